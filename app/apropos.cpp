@@ -1,0 +1,50 @@
+#include "apropos.h"
+
+#include "platform/ecran.h"
+
+#include <QKeyEvent>
+
+TFrmAPropos::TFrmAPropos(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    ui.setupUi(this);
+    ui.Image1->load(QStringLiteral(":/images/banniere.svg"));
+    // Seul le bouton Ok prend le clavier.
+    ui.Panel1->setFocusPolicy(Qt::NoFocus);
+    // Le bouton Ok donne d'abord le résultat OK, puis son propre gestionnaire.
+    connect(ui.iBbtOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.iBbtOk, &QPushButton::clicked, this, &TFrmAPropos::iBbtOkClick);
+    FormCreate();
+}
+
+void TFrmAPropos::Init()
+{
+    ModeInit = true;
+}
+
+void TFrmAPropos::iBbtOkClick()
+{
+    ModeInit = false;
+}
+
+void TFrmAPropos::FormCreate()
+{
+    ModeInit = false;
+}
+
+void TFrmAPropos::keyPressEvent(QKeyEvent *evenement)
+{
+    // Pas de bouton d'annulation : Échap ne fait rien.
+    if (evenement->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(evenement);
+}
+
+void TFrmAPropos::showEvent(QShowEvent *evenement)
+{
+    if (!dejaMontree) {
+        dejaMontree = true;
+        Plateforme::CentreSurEcran(*this);
+    }
+    QDialog::showEvent(evenement);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui_apropos.h"
+
+#include <QDialog>
+
+// La boîte « A propos », modale ; on n'en sort que par son bouton Ok.
+class TFrmAPropos : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmAPropos(QWidget *parent = nullptr);
+
+    void Init();
+    void iBbtOkClick();
+    void FormCreate();
+
+    bool ModeInit = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
+
+private:
+    Ui::FrmAPropos ui;
+    bool dejaMontree = false;
+};

@@ -1,0 +1,16 @@
+#include "demarrage.h"
+
+#include "app/apropos.h"
+#include "app/diaporama.h"
+#include "display/window.h"
+
+TFenetres::TFenetres(const QByteArray &dossierDepart)
+{
+    Diaporama = std::make_unique<TDiaporama>(dossierDepart);
+    LibGr = std::make_unique<TLibGr>();
+    FrmAPropos = std::make_unique<TFrmAPropos>();
+    Diaporama->LibGr = LibGr.get();
+    Diaporama->FrmAPropos = FrmAPropos.get();
+}
+
+TFenetres::~TFenetres() = default;

@@ -1,0 +1,83 @@
+#include "ligne.h"
+
+#include "catalogue/catalogue.h"
+#include "platform/erreurs.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool Option(const char *argument, const char *nom)
+{
+    return std::strcmp(argument, nom) == 0;
+}
+
+} // namespace
+
+TLigne AnalyseLigne(int argc, char **argv)
+{
+    TLigne ligne;
+    bool finOptions = false;
+    int positionnels = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (!finOptions && Option(a, "--")) {
+            finOptions = true;
+        } else if (!finOptions && (Option(a, "--help") || Option(a, "-h"))) {
+            ligne.mode = TLigne::Aide;
+            return ligne;
+        } else if (!finOptions && Option(a, "--version")) {
+            ligne.mode = TLigne::Version;
+            return ligne;
+        } else if (!finOptions && Option(a, "--list")) {
+            ligne.mode = TLigne::Liste;
+        } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
+            ligne.mode = TLigne::Faute;
+            ligne.Message = QStringLiteral("option inconnue « %1 »").arg(QString::fromLocal8Bit(a));
+            return ligne;
+        } else if (++positionnels > 1) {
+            ligne.mode = TLigne::Faute;
+            ligne.Message = QStringLiteral("un seul dossier à la fois");
+            return ligne;
+        } else {
+            ligne.Dossier = a;
+        }
+    }
+    return ligne;
+}
+
+QString TexteAide()
+{
+    return QStringLiteral(
+        "Utilisation : pivorelle [OPTION] [DOSSIER]\n"
+        "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
+        "le dossier courant), chaque image dévoilée par l'un des 26 effets.\n"
+        "\n"
+        "  --list [DOSSIER]  affiche les chemins des images trouvées, un par ligne,\n"
+        "                    sans ouvrir de fenêtre\n"
+        "  --help            affiche cette aide\n"
+        "  --version         affiche la version\n"
+        "\n"
+        "Les options de Qt (-platform, -display…) sont aussi comprises.\n"
+        "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
+}
+
+int ExecuteListe(const QByteArray &dossier)
+{
+    bool echec = false;
+    Plateforme::Intercepte([&echec](Plateforme::Boite, const QString &texte) {
+        std::fprintf(stderr, "pivorelle : %s\n", texte.toLocal8Bit().constData());
+        echec = true;
+    });
+    TCatalogue catalogue;
+    if (!Plateforme::Protege([&] { catalogue.Parcours(dossier); }))
+        echec = true;
+    // Les octets tels quels : un nom qui n'est pas de l'UTF-8 reste intact.
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant) {
+        std::fwrite(e->Nom.constData(), 1, static_cast<size_t>(e->Nom.size()), stdout);
+        std::fputc('\n', stdout);
+    }
+    Plateforme::Intercepte({});
+    return std::fflush(stdout) == 0 && !echec ? 0 : 1;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// La ligne de commande : pivorelle [DOSSIER], --help, --version, --list [DOSSIER].
+struct TLigne
+{
+    enum Mode { Diaporama, Liste, Aide, Version, Faute };
+    Mode mode = Diaporama;
+    QByteArray Dossier; // octets tels que tapés ; vide : le dossier courant
+    QString Message;    // pour une ligne fautive
+};
+
+// Lit les arguments ; ceux de Qt (-platform, -style…) ont déjà été retirés, ou le
+// seront par l'application pour le mode diaporama.
+TLigne AnalyseLigne(int argc, char **argv);
+
+QString TexteAide();
+
+// Le parcours seul : les chemins trouvés sur la sortie standard, un par ligne, dans
+// l'ordre de la liste. Rend le code de sortie.
+int ExecuteListe(const QByteArray &dossier);

@@ -1,0 +1,43 @@
+#include "catalogue.h"
+
+#include "platform/hasard.h"
+
+using namespace Plateforme;
+
+void TCatalogue::Vide()
+{
+    Premier = nullptr;
+    Dernier = nullptr;
+    NbElements = 0;
+    maillons.clear();
+}
+
+void TCatalogue::AjoutElement(const QByteArray &dossier, const QByteArray &nom)
+{
+    TElement &nouveau = maillons.emplace_back();
+    nouveau.Nom.reserve(dossier.size() + 1 + nom.size());
+    nouveau.Nom.append(dossier).append('/').append(nom);
+    if (NbElements == 0) {
+        Premier = &nouveau;
+    } else {
+        Dernier->Suivant = &nouveau;
+        nouveau.Precedent = Dernier;
+    }
+    Dernier = &nouveau;
+    ++NbElements;
+}
+
+QByteArray TCatalogue::DonneNom()
+{
+    Reamorce();
+    quint32 k = Aleatoire(NbElements);
+    const TElement *e = Premier;
+    while (k-- > 0)
+        e = e->Suivant;
+    return e->Nom;
+}
+
+bool FinitParBmp(const QByteArray &nom)
+{
+    return nom.size() >= 3 && nom.right(3).compare("bmp", Qt::CaseInsensitive) == 0;
+}

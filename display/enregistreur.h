@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Un rectangle d'un pas de dévoilement : droite et bas exclus.
+struct TRect
+{
+    int Gauche = 0;
+    int Haut = 0;
+    int Droite = 0;
+    int Bas = 0;
+};
+
+// Reçoit ce que fait un effet : chaque pas de dévoilement, chaque point de rythme,
+// chaque rafraîchissement sans attente, et la place de la fenêtre préparée. Sert aux essais et à
+// l'outil de trace.
+class TEnregistreur
+{
+public:
+    virtual ~TEnregistreur() = default;
+    virtual void Preparation(const QRect & /*fenetre*/) {}
+    virtual void Devoilement(const TRect &) {}
+    virtual void Rythme() {}
+    virtual void Rafraichissement() {}
+
+    // Une image sans pixels, de cette taille : les effets s'y jouent sans rien copier,
+    // ce qui permet d'essayer toute taille (largeur nulle, 32 767 lignes…).
+    std::optional<QSize> TailleImposee;
+};
+
+// Le journal qu'en tirent les essais et l'outil de trace, une ligne par événement :
+// « prepare G H L H », « reveal G H D B », « pace », « refresh ».
+class TJournal : public TEnregistreur
+{
+public:
+    void Preparation(const QRect &fenetre) override;
+    void Devoilement(const TRect &r) override;
+    void Rythme() override;
+    void Rafraichissement() override;
+
+    QStringList Lignes;
+    int NbDevoilements = 0;
+    int NbRythmes = 0;
+};

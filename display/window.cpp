@@ -1,0 +1,170 @@
+#include "window.h"
+
+#include "display/chargement.h"
+#include "platform/ecran.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <cstring>
+
+// Les effets de 1 à 26 ; une case vide ne joue rien.
+const TLibGr::Effet TLibGr::Effets[26] = {
+    &TLibGr::EffetDirect,
+};
+
+TLibGr::TLibGr(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    ui.setupUi(this);
+    Visu = ui.Visu;
+    iTmProcPuissant = new QTimer(this);
+    iTmProcPuissant->setObjectName(QStringLiteral("iTmProcPuissant"));
+    iTmProcPuissant->setInterval(1);
+    iTmProcPuissant->setTimerType(Qt::PreciseTimer);
+    connect(iTmProcPuissant, &QTimer::timeout, this, &TLibGr::iTmProcPuissantTimer);
+    connect(Visu, &TVisu::BoutonRelache, this, &TLibGr::VisuMouseUp);
+}
+
+TLibGr::~TLibGr() = default;
+
+void TLibGr::Charge()
+{
+    Photo = std::make_unique<QImage>();
+    *Photo = LitImage(NomFichier);
+}
+
+void TLibGr::Libere()
+{
+    Photo.reset();
+}
+
+QSize TLibGr::TaillePhoto() const
+{
+    if (enregistreur && enregistreur->TailleImposee)
+        return *enregistreur->TailleImposee;
+    return Photo ? Photo->size() : QSize(0, 0);
+}
+
+int TLibGr::P() const
+{
+    return TaillePhoto().height();
+}
+
+void TLibGr::Prepare()
+{
+    hide();
+    Arret = false;
+    const QSize photo = TaillePhoto();
+    const QSize ecran = Plateforme::TailleEcran();
+    QRect fenetre(0, 0, photo.width(), photo.height());
+    fenetre.moveLeft((ecran.width() - fenetre.width()) / 2);
+    fenetre.moveTop((ecran.height() - fenetre.height()) / 2);
+    if (photo.width() > ecran.width()) {
+        fenetre.setWidth(ecran.width());
+        fenetre.moveLeft(0);
+    }
+    if (photo.height() > ecran.height()) {
+        fenetre.setHeight(ecran.height());
+        fenetre.moveTop(0);
+    }
+    setGeometry(fenetre);
+    Visu->setGeometry(0, 0, fenetre.width(), fenetre.height());
+
+    // La copie se fait ligne à ligne : photo et image d'affichage au même format.
+    if (Photo && Photo->format() != QImage::Format_RGB32)
+        *Photo = Photo->convertToFormat(QImage::Format_RGB32);
+    if (Photo && !fenetre.isEmpty()) {
+        Visu->Image = QImage(fenetre.size(), QImage::Format_RGB32);
+        Visu->Image.fill(palette().color(QPalette::Base));
+    } else {
+        Visu->Image = QImage();
+    }
+    Visu->Marque(Visu->rect());
+    if (enregistreur)
+        enregistreur->Preparation(geometry());
+    show();
+    activateWindow();
+    QCoreApplication::processEvents();
+}
+
+void TLibGr::JoueEffet(int n)
+{
+    Prepare();
+    const int numero = n & 0xFF;
+    if (numero >= 1 && numero <= 26 && Effets[numero - 1])
+        (this->*Effets[numero - 1])();
+    Rafraichit();
+    Libere();
+}
+
+void TLibGr::Devoile(const TRect &r)
+{
+    if (enregistreur)
+        enregistreur->Devoilement(r);
+    const QRect zone = QRect(r.Gauche, r.Haut, r.Droite - r.Gauche, r.Bas - r.Haut)
+                           .intersected(Visu->Image.rect());
+    if (zone.isEmpty() || !Photo)
+        return;
+    const qsizetype octets = zone.width() * 4;
+    const qsizetype decalage = zone.left() * 4;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        std::memcpy(Visu->Image.scanLine(y) + decalage, Photo->constScanLine(y) + decalage,
+                    static_cast<size_t>(octets));
+    Visu->Marque(zone);
+}
+
+void TLibGr::PointDeRythme()
+{
+    Temporise();
+    if (enregistreur)
+        enregistreur->Rythme();
+    Visu->Rafraichit();
+}
+
+void TLibGr::Rafraichit()
+{
+    if (enregistreur)
+        enregistreur->Rafraichissement();
+    Visu->Rafraichit();
+}
+
+void TLibGr::Temporise()
+{
+    if (!ProcPuissant)
+        return;
+    TopHorloge = false;
+    iTmProcPuissant->start();
+    // Attente sans tourner à vide : chaque passe traite les événements en attente.
+    while (!TopHorloge)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    iTmProcPuissant->stop();
+}
+
+void TLibGr::iTmProcPuissantTimer()
+{
+    TopHorloge = true;
+}
+
+void TLibGr::FormKeyPress(QChar touche)
+{
+    if (touche == QChar(27))
+        Arret = true;
+}
+
+void TLibGr::VisuMouseUp(Qt::MouseButton)
+{
+    Arret = true;
+}
+
+void TLibGr::keyPressEvent(QKeyEvent *evenement)
+{
+    const QString texte = evenement->text();
+    if (evenement->key() == Qt::Key_Escape)
+        FormKeyPress(QChar(27));
+    else if (!texte.isEmpty())
+        FormKeyPress(texte.front());
+}
+
+void TLibGr::EffetDirect()
+{
+    Devoile({0, 0, W(), H()});
+}

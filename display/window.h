@@ -1,0 +1,105 @@
+#pragma once
+
+#include "display/enregistreur.h"
+#include "ui_libgr.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+// La fenêtre d'affichage : sans bord, à la taille de l'image (jamais plus grande que
+// l'écran), centrée ; chaque image y est dévoilée par l'un des 26 effets.
+class TLibGr : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TLibGr(QWidget *parent = nullptr);
+    ~TLibGr() override;
+
+    TVisu *Visu;               // l'image d'affichage, sur toute la fenêtre
+    QTimer *iTmProcPuissant;   // la minuterie de rythme, 1 ms
+    bool ProcPuissant = false; // machine rapide : chaque point de rythme attend un top
+    bool Arret = false;        // demande d'arrêt : Échap ou un clic
+    bool TopHorloge = false;   // un top de la minuterie de rythme est arrivé
+    quint8 Vitesse = 0;        // pas de dévoilement entre deux points de rythme
+    std::unique_ptr<QImage> Photo;
+    QByteArray NomFichier;
+
+    void Charge();
+    void JoueEffet(int n);
+    void Prepare();
+    void Libere();
+    void Temporise();
+
+    void iTmProcPuissantTimer();
+    void FormKeyPress(QChar touche);
+    void VisuMouseUp(Qt::MouseButton bouton);
+
+    // Les essais et l'outil de trace y branchent leur enregistreur (nul : aucun).
+    void Enregistre(TEnregistreur *enregistreur) { this->enregistreur = enregistreur; }
+
+    void EffetDirect();
+    // Balayages par lignes et colonnes
+    void EffetHautBas();
+    void EffetBasHaut();
+    void EffetEntrelaceHautBas();
+    void EffetEntrelaceBasHaut();
+    void EffetEntrelaceHautBasHaut();
+    void EffetEntrelaceBasHautBas();
+    void EffetGaucheDroite();
+    void EffetDroiteGauche();
+    void EffetEntrelaceGaucheDroite();
+    void EffetEntrelaceDroiteGauche();
+    void EffetEntrelaceGaucheDroiteGauche();
+    void EffetEntrelaceDroiteGaucheDroite();
+    // Balayages convergents et divergents
+    void EffetLignesVersMilieu();
+    void EffetLignesDepuisMilieu();
+    void EffetLignesCroisees();
+    void EffetColonnesVersMilieu();
+    void EffetColonnesDepuisMilieu();
+    void EffetColonnesCroisees();
+    void EffetCadreFermant();
+    void EffetBoiteOuvrante();
+    void EffetGrille();
+    // Effets dispersés
+    void EffetLignesAleatoires();
+    void EffetColonnesAleatoires();
+    void EffetQuadrillageAleatoire();
+    void EffetPavesAleatoires();
+
+protected:
+    void keyPressEvent(QKeyEvent *evenement) override;
+
+private:
+    // Les deux briques de tout effet.
+    void Devoile(const TRect &r); // copie un rectangle de la photo sur l'image d'affichage
+    void PointDeRythme();         // Temporise, puis peint ce qui a changé
+    void Rafraichit();            // peint ce qui a changé, sans attendre
+
+    void Ligne(int r) { Devoile({0, r, W(), r + 1}); }
+    void Colonne(int c) { Devoile({c, 0, c + 1, H()}); }
+    // Point de rythme quand le numéro de rythme est un multiple de Vitesse.
+    void Rythme(int numero)
+    {
+        if (Vitesse != 0 && numero % Vitesse == 0)
+            PointDeRythme();
+    }
+
+    int W() const { return Visu->width(); }
+    int H() const { return Visu->height(); }
+    int P() const; // la hauteur de la photo
+    QSize TaillePhoto() const;
+
+    void PasseDescendante(int r0);
+    void PasseMontante(int r0);
+    static int DebutImpair(int n) { return n % 2 == 0 ? n - 1 : n - 2; }
+
+    using Effet = void (TLibGr::*)();
+    static const Effet Effets[26];
+
+    Ui::LibGr ui;
+    TEnregistreur *enregistreur = nullptr;
+};

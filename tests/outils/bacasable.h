@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QTemporaryDir>
+
+// Un arbre de dossiers jetable ; les chemins sont des octets, comme les noms du
+// système de fichiers (un nom peut ne pas être de l'UTF-8).
+class TBacASable
+{
+public:
+    TBacASable();
+    ~TBacASable();
+
+    QByteArray Racine() const { return racine; }
+    QByteArray Chemin(const QByteArray &relatif) const { return racine + '/' + relatif; }
+
+    void Dossier(const QByteArray &relatif);
+    void Fichier(const QByteArray &relatif, const QByteArray &contenu = {});
+    void Bitmap(const QByteArray &relatif, QSize taille = {4, 3});
+    void Lien(const QByteArray &cible, const QByteArray &relatif);
+
+private:
+    QTemporaryDir temporaire;
+    QByteArray racine;
+    QByteArray dossierInitial; // le parcours change le dossier courant : on le rend
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "display/mire.h"
+
+#include <QImage>
+#include <QTest>
+
+// Message qui nomme le premier pixel différent et ses deux couleurs.
+QByteArray DecritEcart(const QImage &obtenue, const QImage &attendue, QPoint ecart);
+
+// Compare deux images pixel à pixel ; l'échec nomme le premier pixel qui diffère.
+#define COMPARE_PIXELS(obtenue, attendue)                                                          \
+    do {                                                                                           \
+        const QImage o_ = (obtenue), a_ = (attendue);                                              \
+        if (const auto ecart_ = PremierEcart(o_, a_))                                              \
+            QFAIL(DecritEcart(o_, a_, *ecart_).constData());                                       \
+    } while (false)

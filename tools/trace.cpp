@@ -1,0 +1,134 @@
+// Joue un effet de la vraie fenêtre d'affichage, sans écran, et en écrit la trace :
+// la place de la fenêtre, chaque pas de dévoilement, chaque point de rythme.
+#include "display/enregistreur.h"
+#include "display/mire.h"
+#include "display/window.h"
+#include "platform/ecran.h"
+#include "platform/erreurs.h"
+#include "platform/hasard.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+class TTrace : public TEnregistreur
+{
+public:
+    void Preparation(const QRect &f) override
+    {
+        std::printf("prepare %d %d %d %d\n", f.left(), f.top(), f.width(), f.height());
+    }
+    void Devoilement(const TRect &r) override
+    {
+        std::printf("reveal %d %d %d %d\n", r.Gauche, r.Haut, r.Droite, r.Bas);
+    }
+    void Rythme() override { std::fputs("pace\n", stdout); }
+    void Rafraichissement() override { std::fputs("refresh\n", stdout); }
+};
+
+struct TArguments
+{
+    int Effet = 0;
+    QSize Photo, Ecran;
+    int Vitesse = 0;
+    std::optional<QTime> Heure;
+    QByteArray Fichier;
+};
+
+int Usage(const char *raison)
+{
+    std::fprintf(stderr,
+                 "pivorelle-trace : %s\n"
+                 "Utilisation : pivorelle-trace EFFET LARGEUR_IMAGE HAUTEUR_IMAGE LARGEUR_ECRAN "
+                 "HAUTEUR_ECRAN VITESSE [--time HH:MM:SS.CC] [--picture FICHIER]\n",
+                 raison);
+    return 2;
+}
+
+bool Entier(const char *texte, int minimum, int maximum, int &valeur)
+{
+    bool ok = false;
+    valeur = QByteArray(texte).toInt(&ok);
+    return ok && valeur >= minimum && valeur <= maximum;
+}
+
+// Rend faux et le motif de refus quand la ligne est fautive.
+bool Analyse(int argc, char **argv, TArguments &a, const char *&raison)
+{
+    raison = "arguments manquants";
+    if (argc < 7)
+        return false;
+    int v[6];
+    const int bornes[6][2] = {{-32768, 32767}, {0, 32767}, {0, 32767},
+                              {0, 32767},      {0, 32767}, {0, 255}};
+    raison = "nombre attendu, hors de sa plage";
+    for (int i = 0; i < 6; ++i)
+        if (!Entier(argv[i + 1], bornes[i][0], bornes[i][1], v[i]))
+            return false;
+    a = {v[0], QSize(v[1], v[2]), QSize(v[3], v[4]), v[5], std::nullopt, {}};
+    for (int i = 7; i < argc; i += 2) {
+        const QByteArray option = argv[i];
+        raison = "option sans valeur";
+        if (i + 1 >= argc)
+            return false;
+        if (option == "--time") {
+            int h, m, sec, cc;
+            char reste;
+            raison = "heure attendue sous la forme HH:MM:SS.CC";
+            if (std::sscanf(argv[i + 1], "%2d:%2d:%2d.%2d%c", &h, &m, &sec, &cc, &reste) != 4 ||
+                !QTime::isValid(h, m, sec, cc * 10))
+                return false;
+            a.Heure = QTime(h, m, sec, cc * 10);
+        } else if (option == "--picture") {
+            a.Fichier = argv[i + 1];
+        } else {
+            raison = "option inconnue";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TArguments a;
+    const char *raison = nullptr;
+    if (!Analyse(argc, argv, a, raison))
+        return Usage(raison);
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Plateforme::FixeTailleEcran(a.Ecran);
+    Plateforme::FixeHeure(a.Heure);
+
+    TLibGr libgr;
+    TTrace trace;
+    QImage photo;
+    if (!a.Fichier.isEmpty()) {
+        libgr.NomFichier = a.Fichier;
+        try {
+            libgr.Charge();
+        } catch (const Plateforme::Erreur &e) {
+            std::fprintf(stderr, "%s.\n", e.Message().toLocal8Bit().constData());
+            return 1;
+        }
+        photo = *libgr.Photo;
+    } else if (a.Photo.isEmpty()) {
+        trace.TailleImposee = a.Photo; // rien à copier : seule la suite des pas compte
+    } else {
+        photo = Mire(a.Photo.width(), a.Photo.height());
+        libgr.Photo = std::make_unique<QImage>(photo);
+    }
+    libgr.Vitesse = static_cast<quint8>(a.Vitesse);
+    libgr.Enregistre(&trace);
+    libgr.JoueEffet(a.Effet);
+
+    std::printf("vitesse %d\n", libgr.Vitesse);
+    const bool complete = photo.isNull() || MontreLaPhoto(libgr.Visu->Image, photo);
+    std::printf("complete %s\n", complete ? "yes" : "no");
+    return 0;
+}
