@@ -242,7 +242,7 @@ def svg_programme():
              % (bx1, by0 + 1, bx1, by1, bx0 + 1, by1, bx0 + 2, by1 - 1,
                 bx1 - 1, by1 - 1, bx1 - 1, by0 + 2, c['m']))
     w.append(cad(bx0, by0, bx1, by1, c['k']))
-    # paysage, découpé par un chemin de détourage simple : on dessine dans l'ordre
+    # paysage, dessiné du fond vers l'avant
     w.append(r(ix0 - 1, iy0 - 1, ix1 + 1, iy1 + 1, c['k']))
     w.append(r(ix0, iy0, ix1, iy1, 'url(#ciel)'))
     w.append('  <circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (sx, sy, sr, c['y']))
