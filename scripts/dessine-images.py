@@ -4,7 +4,9 @@
 
 import math
 import os
+import struct
 import sys
+import zlib
 
 # Palette classique à 16 couleurs
 PALETTE = {
@@ -121,6 +123,28 @@ def ecrire_xpm(chemin, nom, g):
     lignes.append('};')
     with open(chemin, 'w', encoding='ascii', newline='\n') as f:
         f.write('\n'.join(lignes) + '\n')
+
+
+# --- Écriture PNG (pour le thème d'icônes du bureau) ------------------------
+
+def ecrire_png(chemin, g):
+    def morceau(genre, donnees):
+        corps = genre + donnees
+        return struct.pack('>I', len(donnees)) + corps + struct.pack('>I', zlib.crc32(corps))
+
+    brut = bytearray()
+    for ligne in g:
+        brut.append(0)  # pas de filtre
+        for c in ligne:
+            if c == FOND:
+                brut += bytes(4)
+            else:
+                v = PALETTE[c]
+                brut += bytes((int(v[1:3], 16), int(v[3:5], 16), int(v[5:7], 16), 255))
+    entete = struct.pack('>IIBBBBB', len(g[0]), len(g), 8, 6, 0, 0, 0)
+    with open(chemin, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + morceau(b'IHDR', entete) +
+                morceau(b'IDAT', zlib.compress(bytes(brut), 9)) + morceau(b'IEND', b''))
 
 
 # --- Icône du programme (32 × 32) --------------------------------------------
@@ -453,6 +477,7 @@ def main():
         if fichier != 'pivorelle.xpm':
             assert g[15][0] == FOND, fichier
         ecrire_xpm(os.path.join(dossier, fichier), nom, g)
+    ecrire_png(os.path.join(dossier, 'pivorelle-32.png'), xpms[0][2])
     for fichier, texte in (('pivorelle.svg', svg_programme()),
                            ('banniere.svg', svg_banniere())):
         with open(os.path.join(dossier, fichier), 'w', encoding='utf-8',
