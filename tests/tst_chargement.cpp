@@ -1,0 +1,230 @@
+#include "display/chargement.h"
+#include "display/controlebmp.h"
+#include "outils/bacasable.h"
+#include "outils/images.h"
+#include "platform/erreurs.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QTest>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Fabriqués par fixtures/fabrique-bmp.py.
+QByteArray Fixture(const char *nom)
+{
+    return QByteArrayLiteral(FIXTURES "/bmp/") + nom;
+}
+
+QByteArray Contenu(const QByteArray &chemin)
+{
+    QFile fichier(QFile::decodeName(chemin));
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+// Motif en chiffres « rouge 4 + vert 2 + bleu 1 », une ligne par mot, de haut en bas ;
+// plein donne la valeur d'un canal allumé.
+QImage Motif(const char *chiffres, QRgb plein = qRgb(255, 255, 255))
+{
+    const QList<QByteArray> lignes = QByteArray(chiffres).split(' ');
+    QImage image(lignes[0].size(), lignes.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int code = lignes[y][x] - '0';
+            image.setPixel(x, y,
+                           qRgb(code & 4 ? qRed(plein) : 0, code & 2 ? qGreen(plein) : 0,
+                                code & 1 ? qBlue(plein) : 0));
+        }
+    return image;
+}
+
+// Bitmap RLE8 d'une seule couleur : quelques octets par ligne suffisent aux très grandes
+// images, et tous les pixels sont écrits.
+QByteArray BitmapUni(qint64 largeur, qint64 hauteur)
+{
+    QByteArray flux;
+    for (qint64 y = 0; y < hauteur; ++y) {
+        for (qint64 reste = largeur; reste > 0; reste -= 255)
+            flux.append(static_cast<char>(qMin<qint64>(reste, 255))).append('\1');
+        flux.append(2, '\0');
+    }
+    flux.append('\0').append('\1');
+    QByteArray octets;
+    QDataStream s(&octets, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("BM", 2);
+    s << quint32(62 + flux.size()) << quint32(0) << quint32(62);
+    s << quint32(40) << qint32(largeur) << qint32(hauteur) << quint16(1) << quint16(8) << quint32(1)
+      << quint32(flux.size()) << qint32(0) << qint32(0) << quint32(2) << quint32(0);
+    s << quint32(0) << quint32(0xFFFFFF);
+    return octets + flux;
+}
+
+QString MessageLeve(const QByteArray &chemin)
+{
+    try {
+        LitImage(chemin);
+    } catch (const Plateforme::Erreur &e) {
+        return e.Message();
+    }
+    return QStringLiteral("aucune erreur");
+}
+
+// Ouvrir puis fermer le tube en écriture rend la main à un lecteur bloqué.
+void Debloque(const QByteArray &chemin)
+{
+    const int fd = open(chemin.constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        close(fd);
+}
+
+} // namespace
+
+class TstChargement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void litLesBonsBitmaps_data();
+    void litLesBonsBitmaps();
+    void refuseToutBitmapRaccourci_data();
+    void refuseToutBitmapRaccourci();
+    void borneLesDimensions_data();
+    void borneLesDimensions();
+    void refuseLesFichiersIllisibles_data();
+    void refuseLesFichiersIllisibles();
+
+private:
+    TBacASable bac;
+};
+
+void TstChargement::initTestCase()
+{
+    bac.Dossier("X.BMP");
+    QCOMPARE(mkfifo(bac.Chemin("tube.bmp").constData(), 0644), 0);
+}
+
+void TstChargement::litLesBonsBitmaps_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QImage>("attendue");
+    const QImage motif = Motif("4421 7063 5555");
+    QTest::newRow("24 bits") << Fixture("bon-24bits.bmp") << motif;
+    QTest::newRow("8 bits, palette courte") << Fixture("bon-8bits.bmp") << motif;
+    QTest::newRow("4 bits") << Fixture("bon-4bits.bmp") << motif;
+    QTest::newRow("1 bit") << Fixture("bon-1bit.bmp") << Motif("6116 1661 6611");
+    QTest::newRow("RLE8") << Fixture("bon-rle8.bmp") << motif;
+    QTest::newRow("RLE4") << Fixture("bon-rle4.bmp") << motif;
+    QTest::newRow("RLE4, suite absolue de 5") << Fixture("bon-rle4-large.bmp") << Motif("742106");
+    // Qt décale les canaux 5-6-5 sans recopier leurs bits hauts.
+    QTest::newRow("16 bits à masques")
+        << Fixture("bon-16bits.bmp") << Motif("4421 7063 5555", qRgb(0xF8, 0xFC, 0xF8));
+    QTest::newRow("32 bits, en-tête de 124") << Fixture("bon-32bits.bmp") << motif;
+    QTest::newRow("haut en bas") << Fixture("bon-haut-en-bas.bmp") << motif;
+    QTest::newRow("OS/2") << Fixture("bon-os2.bmp") << motif;
+    QTest::newRow("OS/2, palette de 3 octets") << Fixture("bon-os2-8bits.bmp") << motif;
+    QTest::newRow("extension en capitales") << Fixture("PHOTO.BMP") << motif;
+}
+
+void TstChargement::litLesBonsBitmaps()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QImage, attendue);
+    COMPARE_PIXELS(LitImage(chemin), attendue);
+}
+
+void TstChargement::refuseToutBitmapRaccourci_data()
+{
+    litLesBonsBitmaps_data();
+}
+
+// Chaque bon fichier finit sur son dernier octet utile : ôter le moindre octet le rend incomplet.
+void TstChargement::refuseToutBitmapRaccourci()
+{
+    QFETCH(QByteArray, chemin);
+    const QByteArray octets = Contenu(chemin);
+    QVERIFY(ControleBmp::BitmapComplet(octets));
+    for (qsizetype n = 0; n < octets.size(); ++n)
+        QVERIFY2(!ControleBmp::BitmapComplet(octets.left(n)), QByteArray::number(n));
+}
+
+void TstChargement::borneLesDimensions_data()
+{
+    QTest::addColumn<qint64>("largeur");
+    QTest::addColumn<qint64>("hauteur");
+    QTest::addColumn<bool>("admis");
+    QTest::newRow("PixelsMax tout juste") << 16384LL << 8192LL << true;
+    QTest::newRow("une ligne de trop") << 16384LL << 8193LL << false;
+    QTest::newRow("largeur CoteMax") << qint64(ControleBmp::CoteMax) << 1LL << true;
+    QTest::newRow("largeur CoteMax + 1") << ControleBmp::CoteMax + 1LL << 1LL << false;
+    QTest::newRow("hauteur CoteMax") << 1LL << qint64(ControleBmp::CoteMax) << true;
+    QTest::newRow("hauteur CoteMax + 1") << 1LL << ControleBmp::CoteMax + 1LL << false;
+}
+
+void TstChargement::borneLesDimensions()
+{
+    QFETCH(qint64, largeur);
+    QFETCH(qint64, hauteur);
+    QFETCH(bool, admis);
+    QCOMPARE(ControleBmp::BitmapComplet(BitmapUni(largeur, hauteur)), admis);
+}
+
+void TstChargement::refuseLesFichiersIllisibles_data()
+{
+    // controle : le contrôle seul doit refuser ces octets, sans l'aide du lecteur de Qt.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<bool>("controle");
+    const char *const fautifs[] = {"vide.bmp",
+                                   "entete-fichier-tronque.bmp",
+                                   "entete-info-tronque.bmp",
+                                   "signature-fausse.bmp",
+                                   "png-deguise.bmp",
+                                   "geant.bmp",
+                                   "largeur-nulle.bmp",
+                                   "plans-faux.bmp",
+                                   "bits-faux.bmp",
+                                   "rle8-en-4bits.bmp",
+                                   "rle4-en-8bits.bmp",
+                                   "masques-en-24bits.bmp",
+                                   "masques-absents.bmp",
+                                   "palette-trop-grande.bmp",
+                                   "palette-sur-donnees.bmp",
+                                   "debut-hors-fichier.bmp",
+                                   "donnees-tronquees.bmp",
+                                   "rembourrage-final-absent.bmp",
+                                   "rle8-epuise.bmp",
+                                   "rle8-fin-precoce.bmp",
+                                   "rle8-saut.bmp",
+                                   "rle8-ligne-inachevee.bmp",
+                                   "rle8-deborde.bmp",
+                                   "rle8-haut-en-bas.bmp"};
+    for (const char *nom : fautifs)
+        QTest::newRow(nom) << Fixture(nom) << true;
+    QTest::newRow("sans extension") << Fixture("sansextensionbmp") << false;
+    QTest::newRow("absent") << Fixture("absent.bmp") << false;
+    QTest::newRow("dossier") << bac.Chemin("X.BMP") << false;
+    QTest::newRow("tube") << bac.Chemin("tube.bmp") << false;
+}
+
+void TstChargement::refuseLesFichiersIllisibles()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(bool, controle);
+    if (controle)
+        QVERIFY(!ControleBmp::BitmapComplet(Contenu(chemin)));
+    auto lecture = std::async(std::launch::async, MessageLeve, chemin);
+    if (lecture.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        Debloque(chemin);
+        QFAIL("la lecture reste bloquée");
+    }
+    QCOMPARE(lecture.get(),
+             QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin));
+}
+
+QTEST_GUILESS_MAIN(TstChargement)
+#include "tst_chargement.moc"
