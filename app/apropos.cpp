@@ -4,9 +4,17 @@
 
 #include <QKeyEvent>
 
+// Les images vivent dans une bibliothèque statique : sans cet appel, l'éditeur de
+// liens les laisse de côté.
+static void ChargeRessources()
+{
+    Q_INIT_RESOURCE(pivorelle);
+}
+
 TFrmAPropos::TFrmAPropos(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    ChargeRessources();
     ui.setupUi(this);
     ui.Image1->load(QStringLiteral(":/images/banniere.svg"));
     // Seul le bouton Ok prend le clavier.

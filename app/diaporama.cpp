@@ -7,17 +7,75 @@
 #include "platform/hasard.h"
 #include "platform/lanceur.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QValidator>
 
 using namespace Plateforme;
+
+// Les images vivent dans une bibliothèque statique : sans cet appel, l'éditeur de
+// liens les laisse de côté.
+static void ChargeRessources()
+{
+    Q_INIT_RESOURCE(pivorelle);
+}
+
+namespace {
+
+// Comme la boîte numérique d'origine : tout nombre entier se tape, même hors bornes ;
+// il n'y est ramené qu'à la perte du clavier ou à la lecture.
+class TFrappeEntiere : public QValidator
+{
+public:
+    explicit TFrappeEntiere(QSpinBox *champ) : QValidator(champ), champ(champ) {}
+
+    State validate(QString &texte, int &) const override
+    {
+        static const QRegularExpression entier(QStringLiteral("^[+-]?[0-9]*$"));
+        if (!entier.match(texte).hasMatch())
+            return Invalid;
+        bool lu = false;
+        const int n = texte.toInt(&lu);
+        return lu && n >= champ->minimum() && n <= champ->maximum() ? Acceptable : Intermediate;
+    }
+
+private:
+    QSpinBox *champ;
+};
+
+// Un nombre entier hors bornes devient la borne la plus proche ; un autre texte reste.
+void RameneDansBornes(QSpinBox &champ)
+{
+    bool lu = false;
+    const int n = champ.text().toInt(&lu);
+    if (lu)
+        champ.setValue(n);
+}
+
+// La valeur lue est toujours dans les bornes : un texte qui n'est pas un nombre donne
+// le minimum.
+int Valeur(QSpinBox &champ)
+{
+    RameneDansBornes(champ);
+    champ.interpretText();
+    return champ.value();
+}
+
+} // namespace
 
 TDiaporama::TDiaporama(const QByteArray &dossierDepart, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dossierDepart(dossierDepart)
 {
+    ChargeRessources();
     ui.setupUi(this);
+    for (QSpinBox *champ : {ui.attente, ui.vitesse}) {
+        champ->findChild<QLineEdit *>()->setValidator(new TFrappeEntiere(champ));
+        champ->installEventFilter(this);
+    }
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
     horloge = new QTimer(this);
     horloge->setObjectName(QStringLiteral("horloge"));
@@ -66,8 +124,7 @@ void TDiaporama::iBbtLancerClick()
     hide();
     Reamorce();
     LibGr->ProcPuissant = ui.iChxProcPuissant->isChecked();
-    ui.vitesse->interpretText();
-    LibGr->Vitesse = static_cast<quint8>(ui.vitesse->value() & 0xFF);
+    LibGr->Vitesse = static_cast<quint8>(Valeur(*ui.vitesse) & 0xFF);
     if (!Protege([this] { MontreImageSuivante(); }))
         FinSpectacle();
 }
@@ -79,8 +136,7 @@ void TDiaporama::horlogeTimer()
         return;
     }
     ++Secondes;
-    ui.attente->interpretText();
-    if (ui.attente->value() != Secondes)
+    if (Valeur(*ui.attente) != Secondes)
         return;
     horloge->stop();
     if (!Protege([this] { MontreImageSuivante(); }))
@@ -109,12 +165,38 @@ void TDiaporama::FinSpectacle()
     show();
 }
 
+bool TDiaporama::eventFilter(QObject *objet, QEvent *evenement)
+{
+    // Qt relit le texte tapé en cachant la boîte ; il doit déjà être dans les bornes.
+    auto *champ = qobject_cast<QSpinBox *>(objet);
+    if (champ && (evenement->type() == QEvent::FocusOut || evenement->type() == QEvent::Hide))
+        RameneDansBornes(*champ);
+    if (champ && evenement->type() == QEvent::KeyPress) {
+        // Entrée n'est pas un caractère permis dans une boîte numérique.
+        const int touche = static_cast<QKeyEvent *>(evenement)->key();
+        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objet, evenement);
+}
+
 void TDiaporama::keyPressEvent(QKeyEvent *evenement)
 {
-    // Échap ne ferme pas la boîte : elle n'a pas de bouton d'annulation.
-    if (evenement->key() == Qt::Key_Escape)
+    switch (evenement->key()) {
+    case Qt::Key_Escape:
+        // Échap ne ferme pas la boîte : elle n'a pas de bouton d'annulation.
         return;
-    QDialog::keyPressEvent(evenement);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Aucun bouton par défaut : Entrée n'actionne que celui qui a le clavier.
+        if (auto *bouton = qobject_cast<QPushButton *>(focusWidget()))
+            bouton->click();
+        return;
+    default:
+        QDialog::keyPressEvent(evenement);
+    }
 }
 
 void TDiaporama::showEvent(QShowEvent *evenement)

@@ -33,10 +33,12 @@ TLigne AnalyseLigne(int argc, char **argv)
         } else if (!finOptions && Option(a, "--list")) {
             ligne.mode = TLigne::Liste;
         } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
+            ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste && a[1] != '-';
             ligne.mode = TLigne::Faute;
             ligne.Message = QStringLiteral("option inconnue « %1 »").arg(QString::fromLocal8Bit(a));
             return ligne;
         } else if (++positionnels > 1) {
+            ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste;
             ligne.mode = TLigne::Faute;
             ligne.Message = QStringLiteral("un seul dossier à la fois");
             return ligne;
@@ -79,5 +81,7 @@ int ExecuteListe(const QByteArray &dossier)
         std::fputc('\n', stdout);
     }
     Plateforme::Intercepte({});
-    return std::fflush(stdout) == 0 && !echec ? 0 : 1;
+    // Une écriture manquée en route (disque plein) compte autant que la dernière.
+    const bool ecrit = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return ecrit && !echec ? 0 : 1;
 }

@@ -10,6 +10,9 @@ struct TLigne
     Mode mode = Diaporama;
     QByteArray Dossier; // octets tels que tapés ; vide : le dossier courant
     QString Message;    // pour une ligne fautive
+    // La faute peut venir d'une option de Qt (un seul tiret) ou de sa valeur : elle ne
+    // se juge qu'une fois Qt passé.
+    bool PeutEtreDeQt = false;
 };
 
 // Lit les arguments ; ceux de Qt (-platform, -style…) ont déjà été retirés, ou le

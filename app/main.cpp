@@ -29,6 +29,10 @@ int main(int argc, char **argv)
         return 0;
     case TLigne::Liste:
         return ExecuteListe(avant.Dossier);
+    case TLigne::Faute:
+        if (!avant.PeutEtreDeQt)
+            return Faute(avant.Message);
+        break;
     default:
         break;
     }

@@ -33,7 +33,7 @@ void TCatalogue::ParcoursNiveau(int profondeur)
         if (e.Attributs != Repertoire || profondeur + 1 >= ProfondeurMax)
             continue;
         // Un sous-dossier où l'on ne peut entrer est passé, le parcours continue.
-        if (ChangeDossier(e.Nom) != 0)
+        if (EntreSousDossier(e.Nom) != 0)
             continue;
         const qsizetype longueur = dossierCourant.size();
         if (!dossierCourant.endsWith('/'))

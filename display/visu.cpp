@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 TVisu::TVisu(QWidget *parent) : QWidget(parent)
 {
@@ -19,8 +20,23 @@ void TVisu::Rafraichit()
         repaint(region);
 }
 
+void TVisu::RafraichitAuRythmeEcran()
+{
+    // Peindre plus souvent que l'écran ne se renouvelle ne montrerait rien de plus, et une
+    // peinture coûte des dizaines de fois la copie d'une ligne.
+    if (!depuisPeinture.isValid() || depuisPeinture.nsecsElapsed() >= dureeImage)
+        Rafraichit();
+}
+
 void TVisu::paintEvent(QPaintEvent *evenement)
 {
+    // Peint par la file d'événements (à la montre de la fenêtre) : inutile de le repeindre.
+    if ((QRegion(aPeindre) - evenement->region()).isEmpty())
+        aPeindre = {};
+    depuisPeinture.start();
+    // Lue ici plutôt qu'à chaque point de rythme : trouver l'écran coûte plus qu'une ligne.
+    const qreal frequence = screen() ? screen()->refreshRate() : 60;
+    dureeImage = static_cast<qint64>(1e9 / qBound<qreal>(30, frequence, 1000));
     QPainter peintre(this);
     const QRect r = evenement->rect();
     peintre.drawImage(r.topLeft(), Image, r);

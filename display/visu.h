@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -19,6 +20,8 @@ public:
 
     // Peint tout de suite ce qui a changé, sans passer par la file d'événements.
     void Rafraichit();
+    // Même chose, mais au plus une fois par image de l'écran : le reste attend la suivante.
+    void RafraichitAuRythmeEcran();
 
 signals:
     void BoutonRelache(Qt::MouseButton bouton);
@@ -29,4 +32,6 @@ protected:
 
 private:
     QRect aPeindre;
+    QElapsedTimer depuisPeinture;
+    qint64 dureeImage = 0; // une image de l'écran, en nanosecondes
 };

@@ -10,6 +10,31 @@
 // Les effets de 1 à 26 ; une case vide ne joue rien.
 const TLibGr::Effet TLibGr::Effets[26] = {
     &TLibGr::EffetDirect,
+    &TLibGr::EffetHautBas,
+    &TLibGr::EffetBasHaut,
+    &TLibGr::EffetEntrelaceHautBas,
+    &TLibGr::EffetEntrelaceBasHaut,
+    &TLibGr::EffetEntrelaceHautBasHaut,
+    &TLibGr::EffetEntrelaceBasHautBas,
+    &TLibGr::EffetGaucheDroite,
+    &TLibGr::EffetDroiteGauche,
+    &TLibGr::EffetEntrelaceGaucheDroite,
+    &TLibGr::EffetEntrelaceDroiteGauche,
+    &TLibGr::EffetEntrelaceGaucheDroiteGauche,
+    &TLibGr::EffetEntrelaceDroiteGaucheDroite,
+    &TLibGr::EffetLignesVersMilieu,
+    &TLibGr::EffetLignesDepuisMilieu,
+    &TLibGr::EffetLignesCroisees,
+    &TLibGr::EffetColonnesVersMilieu,
+    &TLibGr::EffetColonnesDepuisMilieu,
+    &TLibGr::EffetColonnesCroisees,
+    &TLibGr::EffetCadreFermant,
+    &TLibGr::EffetBoiteOuvrante,
+    &TLibGr::EffetGrille,
+    &TLibGr::EffetLignesAleatoires,
+    &TLibGr::EffetColonnesAleatoires,
+    &TLibGr::EffetQuadrillageAleatoire,
+    &TLibGr::EffetPavesAleatoires,
 };
 
 TLibGr::TLibGr(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -73,7 +98,9 @@ void TLibGr::Prepare()
     if (Photo && Photo->format() != QImage::Format_RGB32)
         *Photo = Photo->convertToFormat(QImage::Format_RGB32);
     if (Photo && !fenetre.isEmpty()) {
-        Visu->Image = QImage(fenetre.size(), QImage::Format_RGB32);
+        // Même taille que l'image précédente : le tampon resservira, sans réallocation.
+        if (Visu->Image.size() != fenetre.size())
+            Visu->Image = QImage(fenetre.size(), QImage::Format_RGB32);
         Visu->Image.fill(palette().color(QPalette::Base));
     } else {
         Visu->Image = QImage();
@@ -100,9 +127,13 @@ void TLibGr::Devoile(const TRect &r)
 {
     if (enregistreur)
         enregistreur->Devoilement(r);
+    if (!Photo)
+        return;
+    // Une taille imposée peut dépasser la photo : on ne lit jamais hors d'elle.
     const QRect zone = QRect(r.Gauche, r.Haut, r.Droite - r.Gauche, r.Bas - r.Haut)
-                           .intersected(Visu->Image.rect());
-    if (zone.isEmpty() || !Photo)
+                           .intersected(Visu->Image.rect())
+                           .intersected(Photo->rect());
+    if (zone.isEmpty())
         return;
     const qsizetype octets = zone.width() * 4;
     const qsizetype decalage = zone.left() * 4;
@@ -117,7 +148,11 @@ void TLibGr::PointDeRythme()
     Temporise();
     if (enregistreur)
         enregistreur->Rythme();
-    Visu->Rafraichit();
+    // Sans attente, les points de rythme se suivent bien plus vite que l'écran.
+    if (ProcPuissant)
+        Visu->Rafraichit();
+    else
+        Visu->RafraichitAuRythmeEcran();
 }
 
 void TLibGr::Rafraichit()

@@ -59,6 +59,21 @@ int ChangeDossier(const QByteArray &chemin)
     return chdir(chemin.constData()) == 0 ? 0 : errno;
 }
 
+int EntreSousDossier(const QByteArray &nom)
+{
+#ifdef O_PATH
+    constexpr int mode = O_PATH; // le droit de lire le dossier n'est pas nécessaire
+#else
+    constexpr int mode = O_RDONLY;
+#endif
+    const int fd = open(nom.constData(), mode | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int resultat = fchdir(fd) == 0 ? 0 : errno;
+    close(fd);
+    return resultat;
+}
+
 void ChangeDossierParent()
 {
     if (chdir("..") != 0)

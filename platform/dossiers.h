@@ -27,6 +27,10 @@ struct EntreeListe
 // La chaîne vide ne change rien.
 int ChangeDossier(const QByteArray &chemin);
 
+// Entre dans un sous-dossier du dossier courant, jamais à travers un lien : un lien
+// posé là entre la liste et l'entrée ferait sortir de l'arbre. Même résultat.
+int EntreSousDossier(const QByteArray &nom);
+
 // Remonte au dossier parent ; lève Plateforme::Erreur en cas d'échec.
 void ChangeDossierParent();
 

@@ -26,9 +26,10 @@ void TstGalerie::bandeParEffet()
 {
     QFETCH(int, effet);
     QTemporaryDir dossier;
-    QCOMPARE(QProcess::execute(QStringLiteral(GALERIE), {dossier.path(), QString::number(effet)}), 0);
-    const QImage bande(dossier.filePath(QStringLiteral("effet-%1.png").arg(effet, 2, 10, QChar('0'))),
-                       "PNG");
+    QCOMPARE(QProcess::execute(QStringLiteral(GALERIE), {dossier.path(), QString::number(effet)}),
+             0);
+    const QImage bande(
+        dossier.filePath(QStringLiteral("effet-%1.png").arg(effet, 2, 10, QChar('0'))), "PNG");
     QVERIFY(!bande.isNull());
     const QSize vue(320, 200);
     QCOMPARE(bande.size(), QSize(6 * vue.width() + 5 * 6, vue.height()));

@@ -11,19 +11,33 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-// Un dossier sans droits empêcherait le ménage : on les rend avant.
-void RendAccessible(const QByteArray &dossier)
+// Vide un dossier, relativement à son descripteur : ni les noms qui ne sont pas de
+// l'UTF-8, ni les arbres plus profonds que la limite des chemins ne l'arrêtent. Un
+// dossier sans droits les reçoit d'abord.
+void Vide(int dossier)
 {
-    chmod(dossier.constData(), 0755);
-    DIR *d = opendir(dossier.constData());
+    DIR *d = fdopendir(dup(dossier));
     if (!d)
         return;
+    std::vector<std::pair<QByteArray, bool>> entrees;
     while (const dirent *e = readdir(d))
-        if (e->d_type == DT_DIR && e->d_name[0] != '.')
-            RendAccessible(dossier + '/' + e->d_name);
+        if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+            entrees.emplace_back(e->d_name, e->d_type == DT_DIR);
     closedir(d);
+    for (const auto &[nom, estDossier] : entrees) {
+        if (estDossier) {
+            fchmodat(dossier, nom.constData(), 0755, 0);
+            const int sous = openat(dossier, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            if (sous >= 0) {
+                Vide(sous);
+                close(sous);
+            }
+        }
+        unlinkat(dossier, nom.constData(), estDossier ? AT_REMOVEDIR : 0);
+    }
 }
 } // namespace
 
@@ -35,7 +49,11 @@ TBacASable::TBacASable()
 TBacASable::~TBacASable()
 {
     Plateforme::ChangeDossier(dossierInitial);
-    RendAccessible(racine);
+    const int fd = open(racine.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        Vide(fd);
+        close(fd);
+    }
 }
 
 void TBacASable::Dossier(const QByteArray &relatif)

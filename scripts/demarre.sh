@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installe ce qui manque, construit Pivorelle, fabrique un dossier d'images
+# d'exemple et lance le programme dessus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/installe-dependances.sh
+cmake -S . -B build -G Ninja
+cmake --build build
+# Les exemples sont refaits à chaque fois : le dossier ne tient que des images à nous.
+build/tools/pivorelle-exemples exemples
+exec build/pivorelle exemples

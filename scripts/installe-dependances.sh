@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installe ce qu'il faut pour construire Pivorelle, l'essayer et passer ses essais
+# sur une Debian 12 neuve. Rien à faire (et pas d'apt) quand tout est déjà là.
+set -euo pipefail
+
+paquets=(
+    g++ cmake ninja-build          # compilation
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+    libgl-dev                      # demandé par la configuration CMake de Qt6Gui
+    fonts-dejavu-core              # sans police, Qt n'écrit rien dans les fenêtres
+    dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »
+    xvfb xdotool x11-utils         # l'essai de bout en bout, dans un vrai serveur X
+    imagemagick                    # ses captures d'écran et leur comparaison
+)
+
+manquants=()
+for paquet in "${paquets[@]}"; do
+    # dpkg -s dit « installé » aussi d'un paquet retiré dont la configuration reste.
+    etat=$(dpkg-query -W -f='${Status}' "$paquet" 2>/dev/null || true)
+    [[ $etat == "install ok installed" ]] || manquants+=("$paquet")
+done
+if ((${#manquants[@]} == 0)); then
+    echo "Dépendances : tout est déjà installé."
+    exit 0
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+    root=()
+elif command -v sudo >/dev/null; then
+    root=(sudo)
+else
+    echo "Il faut être root (ou avoir sudo) pour installer : ${manquants[*]}" >&2
+    exit 1
+fi
+
+echo "Installation de : ${manquants[*]}"
+"${root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${manquants[@]}"

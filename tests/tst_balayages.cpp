@@ -1,0 +1,208 @@
+#include "display/enregistreur.h"
+#include "display/mire.h"
+#include "display/window.h"
+#include "outils/images.h"
+#include "platform/ecran.h"
+
+#include <QTest>
+
+namespace {
+QString Rect(int gauche, int haut, int droite, int bas)
+{
+    return QStringLiteral("reveal %1 %2 %3 %4").arg(gauche).arg(haut).arg(droite).arg(bas);
+}
+
+QString Rangee(int w, int r)
+{
+    return Rect(0, r, w, r + 1);
+}
+
+// Déplie une suite abrégée sur une image w × h : « R3 » la ligne 3, « C-1 » la colonne −1,
+// « p » un point de rythme ; le rafraîchissement final de JoueEffet est ajouté.
+QStringList Deplie(int w, int h, const QString &abrege)
+{
+    QStringList lignes;
+    for (const QString &mot : abrege.split(u' ', Qt::SkipEmptyParts)) {
+        const int n = mot.mid(1).toInt();
+        if (mot.startsWith(u'R'))
+            lignes << Rangee(w, n);
+        else if (mot.startsWith(u'C'))
+            lignes << Rect(n, 0, n + 1, h);
+        else if (mot == u"p")
+            lignes << QStringLiteral("pace");
+        else
+            lignes << QStringLiteral("abrégé inconnu : ") + mot;
+    }
+    return lignes << QStringLiteral("refresh");
+}
+
+// Joue l'effet sur une photo sans pixels de w × p, sur un écran de h lignes ; rend tout
+// ce qui suit la préparation.
+QStringList Trace(int effet, int w, int h, int p, int vitesse)
+{
+    Plateforme::FixeTailleEcran(QSize(640, h));
+    TLibGr libgr;
+    TJournal journal;
+    journal.TailleImposee = QSize(w, p);
+    libgr.Enregistre(&journal);
+    libgr.Vitesse = static_cast<quint8>(vitesse);
+    libgr.JoueEffet(effet);
+    return journal.Lignes.mid(1);
+}
+} // namespace
+
+class TstBalayages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void sequences_data();
+    void sequences();
+    void trenteDeuxMilleLignes_data();
+    void trenteDeuxMilleLignes();
+    void imageComplete_data();
+    void imageComplete();
+};
+
+void TstBalayages::cleanup()
+{
+    Plateforme::FixeTailleEcran(std::nullopt);
+}
+
+void TstBalayages::sequences_data()
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("p"); // hauteur de la photo
+    QTest::addColumn<int>("vitesse");
+    QTest::addColumn<QString>("attendu");
+
+    // Droits : rythme sur le numéro de ligne ou de colonne, dès le pas 0.
+    QTest::newRow("2, H = 5") << 2 << 3 << 5 << 5 << 2 << "R0 p R1 R2 p R3 R4 p R5";
+    QTest::newRow("3, H = 6") << 3 << 3 << 6 << 6 << 2 << "R6 p R5 R4 p R3 R2 p R1 R0 p";
+    QTest::newRow("3, H = 5") << 3 << 3 << 5 << 5 << 2 << "R5 R4 p R3 R2 p R1 R0 p";
+    QTest::newRow("8, W = 5") << 8 << 5 << 3 << 3 << 2 << "C0 p C1 C2 p C3 C4 p";
+    QTest::newRow("9, W = 5") << 9 << 5 << 3 << 3 << 2 << "C4 p C3 C2 p C1 C0 p";
+
+    // Entrelacés sur les lignes : compteur de pas repris à 0 à chaque passe.
+    QTest::newRow("4, H = 6") << 4 << 3 << 6 << 6 << 2 << "R0 R2 p R4 R1 R3 p R5";
+    QTest::newRow("4, H = 5") << 4 << 3 << 5 << 5 << 2 << "R0 R2 p R4 R1 R3 p";
+    QTest::newRow("5, H = 5") << 5 << 3 << 5 << 5 << 2 << "R4 R2 p R0 R3 R1 p";
+    QTest::newRow("5, H = 6") << 5 << 3 << 6 << 6 << 2 << "R5 R3 p R1 R4 R2 p R0";
+    QTest::newRow("5, H = 1") << 5 << 3 << 1 << 1 << 1 << "R0 p R-1 p";
+    QTest::newRow("6, H = 5") << 6 << 3 << 5 << 5 << 2 << "R0 R2 p R4 R3 R1 p";
+    QTest::newRow("6, H = 6") << 6 << 3 << 6 << 6 << 2 << "R0 R2 p R4 R5 R3 p R1";
+    QTest::newRow("6, H = 1") << 6 << 3 << 1 << 1 << 1 << "R0 p R-1 p";
+    QTest::newRow("7, H = 5") << 7 << 3 << 5 << 5 << 2 << "R3 R1 p R0 R2 p R4";
+    QTest::newRow("7, H = 6") << 7 << 3 << 6 << 6 << 2 << "R5 R3 p R1 R0 R2 p R4";
+    QTest::newRow("7, H = 1") << 7 << 3 << 1 << 1 << 1 << "R-1 p R0 p";
+
+    // Entrelacés sur les colonnes.
+    QTest::newRow("10, W = 5") << 10 << 5 << 3 << 3 << 2 << "C0 p C2 p C4 p C1 p C3 p";
+    QTest::newRow("10, W = 8") << 10 << 8 << 3 << 3 << 3 << "C0 p C2 C4 C6 p C1 C3 C5 p C7";
+    QTest::newRow("11, W = 6, sans rythme") << 11 << 6 << 3 << 3 << 5 << "C5 C3 C1 C4 C2 C0";
+    QTest::newRow("11, W = 5") << 11 << 5 << 3 << 3 << 2 << "C4 C2 p C0 C3 C1 p";
+    QTest::newRow("12, W = 5") << 12 << 5 << 3 << 3 << 2 << "C0 C2 p C4 C3 C1 p";
+    QTest::newRow("12, W = 6") << 12 << 6 << 3 << 3 << 2 << "C0 C2 p C4 C5 C3 p C1";
+    QTest::newRow("13, W = 5") << 13 << 5 << 3 << 3 << 2 << "C3 C1 p C0 C2 p C4";
+    QTest::newRow("13, W = 6") << 13 << 6 << 3 << 3 << 2 << "C5 C3 p C1 C0 C2 p C4";
+
+    // Largeur nulle : 8 et 9 ne font rien, les autres leur premier pas de chaque passe.
+    QTest::newRow("8, W = 0") << 8 << 0 << 3 << 3 << 1 << "";
+    QTest::newRow("9, W = 0") << 9 << 0 << 3 << 3 << 1 << "";
+    QTest::newRow("10, W = 0") << 10 << 0 << 3 << 3 << 1 << "C0 p C1 p";
+    QTest::newRow("11, W = 0") << 11 << 0 << 3 << 3 << 1 << "C-1 p C-2 p";
+    QTest::newRow("12, W = 0") << 12 << 0 << 3 << 3 << 1 << "C0 p C-1 p";
+    QTest::newRow("13, W = 0") << 13 << 0 << 3 << 3 << 1 << "C-1 p C0 p";
+
+    // Photo de 7 lignes sur un écran de 4 : seules les passes descendantes s'allongent.
+    QTest::newRow("2, P > H") << 2 << 3 << 4 << 7 << 2 << "R0 p R1 R2 p R3 R4 p";
+    QTest::newRow("3, P > H") << 3 << 3 << 4 << 7 << 2 << "R4 p R3 R2 p R1 R0 p";
+    QTest::newRow("4, P > H") << 4 << 3 << 4 << 7 << 2 << "R0 R2 p R4 R6 p R1 R3 p R5";
+    QTest::newRow("5, P > H") << 5 << 3 << 4 << 7 << 2 << "R3 R1 p R2 R0 p";
+    QTest::newRow("6, P > H") << 6 << 3 << 4 << 7 << 2 << "R0 R2 p R4 R6 p R3 R1 p";
+    QTest::newRow("7, P > H") << 7 << 3 << 4 << 7 << 2 << "R3 R1 p R0 R2 p R4 R6 p";
+    QTest::newRow("12, P > H") << 12 << 3 << 4 << 7 << 2 << "C0 C2 p C1";
+}
+
+void TstBalayages::sequences()
+{
+    QFETCH(int, effet);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(int, p);
+    QFETCH(int, vitesse);
+    QFETCH(QString, attendu);
+    QCOMPARE(Trace(effet, w, h, p, vitesse), Deplie(w, h, attendu));
+}
+
+void TstBalayages::trenteDeuxMilleLignes_data()
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("nbDevoilements");
+    QTest::addColumn<int>("nbRythmes");
+    QTest::addColumn<int>("finDescente"); // rang du dernier pas de la passe descendante (depuis 0)
+    QTest::addColumn<int>("derniere");    // ligne du dernier pas de l'effet
+
+    // À la vitesse 255, 16 384 pas donnent 64 points de rythme, 16 383 aussi.
+    QTest::newRow("4") << 4 << 32767 << 32767 << 128 << 16383 << 32765;
+    QTest::newRow("4, écran de 100 lignes") << 4 << 100 << 32767 << 128 << 16383 << 32765;
+    QTest::newRow("6") << 6 << 32767 << 32767 << 128 << 16383 << 1;
+    QTest::newRow("7") << 7 << 32767 << 32767 << 128 << 32766 << 32766;
+}
+
+// La ligne qui suit 32 766 sort de la photo : la passe descendante s'arrête là.
+void TstBalayages::trenteDeuxMilleLignes()
+{
+    QFETCH(int, effet);
+    QFETCH(int, h);
+    QFETCH(int, nbDevoilements);
+    QFETCH(int, nbRythmes);
+    QFETCH(int, finDescente);
+    QFETCH(int, derniere);
+    QStringList pas = Trace(effet, 1, h, 32767, 255);
+    QCOMPARE(pas.count(QStringLiteral("pace")), nbRythmes);
+    pas.removeAll(QStringLiteral("pace"));
+    pas.removeLast(); // le rafraîchissement final
+    QCOMPARE(pas.size(), nbDevoilements);
+    QCOMPARE(pas.at(finDescente), Rangee(1, 32766));
+    QCOMPARE(pas.last(), Rangee(1, derniere));
+}
+
+void TstBalayages::imageComplete_data()
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<QSize>("ecran");
+
+    const QSize grand(640, 480);
+    const QList<QSize> tailles{{1, 1}, {5, 5}, {6, 6}, {5, 6}, {6, 5}, {2, 9}};
+    for (int effet = 2; effet <= 13; ++effet) {
+        for (const QSize &t : tailles)
+            QTest::addRow("%d, %d × %d", effet, t.width(), t.height()) << effet << t << grand;
+        QTest::addRow("%d, 9 × 40 sur 25 lignes", effet) << effet << QSize(9, 40) << QSize(25, 25);
+        QTest::addRow("%d, 40 × 9 sur 25 colonnes", effet)
+            << effet << QSize(40, 9) << QSize(25, 25);
+    }
+}
+
+// Quel que soit l'ordre des pas, chaque pixel de l'affichage finit par montrer la photo.
+void TstBalayages::imageComplete()
+{
+    QFETCH(int, effet);
+    QFETCH(QSize, photo);
+    QFETCH(QSize, ecran);
+    Plateforme::FixeTailleEcran(ecran);
+    const QImage mire = Mire(photo.width(), photo.height());
+    TLibGr libgr;
+    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Vitesse = 3;
+    libgr.JoueEffet(effet);
+    QCOMPARE(libgr.Visu->Image.size(), photo.boundedTo(ecran));
+    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(libgr.Visu->Image.rect()));
+}
+
+QTEST_MAIN(TstBalayages)
+#include "tst_balayages.moc"

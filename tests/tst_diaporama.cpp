@@ -1,0 +1,326 @@
+// La boîte de réglages : fenêtre, contrôles, clavier, place, et la commande d'aide.
+#include "app/diaporama.h"
+#include "outils/bacasable.h"
+#include "platform/ecran.h"
+#include "platform/erreurs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Plateforme::Boite;
+
+class TstDiaporama : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fenetre();
+    void controles_data();
+    void controles();
+    void ordreTabulation();
+    void aucunBoutonParDefaut();
+    void echapNeFermePas();
+    void horsBornes_data();
+    void horsBornes();
+    void centreeUneFois();
+    void aideSansEditeur();
+    void aideLanceEditeur();
+
+private:
+    // La boîte montée sur un arbre vide : le parcours est immédiat.
+    struct TBoite
+    {
+        TBacASable bac;
+        TDiaporama dialogue{bac.Racine()};
+    };
+    bool Active(TDiaporama &dialogue);
+    void PathVers(const QString &dossier);
+
+    QList<QPair<Boite, QString>> messages;
+    QByteArray pathInitial;
+};
+
+void TstDiaporama::init()
+{
+    messages.clear();
+    Plateforme::Intercepte([this](Boite b, const QString &t) { messages.append({b, t}); });
+    pathInitial = qgetenv("PATH");
+}
+
+void TstDiaporama::cleanup()
+{
+    qputenv("PATH", pathInitial);
+    Plateforme::Intercepte(nullptr);
+    Plateforme::FixeTailleEcran(std::nullopt);
+}
+
+bool TstDiaporama::Active(TDiaporama &dialogue)
+{
+    dialogue.show();
+    dialogue.activateWindow();
+    return QTest::qWaitForWindowActive(&dialogue);
+}
+
+void TstDiaporama::PathVers(const QString &dossier)
+{
+    qputenv("PATH", QFile::encodeName(dossier));
+}
+
+void TstDiaporama::fenetre()
+{
+    TBoite b;
+    QCOMPARE(b.dialogue.windowTitle(), QStringLiteral("Pivorelle V1.0"));
+    QCOMPARE(b.dialogue.size(), QSize(252, 268));
+    QCOMPARE(b.dialogue.minimumSize(), QSize(252, 268));
+    QCOMPARE(b.dialogue.maximumSize(), QSize(252, 268));
+    const Qt::WindowFlags drapeaux = b.dialogue.windowFlags();
+    QVERIFY(drapeaux.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!drapeaux.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!drapeaux.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!drapeaux.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!drapeaux.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!b.dialogue.horloge->isActive());
+    QCOMPARE(b.dialogue.horloge->interval(), 1000);
+}
+
+void TstDiaporama::controles_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("icone");
+    QTest::addColumn<int>("minimum"); // boîtes numériques seulement
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("valeur"); // la case à cocher : 1 si cochée
+
+    const QString d = QStringLiteral("Diaporama"), g = QStringLiteral("GroupBox1");
+    QTest::newRow("GroupBox1") << "QGroupBox" << d << QRect(16, 8, 220, 137)
+                               << QStringLiteral(" Paramètres de la présentation ") << false << 0
+                               << 0 << 0;
+    QTest::newRow("legende1") << "QLabel" << g << QRect(16, 33, 134, 16)
+                              << QStringLiteral("Durée de l'affichage:") << false << 0 << 0 << 0;
+    QTest::newRow("attente") << "QSpinBox" << g << QRect(156, 28, 42, 26) << QString() << false << 1
+                             << 60 << 3;
+    QTest::newRow("legende2") << "QLabel" << g << QRect(16, 73, 112, 16)
+                              << QStringLiteral("Vitesse de l'effet:") << false << 0 << 0 << 0;
+    QTest::newRow("vitesse") << "QSpinBox" << g << QRect(156, 68, 43, 26) << QString() << false << 1
+                             << 20 << 1;
+    QTest::newRow("iChxProcPuissant") << "QCheckBox" << g << QRect(49, 104, 116, 17)
+                                      << QStringLiteral("&Machine rapide") << false << 0 << 0 << 0;
+    QTest::newRow("iBbtLancer") << "QPushButton" << d << QRect(81, 157, 90, 26)
+                                << QStringLiteral("&Lancer") << true << 0 << 0 << 0;
+    QTest::newRow("BitBtn1") << "QPushButton" << d << QRect(21, 195, 90, 26)
+                             << QStringLiteral("A&ide") << true << 0 << 0 << 0;
+    QTest::newRow("BitBtn2") << "QPushButton" << d << QRect(142, 195, 90, 26)
+                             << QStringLiteral("&A propos...") << false << 0 << 0 << 0;
+    QTest::newRow("iBbtQuitter") << "QPushButton" << d << QRect(81, 233, 90, 26)
+                                 << QStringLiteral("&Quitter") << true << 0 << 0 << 0;
+}
+
+void TstDiaporama::controles()
+{
+    QFETCH(QString, classe);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, texte);
+    QFETCH(bool, icone);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, valeur);
+
+    TBoite b;
+    const auto *w = b.dialogue.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(w);
+    QVERIFY2(w->inherits(classe.toLatin1()), w->metaObject()->className());
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), place);
+    if (const auto *boite = qobject_cast<const QGroupBox *>(w))
+        QCOMPARE(boite->title(), texte);
+    if (const auto *legende = qobject_cast<const QLabel *>(w))
+        QCOMPARE(legende->text(), texte);
+    if (const auto *bouton = qobject_cast<const QAbstractButton *>(w)) {
+        QCOMPARE(bouton->text(), texte);
+        QCOMPARE(!bouton->icon().pixmap(16, 16).isNull(), icone);
+    }
+    if (const auto *coche = qobject_cast<const QCheckBox *>(w))
+        QCOMPARE(int(coche->isChecked()), valeur);
+    if (const auto *champ = qobject_cast<const QSpinBox *>(w)) {
+        QCOMPARE(champ->minimum(), minimum);
+        QCOMPARE(champ->maximum(), maximum);
+        QCOMPARE(champ->value(), valeur);
+        QCOMPARE(champ->text(), QString::number(valeur));
+    }
+}
+
+void TstDiaporama::ordreTabulation()
+{
+    TBoite b;
+    QVERIFY(Active(b.dialogue));
+    auto *attente = b.dialogue.findChild<QWidget *>(QStringLiteral("attente"));
+    attente->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), attente, 2000);
+
+    QStringList ordre{attente->objectName()};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ordre << QApplication::focusWidget()->objectName();
+    }
+    const QStringList attendu{"attente",     "vitesse", "iChxProcPuissant", "iBbtLancer",
+                              "iBbtQuitter", "BitBtn1", "BitBtn2",          "attente"};
+    QCOMPARE(ordre, attendu);
+}
+
+// Entrée n'actionne que le bouton qui a le clavier, jamais un bouton « par défaut »
+// resté d'un passage du clavier sur lui.
+void TstDiaporama::aucunBoutonParDefaut()
+{
+    TBoite b;
+    QVERIFY(Active(b.dialogue));
+    const auto boutons = b.dialogue.findChildren<QPushButton *>();
+    QCOMPARE(boutons.size(), 4);
+    for (const QPushButton *bouton : boutons)
+        QVERIFY2(!bouton->isDefault(), qPrintable(bouton->objectName()));
+
+    // Le démarrage sur une liste vide ne fait qu'un message : sans danger ici.
+    auto *lancer = b.dialogue.findChild<QPushButton *>(QStringLiteral("iBbtLancer"));
+    QSignalSpy clics(lancer, &QPushButton::clicked);
+    lancer->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), lancer, 2000);
+    QTest::keyClick(lancer, Qt::Key_Return);
+    QCOMPARE(clics.size(), 1);
+
+    auto *attente = b.dialogue.findChild<QSpinBox *>(QStringLiteral("attente"));
+    attente->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), attente, 2000);
+    QTest::keyClick(attente, Qt::Key_Return);
+    QTest::keyClick(&b.dialogue, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(clics.size(), 1);
+    for (const QPushButton *bouton : boutons)
+        QVERIFY2(!bouton->isDefault(), qPrintable(bouton->objectName()));
+    QVERIFY(b.dialogue.isVisible());
+}
+
+void TstDiaporama::echapNeFermePas()
+{
+    TBoite b;
+    QVERIFY(Active(b.dialogue));
+    QSignalSpy rejets(&b.dialogue, &QDialog::rejected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(&b.dialogue, Qt::Key_Escape);
+    QVERIFY(b.dialogue.isVisible());
+    QCOMPARE(rejets.size(), 0);
+    QVERIFY(messages.isEmpty());
+}
+
+void TstDiaporama::horsBornes_data()
+{
+    QTest::addColumn<QString>("boite");
+    QTest::addColumn<QString>("frappe");
+    QTest::addColumn<int>("attendu");
+
+    QTest::newRow("attente 0") << "attente"
+                               << "0" << 1;
+    QTest::newRow("attente 99") << "attente"
+                                << "99" << 60;
+    QTest::newRow("attente 60") << "attente"
+                                << "60" << 60;
+    QTest::newRow("vitesse 0") << "vitesse"
+                               << "0" << 1;
+    QTest::newRow("vitesse 21") << "vitesse"
+                                << "21" << 20;
+    QTest::newRow("vitesse 250") << "vitesse"
+                                 << "250" << 20;
+    QTest::newRow("vitesse 7") << "vitesse"
+                               << "7" << 7;
+}
+
+void TstDiaporama::horsBornes()
+{
+    QFETCH(QString, boite);
+    QFETCH(QString, frappe);
+    QFETCH(int, attendu);
+
+    TBoite b;
+    QVERIFY(Active(b.dialogue));
+    auto *champ = b.dialogue.findChild<QSpinBox *>(boite);
+    champ->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), champ, 2000);
+    champ->selectAll();
+    QTest::keyClicks(champ, frappe);
+    QCOMPARE(champ->text(), frappe);
+
+    QTest::keyClick(champ, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != champ);
+    QCOMPARE(champ->value(), attendu);
+    QCOMPARE(champ->text(), QString::number(attendu));
+}
+
+void TstDiaporama::centreeUneFois()
+{
+    Plateforme::FixeTailleEcran(QSize(640, 480));
+    TBoite b;
+    b.dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.dialogue));
+    QCOMPARE(b.dialogue.pos(), QPoint((640 - 252) / 2, (480 - 268) / 2));
+
+    b.dialogue.move(30, 40);
+    b.dialogue.hide();
+    Plateforme::FixeTailleEcran(QSize(800, 600));
+    b.dialogue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.dialogue));
+    QCOMPARE(b.dialogue.pos(), QPoint(30, 40));
+}
+
+void TstDiaporama::aideSansEditeur()
+{
+    QTemporaryDir vide;
+    PathVers(vide.path());
+    TBoite b;
+    b.dialogue.BitBtn1Click();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.front().first, Boite::Erreur);
+    QCOMPARE(messages.front().second,
+             QStringLiteral("Impossible de trouver le bloc-notes ou le fichier LisezMoi.txt !"));
+}
+
+void TstDiaporama::aideLanceEditeur()
+{
+    // Un éditeur de remplacement note ses arguments, d'un coup, puis s'en va.
+    QTemporaryDir dossier;
+    const QString notes = dossier.filePath(QStringLiteral("arguments"));
+    QFile script(dossier.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "printf '%s\\n' \"$#\" \"$@\" > '%1.tmp'\n"
+                                "/bin/mv '%1.tmp' '%1'\n")
+                     .arg(notes)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    PathVers(dossier.path());
+
+    TBoite b;
+    b.dialogue.BitBtn1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(notes), 10000);
+    QFile lu(notes);
+    QVERIFY(lu.open(QIODevice::ReadOnly));
+    const QString attendu =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/LisezMoi.txt");
+    QCOMPARE(QString::fromUtf8(lu.readAll()), QStringLiteral("1\n") + attendu + '\n');
+    QVERIFY(messages.isEmpty());
+}
+
+QTEST_MAIN(TstDiaporama)
+#include "tst_diaporama.moc"

@@ -1,0 +1,416 @@
+#include "display/enregistreur.h"
+#include "display/mire.h"
+#include "display/window.h"
+#include "outils/bacasable.h"
+#include "outils/images.h"
+#include "platform/ecran.h"
+#include "platform/erreurs.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+const QSize Ecran(640, 480);
+
+QImage Uni(QSize taille, const QColor &couleur)
+{
+    QImage image(taille, QImage::Format_RGB32);
+    image.fill(couleur);
+    return image;
+}
+
+QImage Fond(const TLibGr &libgr, QSize taille)
+{
+    return Uni(taille, libgr.palette().color(QPalette::Base));
+}
+
+// Note le rectangle de chaque peinture d'un contrôle.
+class TPeintures : public QObject
+{
+public:
+    explicit TPeintures(QWidget *cible) { cible->installEventFilter(this); }
+    QList<QRect> Rects;
+
+protected:
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::Paint)
+            Rects << static_cast<QPaintEvent *>(evenement)->rect();
+        return false;
+    }
+};
+
+// À chaque point de rythme, avant sa peinture : ce que montre la fenêtre et l'image
+// d'affichage.
+class TVues : public TEnregistreur
+{
+public:
+    explicit TVues(TLibGr &libgr) : libgr(libgr) {}
+    void Rythme() override
+    {
+        Ecran << libgr.screen()->grabWindow(libgr.winId()).toImage();
+        Image << libgr.Visu->Image.copy();
+    }
+    QList<QImage> Ecran, Image;
+
+private:
+    TLibGr &libgr;
+};
+
+} // namespace
+
+class TstLibGr : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void geometrie_data();
+    void geometrie();
+    void prepareEfface();
+    void devoilementHorsImage_data();
+    void devoilementHorsImage();
+    void seuleLaRegionChangeeEstPeinte();
+    void ecranMontreLaPhoto_data();
+    void ecranMontreLaPhoto();
+    void pointDeRythmePeint_data();
+    void pointDeRythmePeint();
+    void numerosHorsTable_data();
+    void numerosHorsTable();
+    void temporiseSansMachineRapide();
+    void temporiseMachineRapide();
+    void touches_data();
+    void touches();
+    void boutons_data();
+    void boutons();
+    void chargeFichierAbsent();
+    void chargeBitmap();
+};
+
+void TstLibGr::init()
+{
+    Plateforme::FixeTailleEcran(Ecran);
+}
+
+void TstLibGr::cleanup()
+{
+    Plateforme::FixeTailleEcran(std::nullopt);
+}
+
+void TstLibGr::geometrie_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<QRect>("fenetre");
+
+    QTest::newRow("plus petite") << QSize(101, 50) << QRect(269, 215, 101, 50);
+    QTest::newRow("reste impair coupé") << QSize(100, 51) << QRect(270, 214, 100, 51);
+    QTest::newRow("aussi large") << QSize(640, 50) << QRect(0, 215, 640, 50);
+    QTest::newRow("aussi grande") << QSize(640, 480) << QRect(0, 0, 640, 480);
+    QTest::newRow("plus large") << QSize(800, 100) << QRect(0, 190, 640, 100);
+    QTest::newRow("plus haute") << QSize(101, 600) << QRect(269, 0, 101, 480);
+    QTest::newRow("plus grande") << QSize(1000, 700) << QRect(0, 0, 640, 480);
+}
+
+// La fenêtre est centrée à la taille de la photo, coupée à l'écran ; l'image d'affichage
+// en montre le coin haut gauche.
+void TstLibGr::geometrie()
+{
+    QFETCH(QSize, photo);
+    QFETCH(QRect, fenetre);
+    const QImage mire = Mire(photo.width(), photo.height());
+    TLibGr libgr;
+    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.JoueEffet(1);
+    QCOMPARE(libgr.geometry(), fenetre);
+    QCOMPARE(libgr.Visu->geometry(), QRect(QPoint(0, 0), fenetre.size()));
+    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(QRect(QPoint(0, 0), fenetre.size())));
+    QVERIFY(!libgr.Photo);
+}
+
+// Une image déjà montrée, une demande d'arrêt, une fenêtre cachée : Prepare remet tout à
+// neuf.
+void TstLibGr::prepareEfface()
+{
+    TLibGr libgr;
+    libgr.Photo = std::make_unique<QImage>(Mire(30, 20));
+    libgr.JoueEffet(1);
+    libgr.hide();
+    libgr.Arret = true;
+    libgr.Photo = std::make_unique<QImage>(Mire(30, 20));
+    libgr.Prepare();
+    QVERIFY(libgr.isVisible());
+    QVERIFY(!libgr.Arret);
+    COMPARE_PIXELS(libgr.Visu->Image, Fond(libgr, QSize(30, 20)));
+}
+
+void TstLibGr::devoilementHorsImage_data()
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<QSize>("photo");
+
+    // Lignes -1 et H, colonnes -1 et W, lignes de la photo sous l'écran.
+    QTest::newRow("16, H impair") << 16 << QSize(6, 5);
+    QTest::newRow("19, W impair") << 19 << QSize(5, 6);
+    QTest::newRow("22, photo plus haute que l'écran") << 22 << QSize(7, 490);
+}
+
+// Un pas qui sort de l'image d'affichage n'y dessine que sa part intérieure.
+void TstLibGr::devoilementHorsImage()
+{
+    QFETCH(int, effet);
+    QFETCH(QSize, photo);
+    const QImage mire = Mire(photo.width(), photo.height());
+    TLibGr libgr;
+    TJournal journal;
+    libgr.Enregistre(&journal);
+    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Vitesse = 3;
+    libgr.JoueEffet(effet);
+
+    const QSize taille = photo.boundedTo(Ecran);
+    QCOMPARE(libgr.Visu->Image.size(), taille);
+    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(QRect(QPoint(0, 0), taille)));
+    // Sans pas qui déborde, l'essai ne prouverait rien.
+    const auto deborde = [&taille](const QString &ligne) {
+        const QStringList m = ligne.split(u' ');
+        return m[0] == u"reveal" &&
+               (m[1].toInt() < 0 || m[2].toInt() < 0 || m[3].toInt() > taille.width() ||
+                m[4].toInt() > taille.height());
+    };
+    QVERIFY(std::any_of(journal.Lignes.cbegin(), journal.Lignes.cend(), deborde));
+}
+
+// Après la peinture de la fenêtre préparée, un pas d'une ligne ne repeint que cette ligne.
+void TstLibGr::seuleLaRegionChangeeEstPeinte()
+{
+    TVisu visu;
+    TPeintures peintures(&visu);
+    visu.resize(40, 30);
+    visu.Image = Uni(QSize(40, 30), Qt::white);
+    visu.Marque(visu.rect());
+    visu.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!peintures.Rects.isEmpty(), 5000);
+    peintures.Rects.clear();
+
+    visu.Marque(QRect(0, 7, 40, 1));
+    visu.Rafraichit();
+    QCOMPARE(peintures.Rects, QList<QRect>{QRect(0, 7, 40, 1)});
+    visu.Rafraichit(); // rien de neuf : rien à peindre
+    QCOMPARE(peintures.Rects.size(), 1);
+}
+
+void TstLibGr::ecranMontreLaPhoto_data()
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<bool>("procPuissant");
+
+    QTest::newRow("1") << 1 << false;
+    QTest::newRow("2") << 2 << false;
+    QTest::newRow("2, machine rapide") << 2 << true;
+    QTest::newRow("22") << 22 << false;
+}
+
+// Ce que montre la fenêtre (sa mémoire d'écran, pas l'image d'affichage) à la fin de
+// l'effet : aucune peinture remise à plus tard n'est perdue.
+void TstLibGr::ecranMontreLaPhoto()
+{
+    QFETCH(int, effet);
+    QFETCH(bool, procPuissant);
+    const QImage mire = Mire(40, 30);
+    TLibGr libgr;
+    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Vitesse = 1;
+    libgr.ProcPuissant = procPuissant;
+    libgr.JoueEffet(effet);
+    COMPARE_PIXELS(libgr.screen()->grabWindow(libgr.winId()).toImage(), mire);
+}
+
+void TstLibGr::pointDeRythmePeint_data()
+{
+    QTest::addColumn<int>("effet");
+    QTest::newRow("2") << 2;
+    QTest::newRow("20") << 20;
+}
+
+// Machine rapide : chaque point de rythme peint tout ce qui a changé avant lui.
+void TstLibGr::pointDeRythmePeint()
+{
+    QFETCH(int, effet);
+    const QImage mire = Mire(40, 30);
+    TLibGr libgr;
+    TVues vues(libgr);
+    libgr.Enregistre(&vues);
+    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Vitesse = 2;
+    libgr.ProcPuissant = true;
+    libgr.JoueEffet(effet);
+    QVERIFY(vues.Ecran.size() > 2);
+    COMPARE_PIXELS(vues.Ecran.first(), Fond(libgr, mire.size()));
+    for (qsizetype k = 1; k < vues.Ecran.size(); ++k)
+        COMPARE_PIXELS(vues.Ecran[k], vues.Image[k - 1]);
+}
+
+void TstLibGr::numerosHorsTable_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("montree");
+
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("27") << 27 << false;
+    QTest::newRow("256") << 256 << false;
+    QTest::newRow("257") << 257 << true;
+}
+
+// Seuls les 8 bits bas du numéro comptent ; hors de 1 à 26, la fenêtre reste vide.
+void TstLibGr::numerosHorsTable()
+{
+    QFETCH(int, n);
+    QFETCH(bool, montree);
+    const QImage mire = Mire(101, 50);
+    TLibGr libgr;
+    TJournal journal;
+    libgr.Enregistre(&journal);
+    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Vitesse = 1;
+    libgr.JoueEffet(n);
+
+    QStringList attendu{QStringLiteral("prepare 269 215 101 50"), QStringLiteral("refresh")};
+    if (montree)
+        attendu.insert(1, QStringLiteral("reveal 0 0 101 50"));
+    QCOMPARE(journal.Lignes, attendu);
+    COMPARE_PIXELS(libgr.Visu->Image, montree ? mire : Fond(libgr, mire.size()));
+    QVERIFY(!libgr.Photo);
+}
+
+// Sans machine rapide, l'attente rend la main tout de suite : ni minuterie, ni
+// événements, ni TopHorloge.
+void TstLibGr::temporiseSansMachineRapide()
+{
+    TLibGr libgr;
+    libgr.Photo = std::make_unique<QImage>(Mire(10, 10));
+    libgr.Prepare();
+    libgr.TopHorloge = true;
+    QCoreApplication::postEvent(&libgr, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
+                                                      Qt::NoModifier, QStringLiteral("\x1b")));
+    libgr.Temporise();
+    QVERIFY(libgr.TopHorloge);
+    QVERIFY(!libgr.iTmProcPuissant->isActive());
+    QVERIFY(!libgr.Arret);
+    QCoreApplication::sendPostedEvents(&libgr);
+    QVERIFY(libgr.Arret);
+}
+
+// L'attente finit sur un top de la minuterie et traite les événements en attente ; la
+// demande d'arrêt qui y arrive tient jusqu'au Prepare suivant.
+void TstLibGr::temporiseMachineRapide()
+{
+    TLibGr libgr;
+    libgr.Photo = std::make_unique<QImage>(Mire(10, 10));
+    libgr.Prepare();
+    libgr.ProcPuissant = true;
+    bool bloquee = false;
+    QTimer::singleShot(10000, &libgr, [&] { // garde-fou : jamais d'attente sans fin
+        bloquee = true;
+        libgr.TopHorloge = true;
+    });
+    QCoreApplication::postEvent(&libgr, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
+                                                      Qt::NoModifier, QStringLiteral("\x1b")));
+    libgr.Temporise();
+    QVERIFY(!bloquee);
+    QVERIFY(libgr.TopHorloge);
+    QVERIFY(!libgr.iTmProcPuissant->isActive());
+    QVERIFY(libgr.Arret);
+
+    libgr.Temporise();
+    QCoreApplication::processEvents();
+    QVERIFY(!bloquee);
+    QVERIFY(libgr.Arret);
+    libgr.Prepare();
+    QVERIFY(!libgr.Arret);
+}
+
+void TstLibGr::touches_data()
+{
+    QTest::addColumn<Qt::Key>("touche");
+    QTest::addColumn<bool>("arret");
+
+    QTest::newRow("Échap") << Qt::Key_Escape << true;
+    QTest::newRow("a") << Qt::Key_A << false;
+    QTest::newRow("Entrée") << Qt::Key_Return << false;
+    QTest::newRow("Entrée du pavé") << Qt::Key_Enter << false;
+    QTest::newRow("Espace") << Qt::Key_Space << false;
+    QTest::newRow("F1") << Qt::Key_F1 << false;
+}
+
+void TstLibGr::touches()
+{
+    QFETCH(Qt::Key, touche);
+    QFETCH(bool, arret);
+    TLibGr libgr;
+    libgr.Photo = std::make_unique<QImage>(Mire(20, 20));
+    libgr.JoueEffet(1);
+    QTest::keyClick(&libgr, touche);
+    QCOMPARE(libgr.Arret, arret);
+    QTest::keyClick(&libgr, Qt::Key_A); // une autre touche n'efface rien
+    QCOMPARE(libgr.Arret, arret);
+}
+
+void TstLibGr::boutons_data()
+{
+    QTest::addColumn<Qt::MouseButton>("bouton");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("gauche") << Qt::LeftButton << QPoint(10, 10);
+    QTest::newRow("droit") << Qt::RightButton << QPoint(0, 0);
+    QTest::newRow("milieu") << Qt::MiddleButton << QPoint(19, 19);
+}
+
+// Tout bouton relâché n'importe où sur l'image demande l'arrêt ; seul Prepare l'efface.
+void TstLibGr::boutons()
+{
+    QFETCH(Qt::MouseButton, bouton);
+    QFETCH(QPoint, position);
+    TLibGr libgr;
+    libgr.Photo = std::make_unique<QImage>(Mire(20, 20));
+    libgr.JoueEffet(1);
+    QVERIFY(!libgr.Arret);
+    QTest::mouseClick(libgr.Visu, bouton, Qt::NoModifier, position);
+    QVERIFY(libgr.Arret);
+    libgr.Photo = std::make_unique<QImage>(Mire(20, 20));
+    libgr.Prepare();
+    QVERIFY(!libgr.Arret);
+    QTest::mouseRelease(libgr.Visu, bouton, Qt::ShiftModifier, position);
+    QVERIFY(libgr.Arret);
+}
+
+void TstLibGr::chargeFichierAbsent()
+{
+    TBacASable bac;
+    TLibGr libgr;
+    libgr.NomFichier = bac.Chemin("absente.bmp");
+    try {
+        libgr.Charge();
+        QFAIL("aucune erreur levée");
+    } catch (const Plateforme::Erreur &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Impossible de lire l'image ") +
+                                  QFile::decodeName(libgr.NomFichier));
+    }
+}
+
+void TstLibGr::chargeBitmap()
+{
+    TBacASable bac;
+    bac.Bitmap("photo.bmp", QSize(7, 5));
+    TLibGr libgr;
+    libgr.NomFichier = bac.Chemin("photo.bmp");
+    libgr.Charge();
+    QVERIFY(libgr.Photo);
+    COMPARE_PIXELS(*libgr.Photo, Mire(7, 5));
+}
+
+QTEST_MAIN(TstLibGr)
+#include "tst_libgr.moc"

@@ -1,0 +1,300 @@
+#include "catalogue/catalogue.h"
+#include "outils/bacasable.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TSortie
+{
+    int code = -1;
+    QByteArray sortie;
+    QByteArray erreurs;
+};
+
+// Ni écran ni greffon d'affichage : le mode liste ne doit ouvrir aucune fenêtre.
+QProcessEnvironment SansEcran()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *nom : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(nom));
+    return env;
+}
+
+TSortie Lance(const QStringList &arguments, const QString &dossierTravail = {},
+              const std::function<void()> &avantExec = {},
+              const QString &programme = QStringLiteral(PIVORELLE),
+              const QProcessEnvironment &env = SansEcran())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!dossierTravail.isEmpty())
+        p.setWorkingDirectory(dossierTravail);
+    if (avantExec)
+        p.setChildProcessModifier(avantExec);
+    p.start(programme, arguments);
+    TSortie s;
+    if (!p.waitForFinished(120000))
+        return s;
+    s.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.sortie = p.readAllStandardOutput();
+    s.erreurs = p.readAllStandardError();
+    return s;
+}
+
+QByteArray Reel(const QByteArray &chemin)
+{
+    return QFile::encodeName(QFileInfo(QFile::decodeName(chemin)).canonicalFilePath());
+}
+
+// La sortie attendue : la liste du même parcours, faite ici, un chemin par ligne.
+QByteArray ListeAttendue(const QByteArray &dossier)
+{
+    TCatalogue c;
+    c.Parcours(dossier);
+    QByteArray texte;
+    for (const TElement *e = c.Premier; e; e = e->Suivant)
+        texte += e->Nom + '\n';
+    return texte;
+}
+
+// En root les droits ne s'appliquent pas : le programme tourne alors sous « nobody ».
+void DevientPersonne()
+{
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(126);
+}
+
+void PeuDeDescripteurs()
+{
+    const rlimit limite{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &limite) != 0)
+        _exit(126);
+}
+
+} // namespace
+
+class TstListe : public QObject
+{
+    Q_OBJECT
+private slots:
+    void version();
+    void aide();
+    void optionInconnue();
+    void liste_data();
+    void liste();
+    void nomsInsolites();
+    void departIntrouvable_data();
+    void departIntrouvable();
+    void dossiersIlisibles_data();
+    void dossiersIlisibles();
+    void arbreProfondPeuDeDescripteurs();
+    void sortieImpossible();
+};
+
+void TstListe::version()
+{
+    const TSortie s = Lance({QStringLiteral("--version")});
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.sortie, QByteArray("Pivorelle 1.0\n"));
+    QCOMPARE(s.erreurs, QByteArray());
+}
+
+void TstListe::aide()
+{
+    const TSortie s = Lance({QStringLiteral("--help")});
+    QCOMPARE(s.code, 0);
+    const QString texte = QString::fromUtf8(s.sortie);
+    QVERIFY2(texte.startsWith(QStringLiteral("Utilisation : pivorelle")), s.sortie.constData());
+    QVERIFY(texte.contains(QStringLiteral("--list [DOSSIER]")));
+    QVERIFY(texte.contains(QStringLiteral("dossier courant")));
+    QCOMPARE(s.erreurs, QByteArray());
+}
+
+void TstListe::optionInconnue()
+{
+    QProcessEnvironment env = SansEcran();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const TSortie s = Lance({QStringLiteral("--inconnue")}, {}, {}, QStringLiteral(PIVORELLE), env);
+    QCOMPARE(s.code, 2);
+    QVERIFY2(s.erreurs.contains("--help"), s.erreurs.constData());
+    QCOMPARE(s.sortie, QByteArray());
+}
+
+void TstListe::liste_data()
+{
+    // « @ » : la racine du bac à sable.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("travail");
+    QTest::addColumn<QByteArray>("parcouru");
+    QTest::newRow("absolu") << QStringList{"--list", "@/arbre"} << "@" << QByteArray("arbre");
+    QTest::newRow("relatif") << QStringList{"--list", "arbre"} << "@" << QByteArray("arbre");
+    QTest::newRow("dossier courant") << QStringList{"--list"} << "@/arbre" << QByteArray("arbre");
+    QTest::newRow("après --") << QStringList{"--list", "--", "-x"} << "@" << QByteArray("-x");
+    QTest::newRow("sans image") << QStringList{"--list", "vide"} << "@" << QByteArray("vide");
+}
+
+void TstListe::liste()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, travail);
+    QFETCH(QByteArray, parcouru);
+    TBacASable bac;
+    for (const char *f : {"arbre/a.bmp", "arbre/S1/b.BMP", "arbre/S1/S2/c.Bmp", "arbre/S1/x.txt",
+                          "arbre/d.bmp", "arbre/X.BMP/e.bmp", "-x/f.bmp"})
+        bac.Fichier(f);
+    bac.Dossier("vide");
+    const QString racine = QFile::decodeName(Reel(bac.Racine()));
+    arguments.replaceInStrings(QStringLiteral("@"), racine);
+    travail.replace(QLatin1Char('@'), racine);
+
+    const QByteArray attendu = ListeAttendue(Reel(bac.Chemin(parcouru)));
+    QCOMPARE(attendu.count('\n'), parcouru == "arbre" ? 6 : parcouru == "-x" ? 1 : 0);
+    const TSortie s = Lance(arguments, travail);
+    QCOMPARE(s.erreurs, QByteArray());
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.sortie, attendu);
+}
+
+void TstListe::nomsInsolites()
+{
+    // Les octets des noms ressortent tels quels, saut de ligne compris.
+    TBacASable bac;
+    const QByteArrayList relatifs{"<b>gras</b> \"x\".bmp", "deux\nlignes.bmp", "\xe9t\xe9 \xff.bmp",
+                                  "l'album/d\xc3\xa9j\xc3\xa0.BMP"};
+    for (const QByteArray &r : relatifs)
+        bac.Fichier("arbre/" + r);
+    const QByteArray arbre = Reel(bac.Chemin("arbre"));
+    struct TEfface
+    {
+        QByteArray nom;
+        ~TEfface() { unlink(nom.constData()); }
+    } efface{arbre + "/\xe9t\xe9 \xff.bmp"};
+
+    const QByteArray attendu = ListeAttendue(arbre);
+    for (const QByteArray &r : relatifs)
+        QVERIFY(attendu.contains(arbre + '/' + r + '\n'));
+    const TSortie s = Lance({QStringLiteral("--list"), QFile::decodeName(arbre)});
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.sortie, attendu);
+}
+
+void TstListe::departIntrouvable_data()
+{
+    QTest::addColumn<QString>("depart");
+    QTest::newRow("absent") << QStringLiteral("absent");
+    QTest::newRow("absent absolu") << QStringLiteral("@/nulle/part");
+    QTest::newRow("fichier") << QStringLiteral("photo.bmp");
+    QTest::newRow("balises") << QStringLiteral("<b>été</b>");
+}
+
+void TstListe::departIntrouvable()
+{
+    QFETCH(QString, depart);
+    TBacASable bac;
+    bac.Fichier("photo.bmp");
+    depart.replace(QLatin1Char('@'), QFile::decodeName(bac.Racine()));
+    const TSortie s = Lance({QStringLiteral("--list"), depart}, QFile::decodeName(bac.Racine()));
+    QCOMPARE(s.code, 1);
+    QCOMPARE(s.sortie, QByteArray());
+    const QByteArray message =
+        (QStringLiteral("Le répertoire ") + depart + QStringLiteral(" n'existe pas !\n")).toUtf8();
+    QVERIFY2(s.erreurs.endsWith(message), s.erreurs.constData());
+    QCOMPARE(s.erreurs.count('\n'), 1);
+}
+
+void TstListe::dossiersIlisibles_data()
+{
+    QTest::addColumn<int>("droits");
+    QTest::newRow("aucun droit") << 0000;
+    QTest::newRow("sans lecture") << 0311;
+    QTest::newRow("sans traversée") << 0644;
+}
+
+void TstListe::dossiersIlisibles()
+{
+    QFETCH(int, droits);
+    TBacASable bac;
+    for (const char *f : {"arbre/avant.bmp", "arbre/ferme/dedans.bmp", "arbre/ferme/sous/x.bmp",
+                          "arbre/ouvert/apres.bmp"})
+        bac.Fichier(f);
+    // Le programme est copié dans le bac : « nobody » doit pouvoir le lancer.
+    const QString programme = QFile::decodeName(bac.Chemin("pivorelle"));
+    QVERIFY(QFile::copy(QStringLiteral(PIVORELLE), programme));
+    QCOMPARE(chmod(bac.Racine().constData(), 0755), 0);
+    QCOMPARE(chmod(programme.toUtf8().constData(), 0755), 0);
+    QCOMPARE(chmod(bac.Chemin("arbre/ferme").constData(), mode_t(droits)), 0);
+
+    const QByteArray arbre = Reel(bac.Chemin("arbre"));
+    const TSortie s = Lance({QStringLiteral("--list"), QStringLiteral("arbre")},
+                            QFile::decodeName(bac.Racine()), DevientPersonne, programme);
+    QCOMPARE(s.erreurs, QByteArray());
+    QCOMPARE(s.code, 0);
+    QByteArrayList lignes = s.sortie.split('\n');
+    std::sort(lignes.begin(), lignes.end());
+    QCOMPARE(lignes, QByteArrayList({"", arbre + "/avant.bmp", arbre + "/ouvert/apres.bmp"}));
+}
+
+void TstListe::arbreProfondPeuDeDescripteurs()
+{
+    // Un descripteur gardé par niveau épuiserait les 64 permis bien avant le fond.
+    constexpr int profondeur = 3000;
+    TBacASable bac;
+    const QByteArray racine = Reel(bac.Racine());
+    const QByteArray dossierInitial = QFile::encodeName(QDir::currentPath());
+    struct TComble
+    {
+        QByteArray racine;
+        ~TComble()
+        {
+            if (chdir(racine.constData()) != 0)
+                return;
+            int n = 0;
+            while (n < profondeur && chdir("d") == 0)
+                ++n;
+            unlink("fond.bmp");
+            while (n-- > 0 && chdir("..") == 0)
+                rmdir("d");
+        }
+    } comble{racine};
+    QCOMPARE(chdir(racine.constData()), 0);
+    for (int i = 0; i < profondeur; ++i) {
+        QCOMPARE(mkdir("d", 0755), 0);
+        QCOMPARE(chdir("d"), 0);
+    }
+    QCOMPARE(close(creat("fond.bmp", 0644)), 0);
+    QCOMPARE(chdir(dossierInitial.constData()), 0);
+
+    const TSortie s =
+        Lance({QStringLiteral("--list"), QFile::decodeName(racine)}, {}, PeuDeDescripteurs);
+    QCOMPARE(s.erreurs, QByteArray());
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.sortie, racine + QByteArray("/d").repeated(profondeur) + "/fond.bmp\n");
+}
+
+void TstListe::sortieImpossible()
+{
+    // Une liste qui n'a pu être écrite n'est pas un succès.
+    TBacASable bac;
+    for (int i = 0; i < 500; ++i)
+        bac.Fichier("image-" + QByteArray::number(i) + ".bmp");
+    QProcess p;
+    p.setProcessEnvironment(SansEcran());
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(QStringLiteral(PIVORELLE), {QStringLiteral("--list"), QFile::decodeName(bac.Racine())});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+}
+
+QTEST_GUILESS_MAIN(TstListe)
+#include "tst_liste.moc"
