@@ -125,11 +125,6 @@ void TLibGr::EffetBoiteOuvrante()
 void TLibGr::EffetGrille()
 {
     PasseDescendante(0);
-    int c = 0;
-    do {
-        Colonne(c);
-        Rythme(c);
-        c += 2;
-    } while (c < W());
+    PasseDroiteNumerotee(0, 0);
     PasseDescendante(1);
 }

@@ -95,6 +95,9 @@ private:
 
     void PasseDescendante(int r0);
     void PasseMontante(int r0);
+    void PasseDroite(int c0);
+    void PasseGauche(int c0);
+    void PasseDroiteNumerotee(int c0, int decalage);
     static int DebutImpair(int n) { return n % 2 == 0 ? n - 1 : n - 2; }
 
     using Effet = void (TLibGr::*)();

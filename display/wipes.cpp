@@ -25,6 +25,41 @@ void TLibGr::PasseMontante(int r0)
     } while (r >= 0);
 }
 
+// Les passes de colonnes, une colonne sur deux, bornées par W ; la première colonne est
+// toujours faite. Les deux premières rythment sur un compteur de pas propre à la passe.
+void TLibGr::PasseDroite(int c0)
+{
+    int n = 0;
+    int c = c0;
+    do {
+        Colonne(c);
+        Rythme(++n);
+        c += 2;
+    } while (c < W());
+}
+
+void TLibGr::PasseGauche(int c0)
+{
+    int n = 0;
+    int c = c0;
+    do {
+        Colonne(c);
+        Rythme(++n);
+        c -= 2;
+    } while (c >= 0);
+}
+
+// Celle-ci rythme sur le numéro de la colonne, plus un décalage.
+void TLibGr::PasseDroiteNumerotee(int c0, int decalage)
+{
+    int c = c0;
+    do {
+        Colonne(c);
+        Rythme(c + decalage);
+        c += 2;
+    } while (c < W());
+}
+
 void TLibGr::EffetHautBas()
 {
     // Jusqu'à H compris : le dernier pas, sous l'image, ne dévoile rien.
@@ -84,71 +119,25 @@ void TLibGr::EffetDroiteGauche()
 
 void TLibGr::EffetEntrelaceGaucheDroite()
 {
-    int c = 0;
-    do {
-        Colonne(c);
-        Rythme(c);
-        c += 2;
-    } while (c < W());
+    PasseDroiteNumerotee(0, 0);
     // Rythme sur la colonne plus un : les deux passes rythment sur des nombres pairs.
-    c = 1;
-    do {
-        Colonne(c);
-        Rythme(c + 1);
-        c += 2;
-    } while (c < W());
+    PasseDroiteNumerotee(1, 1);
 }
 
 void TLibGr::EffetEntrelaceDroiteGauche()
 {
-    int n = 0;
-    int c = W() - 1;
-    do {
-        Colonne(c);
-        Rythme(++n);
-        c -= 2;
-    } while (c >= 0);
-    n = 0;
-    c = W() - 2;
-    do {
-        Colonne(c);
-        Rythme(++n);
-        c -= 2;
-    } while (c >= 0);
+    PasseGauche(W() - 1);
+    PasseGauche(W() - 2);
 }
 
 void TLibGr::EffetEntrelaceGaucheDroiteGauche()
 {
-    int n = 0;
-    int c = 0;
-    do {
-        Colonne(c);
-        Rythme(++n);
-        c += 2;
-    } while (c < W());
-    n = 0;
-    c = DebutImpair(W());
-    do {
-        Colonne(c);
-        Rythme(++n);
-        c -= 2;
-    } while (c >= 0);
+    PasseDroite(0);
+    PasseGauche(DebutImpair(W()));
 }
 
 void TLibGr::EffetEntrelaceDroiteGaucheDroite()
 {
-    int n = 0;
-    int c = DebutImpair(W());
-    do {
-        Colonne(c);
-        Rythme(++n);
-        c -= 2;
-    } while (c >= 0);
-    n = 0;
-    c = 0;
-    do {
-        Colonne(c);
-        Rythme(++n);
-        c += 2;
-    } while (c < W());
+    PasseGauche(DebutImpair(W()));
+    PasseDroite(0);
 }

@@ -1,55 +1,10 @@
 #include "display/enregistreur.h"
 #include "display/mire.h"
 #include "display/window.h"
-#include "outils/images.h"
+#include "outils/traces.h"
 #include "platform/ecran.h"
 
 #include <QTest>
-
-namespace {
-QString Rect(int gauche, int haut, int droite, int bas)
-{
-    return QStringLiteral("reveal %1 %2 %3 %4").arg(gauche).arg(haut).arg(droite).arg(bas);
-}
-
-QString Rangee(int w, int r)
-{
-    return Rect(0, r, w, r + 1);
-}
-
-// Déplie une suite abrégée sur une image w × h : « R3 » la ligne 3, « C-1 » la colonne −1,
-// « p » un point de rythme ; le rafraîchissement final de JoueEffet est ajouté.
-QStringList Deplie(int w, int h, const QString &abrege)
-{
-    QStringList lignes;
-    for (const QString &mot : abrege.split(u' ', Qt::SkipEmptyParts)) {
-        const int n = mot.mid(1).toInt();
-        if (mot.startsWith(u'R'))
-            lignes << Rangee(w, n);
-        else if (mot.startsWith(u'C'))
-            lignes << Rect(n, 0, n + 1, h);
-        else if (mot == u"p")
-            lignes << QStringLiteral("pace");
-        else
-            lignes << QStringLiteral("abrégé inconnu : ") + mot;
-    }
-    return lignes << QStringLiteral("refresh");
-}
-
-// Joue l'effet sur une photo sans pixels de w × p, sur un écran de h lignes ; rend tout
-// ce qui suit la préparation.
-QStringList Trace(int effet, int w, int h, int p, int vitesse)
-{
-    Plateforme::FixeTailleEcran(QSize(640, h));
-    TLibGr libgr;
-    TJournal journal;
-    journal.TailleImposee = QSize(w, p);
-    libgr.Enregistre(&journal);
-    libgr.Vitesse = static_cast<quint8>(vitesse);
-    libgr.JoueEffet(effet);
-    return journal.Lignes.mid(1);
-}
-} // namespace
 
 class TstBalayages : public QObject
 {
@@ -134,7 +89,7 @@ void TstBalayages::sequences()
     QFETCH(int, p);
     QFETCH(int, vitesse);
     QFETCH(QString, attendu);
-    QCOMPARE(Trace(effet, w, h, p, vitesse), Deplie(w, h, attendu));
+    QCOMPARE(Joue(effet, w, h, p, vitesse).Lignes, Deplie(w, h, attendu));
 }
 
 void TstBalayages::trenteDeuxMilleLignes_data()
@@ -162,13 +117,12 @@ void TstBalayages::trenteDeuxMilleLignes()
     QFETCH(int, nbRythmes);
     QFETCH(int, finDescente);
     QFETCH(int, derniere);
-    QStringList pas = Trace(effet, 1, h, 32767, 255);
+    QStringList pas = Joue(effet, 1, h, 32767, 255).Lignes;
     QCOMPARE(pas.count(QStringLiteral("pace")), nbRythmes);
     pas.removeAll(QStringLiteral("pace"));
-    pas.removeLast(); // le rafraîchissement final
     QCOMPARE(pas.size(), nbDevoilements);
-    QCOMPARE(pas.at(finDescente), Rangee(1, 32766));
-    QCOMPARE(pas.last(), Rangee(1, derniere));
+    QCOMPARE(pas.at(finDescente), Devoilement(0, 32766, 1, 32767));
+    QCOMPARE(pas.last(), Devoilement(0, derniere, 1, derniere + 1));
 }
 
 void TstBalayages::imageComplete_data()
@@ -194,14 +148,7 @@ void TstBalayages::imageComplete()
     QFETCH(int, effet);
     QFETCH(QSize, photo);
     QFETCH(QSize, ecran);
-    Plateforme::FixeTailleEcran(ecran);
-    const QImage mire = Mire(photo.width(), photo.height());
-    TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = 3;
-    libgr.JoueEffet(effet);
-    QCOMPARE(libgr.Visu->Image.size(), photo.boundedTo(ecran));
-    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(libgr.Visu->Image.rect()));
+    VerifieImageComplete(effet, photo, ecran, 3);
 }
 
 QTEST_MAIN(TstBalayages)

@@ -1,58 +1,10 @@
 #include "display/enregistreur.h"
 #include "display/mire.h"
 #include "display/window.h"
-#include "outils/images.h"
+#include "outils/traces.h"
 #include "platform/ecran.h"
 
 #include <QTest>
-
-namespace {
-QString Rect(int gauche, int haut, int droite, int bas)
-{
-    return QStringLiteral("reveal %1 %2 %3 %4").arg(gauche).arg(haut).arg(droite).arg(bas);
-}
-
-// Déplie une suite écrite en abrégé sur une image w × h : « R3 » la ligne 3, « C2 » la
-// colonne 2, « X1,0,6,4 » un rectangle, « D » l'image entière, « p » un point de rythme,
-// « f » un rafraîchissement sans attente.
-QStringList Deplie(int w, int h, const QString &abrege)
-{
-    QStringList lignes;
-    for (const QString &mot : abrege.split(u' ', Qt::SkipEmptyParts)) {
-        const int n = mot.mid(1).toInt();
-        if (mot.startsWith(u'R'))
-            lignes << Rect(0, n, w, n + 1);
-        else if (mot.startsWith(u'C'))
-            lignes << Rect(n, 0, n + 1, h);
-        else if (mot.startsWith(u'X')) {
-            const QStringList c = mot.mid(1).split(u',');
-            lignes << Rect(c[0].toInt(), c[1].toInt(), c[2].toInt(), c[3].toInt());
-        } else if (mot == u"D")
-            lignes << Rect(0, 0, w, h);
-        else if (mot == u"p")
-            lignes << QStringLiteral("pace");
-        else if (mot == u"f")
-            lignes << QStringLiteral("refresh");
-        else
-            lignes << QStringLiteral("abrégé inconnu : ") + mot;
-    }
-    return lignes;
-}
-
-// Joue l'effet sur une photo sans pixels de w × p, montrée sur h lignes (l'écran n'en a
-// pas plus) ; rend ce que l'effet a fait, sans la préparation ni le rafraîchissement final.
-QStringList Trace(int effet, int w, int h, int p, int vitesse)
-{
-    Plateforme::FixeTailleEcran(QSize(w, h));
-    TLibGr libgr;
-    TJournal journal;
-    journal.TailleImposee = QSize(w, p);
-    libgr.Enregistre(&journal);
-    libgr.Vitesse = static_cast<quint8>(vitesse);
-    libgr.JoueEffet(effet);
-    return journal.Lignes.mid(1, journal.Lignes.size() - 2);
-}
-} // namespace
 
 class TstConvergences : public QObject
 {
@@ -117,7 +69,7 @@ void TstConvergences::sequences()
     QFETCH(int, p);
     QFETCH(int, vitesse);
     QFETCH(QString, attendu);
-    QCOMPARE(Trace(effet, w, h, p, vitesse), Deplie(w, h, attendu));
+    QCOMPARE(Joue(effet, w, h, p, vitesse).Lignes, Deplie(w, h, attendu));
 }
 
 void TstConvergences::imageComplete_data()
@@ -146,14 +98,7 @@ void TstConvergences::imageComplete()
     QFETCH(int, effet);
     QFETCH(QSize, photo);
     QFETCH(QSize, ecran);
-    Plateforme::FixeTailleEcran(ecran);
-    const QImage mire = Mire(photo.width(), photo.height());
-    TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = 7;
-    libgr.JoueEffet(effet);
-    QCOMPARE(libgr.Visu->Image.size(), photo.boundedTo(ecran));
-    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(libgr.Visu->Image.rect()));
+    VerifieImageComplete(effet, photo, ecran, 7);
 }
 
 void TstConvergences::tailleNulle_data()
@@ -171,7 +116,8 @@ void TstConvergences::tailleNulle()
 {
     QFETCH(int, effet);
     QFETCH(QSize, taille);
-    const QStringList lignes = Trace(effet, taille.width(), taille.height(), taille.height(), 1);
+    const QStringList lignes =
+        Joue(effet, taille.width(), taille.height(), taille.height(), 1).Lignes;
     QVERIFY(!lignes.isEmpty());
     QVERIFY(lignes.first().startsWith(u"reveal"));
 }
@@ -180,11 +126,11 @@ void TstConvergences::tailleNulle()
 // passe impaire sur 32765, et l'effet rend la main.
 void TstConvergences::grilleSurTrenteDeuxMilleLignes()
 {
-    const QStringList lignes = Trace(22, 1, 32767, 32767, 255);
-    const int colonne = lignes.indexOf(Rect(0, 0, 1, 32767));
+    const QStringList lignes = Joue(22, 1, 32767, 32767, 255).Lignes;
+    const int colonne = lignes.indexOf(Devoilement(0, 0, 1, 32767));
     QVERIFY(colonne > 0);
-    QCOMPARE(lignes.at(colonne - 1), Rect(0, 32766, 1, 32767));
-    QCOMPARE(lignes.last(), Rect(0, 32765, 1, 32766));
+    QCOMPARE(lignes.at(colonne - 1), Devoilement(0, 32766, 1, 32767));
+    QCOMPARE(lignes.last(), Devoilement(0, 32765, 1, 32766));
     QCOMPARE(lignes.count(QStringLiteral("pace")), 2 * (16384 / 255) + 1);
 }
 

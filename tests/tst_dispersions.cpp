@@ -1,7 +1,7 @@
 #include "display/enregistreur.h"
 #include "display/mire.h"
 #include "display/window.h"
-#include "outils/images.h"
+#include "outils/traces.h"
 #include "platform/ecran.h"
 #include "platform/hasard.h"
 
@@ -10,11 +10,6 @@
 
 namespace {
 const QTime midi(12, 34, 56, 780);
-
-QString Rect(int gauche, int haut, int droite, int bas)
-{
-    return QStringLiteral("reveal %1 %2 %3 %4").arg(gauche).arg(haut).arg(droite).arg(bas);
-}
 
 // Le rectangle d'une ligne « reveal G H D B » ; vide si la ligne n'en est pas une.
 std::optional<TRect> Rectangle(const QString &ligne)
@@ -28,24 +23,6 @@ std::optional<TRect> Rectangle(const QString &ligne)
                  m.captured(4).toInt()};
 }
 
-struct TJeu
-{
-    QStringList Lignes; // sans la préparation ni le rafraîchissement final
-    int Vitesse = 0;    // Vitesse une fois l'effet fini
-};
-
-// Joue l'effet sur une photo sans pixels de w × h, à l'heure fixée.
-TJeu Joue(int effet, int w, int h, int vitesse)
-{
-    Plateforme::FixeTailleEcran(QSize(w, h));
-    TLibGr libgr;
-    TJournal journal;
-    journal.TailleImposee = QSize(w, h);
-    libgr.Enregistre(&journal);
-    libgr.Vitesse = static_cast<quint8>(vitesse);
-    libgr.JoueEffet(effet);
-    return {journal.Lignes.mid(1, journal.Lignes.size() - 2), libgr.Vitesse};
-}
 } // namespace
 
 class TstDispersions : public QObject
@@ -107,9 +84,9 @@ void TstDispersions::dispersionPuisFermeture()
     QFETCH(int, n);
     QFETCH(QString, sorte);
 
-    const TJeu jeu = Joue(effet, w, h, vitesse);
+    const TJeu jeu = Joue(effet, w, h, h, vitesse);
     QCOMPARE(jeu.Vitesse, vitesse);
-    const QStringList fin = Joue(fermeture, w, h, 10).Lignes;
+    const QStringList fin = Joue(fermeture, w, h, h, 10).Lignes;
     QVERIFY(jeu.Lignes.size() > fin.size());
     const qsizetype debut = jeu.Lignes.size() - fin.size();
     QCOMPARE(jeu.Lignes.mid(debut), fin);
@@ -142,11 +119,11 @@ void TstDispersions::tiragesDansLOrdre()
     QStringList attendu;
     for (int i = 1; i <= 10; ++i) {
         const int x = static_cast<int>(Plateforme::Aleatoire(w));
-        attendu << Rect(x, 0, x + 1, h);
+        attendu << Devoilement(x, 0, x + 1, h);
         const int y = static_cast<int>(Plateforme::Aleatoire(h));
-        attendu << Rect(0, y, w, y + 1);
+        attendu << Devoilement(0, y, w, y + 1);
     }
-    QCOMPARE(Joue(25, w, h, 20).Lignes.mid(0, 20), attendu);
+    QCOMPARE(Joue(25, w, h, h, 20).Lignes.mid(0, 20), attendu);
 
     Plateforme::Reamorce();
     attendu.clear();
@@ -155,10 +132,10 @@ void TstDispersions::tiragesDansLOrdre()
         const int y = static_cast<int>(Plateforme::Aleatoire(h));
         const int bw = static_cast<int>(Plateforme::Aleatoire(w / 2)) + 1;
         const int bh = static_cast<int>(Plateforme::Aleatoire(h / 2)) + 1;
-        attendu << Rect(x, y, x + bw, y + bh) << QStringLiteral("pace");
+        attendu << Devoilement(x, y, x + bw, y + bh) << QStringLiteral("pace");
     }
-    attendu << Rect(0, 0, w, h);
-    QCOMPARE(Joue(26, w, h, 19).Lignes, attendu);
+    attendu << Devoilement(0, 0, w, h);
+    QCOMPARE(Joue(26, w, h, h, 19).Lignes, attendu);
 }
 
 void TstDispersions::paves_data()
@@ -190,9 +167,9 @@ void TstDispersions::paves()
     QFETCH(int, d);
     QFETCH(int, n);
 
-    const QStringList lignes = Joue(26, w, h, vitesse).Lignes;
+    const QStringList lignes = Joue(26, w, h, h, vitesse).Lignes;
     QCOMPARE(lignes.size(), 2 * n + 1);
-    QCOMPARE(lignes.last(), Rect(0, 0, w, h));
+    QCOMPARE(lignes.last(), Devoilement(0, 0, w, h));
     const QSize bornes(qMax(w / d, 1), qMax(h / d, 1));
     QSize plusGrand(0, 0);
     for (int i = 0; i < n; ++i) {
@@ -222,12 +199,12 @@ void TstDispersions::horloge_data()
 void TstDispersions::horloge()
 {
     QFETCH(int, effet);
-    const QStringList premiere = Joue(effet, 8, 6, 5).Lignes;
+    const QStringList premiere = Joue(effet, 8, 6, 6, 5).Lignes;
     Plateforme::Aleatoire(100);
     Plateforme::Aleatoire(100);
-    QCOMPARE(Joue(effet, 8, 6, 5).Lignes, premiere);
+    QCOMPARE(Joue(effet, 8, 6, 6, 5).Lignes, premiere);
     Plateforme::FixeHeure(midi.addMSecs(10));
-    QVERIFY(Joue(effet, 8, 6, 5).Lignes != premiere);
+    QVERIFY(Joue(effet, 8, 6, 6, 5).Lignes != premiere);
 }
 
 void TstDispersions::imageComplete_data()
@@ -254,14 +231,7 @@ void TstDispersions::imageComplete()
     QFETCH(QSize, photo);
     QFETCH(QSize, ecran);
     Plateforme::FixeHeure(std::nullopt);
-    Plateforme::FixeTailleEcran(ecran);
-    const QImage mire = Mire(photo.width(), photo.height());
-    TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = 3;
-    libgr.JoueEffet(effet);
-    QCOMPARE(libgr.Visu->Image.size(), photo.boundedTo(ecran));
-    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(libgr.Visu->Image.rect()));
+    VerifieImageComplete(effet, photo, ecran, 3);
 }
 
 QTEST_MAIN(TstDispersions)
