@@ -81,7 +81,8 @@ bool Galerie(TLibGr &libgr, int effet, const QDir &dossier)
     TInstantanes saisie(libgr, moments);
     Joue(libgr, saisie, effet, photo);
     saisie.Vues << libgr.Visu->Image.copy();
-    const QString nom = dossier.filePath(QStringLiteral("effet-%1.png").arg(effet, 2, 10, QChar('0')));
+    const QString nom =
+        dossier.filePath(QStringLiteral("effet-%1.png").arg(effet, 2, 10, QChar('0')));
     return Bande(saisie.Vues).save(nom, "PNG");
 }
 
@@ -102,13 +103,15 @@ int main(int argc, char **argv)
         bool ok = false;
         const int effet = QByteArray(argv[i]).toInt(&ok);
         if (!ok || effet < 1 || effet > 26) {
-            std::fprintf(stderr, "pivorelle-galerie : effet de 1 à 26 attendu, pas « %s »\n", argv[i]);
+            std::fprintf(stderr, "pivorelle-galerie : effet de 1 à 26 attendu, pas « %s »\n",
+                         argv[i]);
             return 2;
         }
         effets << effet;
     }
-    for (int effet = 1; effets.isEmpty() && effet <= 26; ++effet)
-        effets << effet;
+    if (effets.isEmpty())
+        for (int effet = 1; effet <= 26; ++effet)
+            effets << effet;
     if (!dossier.mkpath(QStringLiteral(".")))
         return 1;
     TLibGr libgr;
