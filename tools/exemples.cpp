@@ -7,7 +7,6 @@
 #include <QImage>
 #include <cstdio>
 
-
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -16,7 +15,7 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const QDir racine(QFile::decodeName(argv[1]));
+    const QDir racine(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath());
     const struct
     {
         const char *chemin;
