@@ -8,6 +8,7 @@
 #include "display/window.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
+#include "platform/hasard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,9 @@ int main(int argc, char **argv)
     QElapsedTimer chrono;
     chrono.start();
     for (int image = 1; image <= 5000; ++image) {
+        // Chaque tirage se réamorce sur l'heure au centième : on avance l'horloge d'un
+        // centième par image, sinon la même image reviendrait tout le centième durant.
+        Plateforme::FixeHeure(QTime(8, 0).addMSecs(10 * image));
         // Une image illisible ramène la boîte : on relance, comme le ferait l'utilisateur.
         if (diaporama.isVisible())
             diaporama.iBbtLancerClick();
