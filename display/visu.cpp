@@ -30,7 +30,7 @@ void TVisu::RafraichitAuRythmeEcran()
 
 void TVisu::paintEvent(QPaintEvent *evenement)
 {
-    // Peint par la file d'événements (à la montre de la fenêtre) : inutile de le repeindre.
+    // Peint par la file d'événements (la fenêtre vient d'apparaître) : rien à repeindre.
     if ((QRegion(aPeindre) - evenement->region()).isEmpty())
         aPeindre = {};
     depuisPeinture.start();

@@ -312,6 +312,8 @@ void TstLibGr::temporiseMachineRapide()
     libgr.Photo = std::make_unique<QImage>(Mire(10, 10));
     libgr.Prepare();
     libgr.ProcPuissant = true;
+    int tops = 0;
+    connect(libgr.iTmProcPuissant, &QTimer::timeout, this, [&tops] { ++tops; });
     bool bloquee = false;
     QTimer::singleShot(10000, &libgr, [&] { // garde-fou : jamais d'attente sans fin
         bloquee = true;
@@ -319,8 +321,10 @@ void TstLibGr::temporiseMachineRapide()
     });
     QCoreApplication::postEvent(&libgr, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
                                                       Qt::NoModifier, QStringLiteral("\x1b")));
+    libgr.TopHorloge = true; // un top d'avant ne compte pas : il faut attendre le suivant
     libgr.Temporise();
     QVERIFY(!bloquee);
+    QCOMPARE(tops, 1);
     QVERIFY(libgr.TopHorloge);
     QVERIFY(!libgr.iTmProcPuissant->isActive());
     QVERIFY(libgr.Arret);
