@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <cstring>
 
-// Les effets de 1 à 26 ; une case vide ne joue rien.
+// Les effets, dans l'ordre de leurs numéros 1 à 26.
 const TLibGr::Effet TLibGr::Effets[26] = {
     &TLibGr::EffetDirect,
     &TLibGr::EffetHautBas,
@@ -117,7 +117,7 @@ void TLibGr::JoueEffet(int n)
 {
     Prepare();
     const int numero = n & 0xFF;
-    if (numero >= 1 && numero <= 26 && Effets[numero - 1])
+    if (numero >= 1 && numero <= 26)
         (this->*Effets[numero - 1])();
     Rafraichit();
     Libere();
