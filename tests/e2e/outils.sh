@@ -1,0 +1,259 @@
+# shellcheck shell=bash disable=SC2034,SC2154
+# Outils communs des essais de bout en bout, lus par « source » : un Xvfb à nous, le
+# programme lancé dedans, des attentes bornées, les captures d'ImageMagick.
+# Avant de le lire, le script pose « programme » (le chemin du programme).
+
+for outil in Xvfb xdotool xdpyinfo xprop xwininfo import compare convert; do
+    command -v "$outil" >/dev/null || {
+        echo "$outil manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        exit 77
+    }
+done
+
+racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+ecran_l=1024
+ecran_h=768
+titre_boite="Pivorelle V1.0"
+# Le fond d'une fenêtre d'affichage qui vient d'être préparée (la couleur « Base » de
+# la palette de Qt) : nos images n'ont aucun pixel de cette couleur.
+fond=white
+
+travail=$(mktemp -d "${TMPDIR:-/tmp}/bout-en-bout-XXXXXX")
+xvfb=
+pid=
+nettoie() {
+    if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+    if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$travail"
+}
+trap nettoie EXIT
+# Qt y tient ses fichiers d'exécution ; sans lui, il s'en plaint à chaque démarrage.
+export XDG_RUNTIME_DIR=$travail/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# Le dossier des captures pour la documentation (E2E_CAPTURES, relatif : depuis la
+# racine du dépôt), ou rien.
+captures=
+if [[ -n ${E2E_CAPTURES:-} ]]; then
+    captures=$E2E_CAPTURES
+    [[ $captures == /* ]] || captures=$racine/$captures
+    mkdir -p "$captures"
+fi
+
+# Range une capture sous ce nom quand on en demande.
+documente() {
+    [[ -n $captures ]] || return 0
+    # Sans date ni heure : une capture aux mêmes pixels donne le même fichier.
+    convert "$1" -strip "$captures/$2"
+    echo "  capture : $captures/$2"
+}
+
+# L'heure en millisecondes, pour mesurer des durées.
+maintenant() {
+    date +%s%3N
+}
+
+# Attend qu'une commande réussisse : un essai toutes les 0,1 s, au plus $1 secondes.
+attends() {
+    local limite=$(($1 * 10)) i
+    shift
+    for ((i = 0; i < limite; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Ce qu'on a vu, pour comprendre un échec : les fenêtres, puis la sortie du programme.
+montre_etat() {
+    local id
+    echo "--- fenêtres du serveur $DISPLAY"
+    for id in $(xdotool search --name '' 2>/dev/null); do
+        printf '%s « %s » %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)" \
+            "$(xwininfo -id "$id" 2>/dev/null |
+                awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                     /Width:/ {w=$NF} /Height:/ {h=$NF} /Map State/ {m=$NF}
+                     END {print w "x" h "+" x "+" y, m}')"
+    done
+    echo "--- sortie du programme"
+    cat "$travail/programme.log" 2>/dev/null || true
+}
+
+echec() {
+    echo "ÉCHEC : $*"
+    montre_etat
+    exit 1
+}
+
+# Le numéro d'écran est à nous quand le verrou qu'on y trouve est celui de notre Xvfb.
+# Un Xvfb mort (numéro pris entre-temps) finit l'attente aussi : on passe au suivant.
+serveur_pret() {
+    kill -0 "$xvfb" 2>/dev/null || return 0
+    xdpyinfo -display ":$1" >/dev/null 2>&1 &&
+        [[ $(tr -d ' ' <"/tmp/.X$1-lock" 2>/dev/null) == "$xvfb" ]]
+}
+
+demarre_serveur() {
+    local n
+    for n in $(seq 90 199); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        # -noreset : sinon le serveur se remet à zéro au départ de son dernier client, et
+        # le programme suivant peut arriver pendant ce temps-là.
+        Xvfb ":$n" -screen 0 "${ecran_l}x${ecran_h}x24" -nolisten tcp -noreset \
+            >"$travail/xvfb.log" 2>&1 &
+        xvfb=$!
+        if attends 10 serveur_pret "$n" && kill -0 "$xvfb" 2>/dev/null; then
+            export DISPLAY=":$n"
+            echo "Xvfb sur $DISPLAY"
+            return
+        fi
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+        xvfb=
+    done
+    cat "$travail/xvfb.log"
+    echo "ÉCHEC : aucun Xvfb n'a pu démarrer"
+    exit 1
+}
+
+lance() {
+    QT_QPA_PLATFORM=xcb "$programme" "$1" >"$travail/programme.log" 2>&1 &
+    pid=$!
+}
+
+# L'identifiant de la fenêtre visible de ce titre (exact), ou rien.
+fenetre() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+trouve() {
+    fenetre "$1" | grep -q .
+}
+
+absente() {
+    ! trouve "$1"
+}
+
+# La place d'une fenêtre, en LARGEURxHAUTEUR+X+Y.
+geometrie() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    echo "${WIDTH:-}x${HEIGHT:-}+${X:-}+${Y:-}"
+}
+
+# Où une fenêtre de cette taille est centrée sur l'écran.
+centree() {
+    echo "$1x$2+$(((ecran_l - $1) / 2))+$(((ecran_h - $2) / 2))"
+}
+
+# Sans gestionnaire de fenêtres, la géométrie est celle que le client a demandée.
+verifie_geometrie() {
+    local vue attendue
+    vue=$(geometrie "$1")
+    attendue=$(centree "$2" "$3")
+    [[ $vue == "$attendue" ]] || echec "fenêtre $1 en $vue, attendue en $attendue"
+}
+
+# Un clic en coordonnées de la boîte, au centre du contrôle.
+clique() {
+    xdotool mousemove --window "$boite" "$1" "$2" click 1
+}
+
+capture() {
+    import -window "$1" "$2"
+}
+
+# Le nombre de pixels qui diffèrent entre deux images (toute la taille s'il y a erreur).
+ecarts() {
+    local n
+    n=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+    [[ $n =~ ^[0-9]+$ ]] && echo "$n" || echo 999999999
+}
+
+identiques() {
+    (($(ecarts "$1" "$2") == 0))
+}
+
+boite_ou_fin() {
+    trouve "$titre_boite" || termine
+}
+
+boite_attendue() {
+    if ! attends 20 boite_ou_fin || termine; then
+        echec "la boîte « $titre_boite » n'est pas apparue"
+    fi
+    boite=$(fenetre "$titre_boite")
+    verifie_geometrie "$boite" 252 268
+}
+
+termine() {
+    kill -0 "$pid" 2>/dev/null && return 1
+    return 0
+}
+
+quitte() {
+    clique $((81 + 45)) $((233 + 13))
+    attends 10 termine || echec "le programme tourne encore après « Quitter »"
+    local statut=0
+    wait "$pid" || statut=$?
+    pid=
+    ((statut == 0)) || echec "le programme a fini avec le statut $statut"
+}
+
+lance_spectacle() {
+    clique $((81 + 45)) $((157 + 13))
+    attends 10 absente "$titre_boite" || echec "la boîte est restée visible après « Lancer »"
+    attends 10 trouve LibGr || echec "la fenêtre d'affichage n'est pas apparue"
+    libgr=$(fenetre LibGr)
+}
+
+# Échap (ou la fin du spectacle) ramène la boîte et cache la fenêtre d'affichage.
+boite_revenue() {
+    attends 10 trouve "$titre_boite" || echec "la boîte n'est pas revenue $1"
+    absente LibGr || echec "la fenêtre d'affichage est restée visible $1"
+    boite=$(fenetre "$titre_boite")
+}
+
+# La case est dans le cadre des paramètres (16, 8), son indicateur à sa gauche : on
+# compare l'indicateur à ce qu'il était avant le clic.
+case_indicateur="18x17+$((16 + 49))+$((8 + 104))"
+
+# Un morceau de la boîte, en coordonnées de la boîte.
+morceau() {
+    capture "$boite" "$travail/boite.png" &&
+        convert "$travail/boite.png" -crop "$1" +repage "$2"
+}
+
+case_changee() {
+    morceau "$case_indicateur" "$travail/apres.png" &&
+        ! identiques "$travail/avant.png" "$travail/apres.png"
+}
+
+# Un clic sur « Machine rapide ». Le programme traite ses événements dans l'ordre : quand
+# la case a changé d'aspect, tout ce qui a été tapé avant est traité et peint.
+bascule_machine_rapide() {
+    morceau "$case_indicateur" "$travail/avant.png"
+    clique $((16 + 49 + 58)) $((8 + 104 + 8))
+    attends 5 case_changee || echec "la case « Machine rapide » n'a pas changé d'aspect"
+}
+
+coche_machine_rapide() {
+    bascule_machine_rapide
+    echo "  « Machine rapide » est cochée"
+}
+
+# Tape une valeur dans la boîte numérique dont le texte est en (x, y) : tout
+# sélectionner, taper, puis Tab, qui ramène la valeur dans ses bornes.
+tape_valeur() {
+    clique "$1" "$2"
+    xdotool key ctrl+a
+    xdotool type "$3"
+    xdotool key Tab
+}
+
+# Une touche dans la boîte numérique dont le texte est en (x, y), puis Tab.
+touche_valeur() {
+    clique "$1" "$2"
+    xdotool key "$3" Tab
+}
