@@ -127,19 +127,7 @@ void TstBalayages::trenteDeuxMilleLignes()
 
 void TstBalayages::imageComplete_data()
 {
-    QTest::addColumn<int>("effet");
-    QTest::addColumn<QSize>("photo");
-    QTest::addColumn<QSize>("ecran");
-
-    const QSize grand(640, 480);
-    const QList<QSize> tailles{{1, 1}, {5, 5}, {6, 6}, {5, 6}, {6, 5}, {2, 9}};
-    for (int effet = 2; effet <= 13; ++effet) {
-        for (const QSize &t : tailles)
-            QTest::addRow("%d, %d × %d", effet, t.width(), t.height()) << effet << t << grand;
-        QTest::addRow("%d, 9 × 40 sur 25 lignes", effet) << effet << QSize(9, 40) << QSize(25, 25);
-        QTest::addRow("%d, 40 × 9 sur 25 colonnes", effet)
-            << effet << QSize(40, 9) << QSize(25, 25);
-    }
+    AjouteTaillesAVerifier(2, 13, QSize(640, 480));
 }
 
 // Quel que soit l'ordre des pas, chaque pixel de l'affichage finit par montrer la photo.

@@ -74,21 +74,11 @@ void TstConvergences::sequences()
 
 void TstConvergences::imageComplete_data()
 {
-    QTest::addColumn<int>("effet");
-    QTest::addColumn<QSize>("photo");
-    QTest::addColumn<QSize>("ecran");
-
-    const QSize grand(32767, 32767);
+    AjouteTaillesAVerifier(14, 22, QSize(32767, 32767));
+    // Les plus grandes tailles.
     for (int effet = 14; effet <= 22; ++effet) {
-        for (int w = 1; w <= 12; ++w)
-            for (int h = 1; h <= 12; ++h)
-                QTest::addRow("%d, %d × %d", effet, w, h) << effet << QSize(w, h) << grand;
-        // Plus haute, puis plus large que l'écran ; puis les plus grandes tailles.
-        QTest::addRow("%d, 9 × 40 sur 25 lignes", effet) << effet << QSize(9, 40) << QSize(25, 25);
-        QTest::addRow("%d, 40 × 9 sur 25 colonnes", effet)
-            << effet << QSize(40, 9) << QSize(25, 25);
-        QTest::addRow("%d, 1 × 32767", effet) << effet << QSize(1, 32767) << grand;
-        QTest::addRow("%d, 32767 × 1", effet) << effet << QSize(32767, 1) << grand;
+        QTest::addRow("%d, 1 × 32767", effet) << effet << QSize(1, 32767) << QSize(32767, 32767);
+        QTest::addRow("%d, 32767 × 1", effet) << effet << QSize(32767, 1) << QSize(32767, 32767);
     }
 }
 

@@ -209,19 +209,7 @@ void TstDispersions::horloge()
 
 void TstDispersions::imageComplete_data()
 {
-    QTest::addColumn<int>("effet");
-    QTest::addColumn<QSize>("photo");
-    QTest::addColumn<QSize>("ecran");
-
-    const QSize grand(1000, 1000);
-    for (int effet = 23; effet <= 26; ++effet) {
-        for (int w = 1; w <= 12; ++w)
-            for (int h = 1; h <= 12; ++h)
-                QTest::addRow("%d, %d × %d", effet, w, h) << effet << QSize(w, h) << grand;
-        QTest::addRow("%d, 9 × 40 sur 25 lignes", effet) << effet << QSize(9, 40) << QSize(25, 25);
-        QTest::addRow("%d, 40 × 9 sur 25 colonnes", effet)
-            << effet << QSize(40, 9) << QSize(25, 25);
-    }
+    AjouteTaillesAVerifier(23, 26, QSize(1000, 1000));
 }
 
 // Quels que soient les tirages (l'heure du jour, ici), chaque pixel finit par montrer la photo.

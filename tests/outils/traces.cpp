@@ -47,6 +47,21 @@ TJeu Joue(int effet, int w, int h, int p, int vitesse)
     return {journal.Lignes.mid(1, journal.Lignes.size() - 2), libgr.Vitesse};
 }
 
+void AjouteTaillesAVerifier(int premierEffet, int dernierEffet, QSize grandEcran)
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<QSize>("ecran");
+    for (int effet = premierEffet; effet <= dernierEffet; ++effet) {
+        for (int w = 1; w <= 12; ++w)
+            for (int h = 1; h <= 12; ++h)
+                QTest::addRow("%d, %d × %d", effet, w, h) << effet << QSize(w, h) << grandEcran;
+        QTest::addRow("%d, 9 × 40 sur 25 lignes", effet) << effet << QSize(9, 40) << QSize(25, 25);
+        QTest::addRow("%d, 40 × 9 sur 25 colonnes", effet)
+            << effet << QSize(40, 9) << QSize(25, 25);
+    }
+}
+
 void VerifieImageComplete(int effet, QSize photo, QSize ecran, int vitesse)
 {
     Plateforme::FixeTailleEcran(ecran);

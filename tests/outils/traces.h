@@ -20,5 +20,10 @@ struct TJeu
 // Joue l'effet sur une photo sans pixels de w × p, montrée sur un écran de w × h.
 TJeu Joue(int effet, int w, int h, int p, int vitesse);
 
+// Les lignes de données de VerifieImageComplete (colonnes effet, photo, ecran) : toutes les
+// tailles de 1 × 1 à 12 × 12 sur un grand écran, puis une photo plus haute et une plus large
+// que l'écran.
+void AjouteTaillesAVerifier(int premierEffet, int dernierEffet, QSize grandEcran);
+
 // Joue l'effet sur une mire : l'affichage doit finir par la montrer en entier.
 void VerifieImageComplete(int effet, QSize photo, QSize ecran, int vitesse);
