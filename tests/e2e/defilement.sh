@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Essai de bout en bout du diaporama lui-même : plusieurs images l'une après l'autre, un
 # effet saisi en cours puis fini, Échap pendant un effet.
-# Utilisation : spectacle.sh PIVORELLE PIVORELLE-EXEMPLES
+# Utilisation : defilement.sh PIVORELLE PIVORELLE-EXEMPLES
 # Avec E2E_CAPTURES=DOSSIER, la capture d'un effet en cours y est rangée
 # (effet-en-cours.png).
 set -euo pipefail
