@@ -1,20 +1,15 @@
 #include "apropos.h"
 
+#include "app/ressources.h"
+
 #include "platform/ecran.h"
 
 #include <QKeyEvent>
 
-// Les images vivent dans une bibliothèque statique : sans cet appel, l'éditeur de
-// liens les laisse de côté.
-static void ChargeRessources()
-{
-    Q_INIT_RESOURCE(pivorelle);
-}
-
 TFrmAPropos::TFrmAPropos(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    ChargeRessources();
+    PrepareRessources();
     ui.setupUi(this);
     ui.Image1->load(QStringLiteral(":/images/banniere.svg"));
     // Seul le bouton Ok prend le clavier.

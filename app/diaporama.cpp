@@ -1,6 +1,7 @@
 #include "diaporama.h"
 
 #include "app/apropos.h"
+#include "app/ressources.h"
 #include "display/window.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
@@ -15,13 +16,6 @@
 #include <QValidator>
 
 using namespace Plateforme;
-
-// Les images vivent dans une bibliothèque statique : sans cet appel, l'éditeur de
-// liens les laisse de côté.
-static void ChargeRessources()
-{
-    Q_INIT_RESOURCE(pivorelle);
-}
 
 namespace {
 
@@ -70,7 +64,7 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dossierDepart(dossierDepart)
 {
-    ChargeRessources();
+    PrepareRessources();
     ui.setupUi(this);
     for (QSpinBox *champ : {ui.attente, ui.vitesse}) {
         champ->findChild<QLineEdit *>()->setValidator(new TFrappeEntiere(champ));

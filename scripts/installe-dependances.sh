@@ -8,8 +8,10 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
     fonts-dejavu-core              # sans police, Qt n'écrit rien dans les fenêtres
+    fonts-dejavu-extra             # la police étroite qui tient dans les contrôles
     dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »
-    xvfb xdotool x11-utils         # l'essai de bout en bout, dans un vrai serveur X
+    desktop-file-utils             # la vérification de l'entrée de bureau
+    xvfb xauth xdotool x11-utils   # l'essai de bout en bout, dans un vrai serveur X
     imagemagick                    # ses captures d'écran et leur comparaison
 )
 
