@@ -101,6 +101,7 @@ void TstTrace::mauvaisArguments_data()
     QTest::newRow("heure mal écrite") << Mots("1 101 50 640 480 1 --time 12:30");
     QTest::newRow("option sans valeur") << Mots("1 101 50 640 480 1 --picture");
     QTest::newRow("option inconnue") << Mots("1 101 50 640 480 1 --couleur 3");
+    QTest::newRow("image trop grande à fabriquer") << Mots("1 32767 32767 640 480 1");
 }
 
 void TstTrace::mauvaisArguments()

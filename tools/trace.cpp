@@ -1,5 +1,6 @@
 // Joue un effet de la vraie fenêtre d'affichage, sans écran, et en écrit la trace :
 // la place de la fenêtre, chaque pas de dévoilement, chaque point de rythme.
+#include "display/controlebmp.h"
 #include "display/enregistreur.h"
 #include "display/mire.h"
 #include "display/window.h"
@@ -68,6 +69,9 @@ bool Analyse(int argc, char **argv, TArguments &a, const char *&raison)
         if (!Entier(argv[i + 1], bornes[i][0], bornes[i][1], v[i]))
             return false;
     a = {v[0], QSize(v[1], v[2]), QSize(v[3], v[4]), v[5], std::nullopt, {}};
+    raison = "image trop grande pour être fabriquée";
+    if (static_cast<qint64>(v[1]) * v[2] > ControleBmp::PixelsMax)
+        return false;
     for (int i = 7; i < argc; i += 2) {
         const QByteArray option = argv[i];
         raison = "option sans valeur";
