@@ -69,9 +69,6 @@ bool Analyse(int argc, char **argv, TArguments &a, const char *&raison)
         if (!Entier(argv[i + 1], bornes[i][0], bornes[i][1], v[i]))
             return false;
     a = {v[0], QSize(v[1], v[2]), QSize(v[3], v[4]), v[5], std::nullopt, {}};
-    raison = "image trop grande pour être fabriquée";
-    if (static_cast<qint64>(v[1]) * v[2] > ControleBmp::PixelsMax)
-        return false;
     for (int i = 7; i < argc; i += 2) {
         const QByteArray option = argv[i];
         raison = "option sans valeur";
@@ -92,7 +89,9 @@ bool Analyse(int argc, char **argv, TArguments &a, const char *&raison)
             return false;
         }
     }
-    return true;
+    // Les deux côtés ne comptent pas quand l'image vient d'un fichier.
+    raison = "image trop grande pour être fabriquée";
+    return !a.Fichier.isEmpty() || static_cast<qint64>(v[1]) * v[2] <= ControleBmp::PixelsMax;
 }
 
 } // namespace
