@@ -303,7 +303,8 @@ void TstCatalogue::departIntrouvable()
     // La demande de fin attend la boucle : elle doit la terminer d'elle-même.
     QTimer garde;
     garde.setSingleShot(true);
-    connect(&garde, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    connect(&garde, &QTimer::timeout, QCoreApplication::instance(),
+            [] { QCoreApplication::exit(1); });
     garde.start(10000);
     QCOMPARE(QCoreApplication::exec(), 0);
 }
