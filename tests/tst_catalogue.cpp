@@ -67,30 +67,6 @@ public:
     QList<QPair<Boite, QString>> vues;
 };
 
-// Un arbre plus profond que PATH_MAX ne se crée et ne se défait qu'en relatif.
-void Creuse(const QByteArray &racine, int profondeur)
-{
-    QCOMPARE(chdir(racine.constData()), 0);
-    for (int i = 0; i < profondeur; ++i) {
-        QCOMPARE(mkdir("d", 0755), 0);
-        QCOMPARE(chdir("d"), 0);
-    }
-    QCOMPARE(close(creat("fond.bmp", 0644)), 0);
-}
-
-void Comble(const QByteArray &racine, int profondeur)
-{
-    if (chdir(racine.constData()) != 0)
-        return;
-    int descendus = 0;
-    while (descendus < profondeur && chdir("d") == 0)
-        ++descendus;
-    unlink("fond.bmp");
-    for (; descendus > 0; --descendus)
-        if (chdir("..") != 0 || rmdir("d") != 0)
-            return;
-}
-
 } // namespace
 
 class TstCatalogue : public QObject
@@ -470,16 +446,6 @@ void TstCatalogue::nomsInsolites()
     TBacASable bac;
     bac.Fichier("arbre/" + relatif);
     const QByteArray arbre = Reel(bac.Chemin("arbre"));
-    // Qt ne sait pas effacer un nom qui n'est pas de l'UTF-8 : on le fait en octets.
-    struct TEfface
-    {
-        QByteArray fichier;
-        ~TEfface()
-        {
-            unlink(fichier.constData());
-            rmdir(fichier.left(fichier.lastIndexOf('/')).constData());
-        }
-    } efface{arbre + '/' + relatif};
     TBoites boites;
     TCatalogue c;
     c.Parcours(arbre);
@@ -501,13 +467,7 @@ void TstCatalogue::arbreTresProfond()
     QFETCH(bool, fondAtteint);
     TBacASable bac;
     const QByteArray racine = Reel(bac.Racine());
-    struct TComble
-    {
-        QByteArray racine;
-        int profondeur;
-        ~TComble() { Comble(racine, profondeur); }
-    } comble{racine, profondeur};
-    Creuse(racine, profondeur);
+    bac.ArbreProfond(profondeur);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(ChangeDossier("/"), 0);

@@ -250,29 +250,7 @@ void TstListe::arbreProfondPeuDeDescripteurs()
     constexpr int profondeur = 3000;
     TBacASable bac;
     const QByteArray racine = Reel(bac.Racine());
-    const QByteArray dossierInitial = QFile::encodeName(QDir::currentPath());
-    struct TComble
-    {
-        QByteArray racine;
-        ~TComble()
-        {
-            if (chdir(racine.constData()) != 0)
-                return;
-            int n = 0;
-            while (n < profondeur && chdir("d") == 0)
-                ++n;
-            unlink("fond.bmp");
-            while (n-- > 0 && chdir("..") == 0)
-                rmdir("d");
-        }
-    } comble{racine};
-    QCOMPARE(chdir(racine.constData()), 0);
-    for (int i = 0; i < profondeur; ++i) {
-        QCOMPARE(mkdir("d", 0755), 0);
-        QCOMPARE(chdir("d"), 0);
-    }
-    QCOMPARE(close(creat("fond.bmp", 0644)), 0);
-    QCOMPARE(chdir(dossierInitial.constData()), 0);
+    bac.ArbreProfond(profondeur);
 
     const TSortie s =
         Lance({QStringLiteral("--list"), QFile::decodeName(racine)}, {}, PeuDeDescripteurs);

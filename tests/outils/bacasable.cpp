@@ -90,3 +90,14 @@ void TBacASable::Lien(const QByteArray &cible, const QByteArray &relatif)
 {
     QCOMPARE(symlink(cible.constData(), Chemin(relatif).constData()), 0);
 }
+
+void TBacASable::ArbreProfond(int niveaux)
+{
+    QCOMPARE(chdir(racine.constData()), 0);
+    for (int i = 0; i < niveaux; ++i) {
+        QCOMPARE(mkdir("d", 0755), 0);
+        QCOMPARE(chdir("d"), 0);
+    }
+    QCOMPARE(close(creat("fond.bmp", 0644)), 0);
+    QCOMPARE(Plateforme::ChangeDossier(dossierInitial), 0);
+}

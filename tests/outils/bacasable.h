@@ -19,6 +19,9 @@ public:
     void Fichier(const QByteArray &relatif, const QByteArray &contenu = {});
     void Bitmap(const QByteArray &relatif, QSize taille = {4, 3});
     void Lien(const QByteArray &cible, const QByteArray &relatif);
+    // Des dossiers « d » emboîtés sur tant de niveaux, « fond.bmp » au fond ; plus profond
+    // que la limite des chemins, l'arbre se crée en relatif. Le ménage le défait aussi.
+    void ArbreProfond(int niveaux);
 
 private:
     QTemporaryDir temporaire;
