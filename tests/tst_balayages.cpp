@@ -26,12 +26,7 @@ void TstBalayages::cleanup()
 
 void TstBalayages::sequences_data()
 {
-    QTest::addColumn<int>("effet");
-    QTest::addColumn<int>("w");
-    QTest::addColumn<int>("h");
-    QTest::addColumn<int>("p"); // hauteur de la photo
-    QTest::addColumn<int>("vitesse");
-    QTest::addColumn<QString>("attendu");
+    AjouteColonnesDeSuite();
 
     // Droits : rythme sur le numéro de ligne ou de colonne, dès le pas 0.
     QTest::newRow("2, H = 5") << 2 << 3 << 5 << 5 << 2 << "R0 p R1 R2 p R3 R4 p R5";
@@ -83,13 +78,7 @@ void TstBalayages::sequences_data()
 
 void TstBalayages::sequences()
 {
-    QFETCH(int, effet);
-    QFETCH(int, w);
-    QFETCH(int, h);
-    QFETCH(int, p);
-    QFETCH(int, vitesse);
-    QFETCH(QString, attendu);
-    QCOMPARE(Joue(effet, w, h, p, vitesse).Lignes, Deplie(w, h, attendu));
+    VerifieSuite();
 }
 
 void TstBalayages::trenteDeuxMilleLignes_data()

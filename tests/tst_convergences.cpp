@@ -27,12 +27,7 @@ void TstConvergences::cleanup()
 
 void TstConvergences::sequences_data()
 {
-    QTest::addColumn<int>("effet");
-    QTest::addColumn<int>("w");
-    QTest::addColumn<int>("h");
-    QTest::addColumn<int>("p"); // hauteur de la photo
-    QTest::addColumn<int>("vitesse");
-    QTest::addColumn<QString>("attendu");
+    AjouteColonnesDeSuite();
 
     // À la vitesse 2, le compteur de pas rythme après les pas 2, 4… et le numéro de
     // boucle après les pas 0, 2…
@@ -63,13 +58,7 @@ void TstConvergences::sequences_data()
 
 void TstConvergences::sequences()
 {
-    QFETCH(int, effet);
-    QFETCH(int, w);
-    QFETCH(int, h);
-    QFETCH(int, p);
-    QFETCH(int, vitesse);
-    QFETCH(QString, attendu);
-    QCOMPARE(Joue(effet, w, h, p, vitesse).Lignes, Deplie(w, h, attendu));
+    VerifieSuite();
 }
 
 void TstConvergences::imageComplete_data()

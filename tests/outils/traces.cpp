@@ -47,6 +47,27 @@ TJeu Joue(int effet, int w, int h, int p, int vitesse)
     return {journal.Lignes.mid(1, journal.Lignes.size() - 2), libgr.Vitesse};
 }
 
+void AjouteColonnesDeSuite()
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("p"); // hauteur de la photo
+    QTest::addColumn<int>("vitesse");
+    QTest::addColumn<QString>("attendu");
+}
+
+void VerifieSuite()
+{
+    QFETCH(int, effet);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(int, p);
+    QFETCH(int, vitesse);
+    QFETCH(QString, attendu);
+    QCOMPARE(Joue(effet, w, h, p, vitesse).Lignes, Deplie(w, h, attendu));
+}
+
 void AjouteTaillesAVerifier(int premierEffet, int dernierEffet, QSize grandEcran)
 {
     QTest::addColumn<int>("effet");

@@ -20,6 +20,11 @@ struct TJeu
 // Joue l'effet sur une photo sans pixels de w × p, montrée sur un écran de w × h.
 TJeu Joue(int effet, int w, int h, int p, int vitesse);
 
+// Les colonnes des suites attendues (effet, w, h, p, vitesse, attendu en abrégé), et la
+// vérification d'une ligne : l'effet joué donne exactement la suite dépliée.
+void AjouteColonnesDeSuite();
+void VerifieSuite();
+
 // Les lignes de données de VerifieImageComplete (colonnes effet, photo, ecran) : toutes les
 // tailles de 1 × 1 à 12 × 12 sur un grand écran, puis une photo plus haute et une plus large
 // que l'écran.
