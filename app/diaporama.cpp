@@ -7,58 +7,13 @@
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
 #include "platform/lanceur.h"
+#include "platform/minuteries.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QRegularExpression>
-#include <QValidator>
 
 using namespace Plateforme;
-
-namespace {
-
-// Comme la boîte numérique d'origine : tout nombre entier se tape, même hors bornes ;
-// il n'y est ramené qu'à la perte du clavier ou à la lecture.
-class TFrappeEntiere : public QValidator
-{
-public:
-    explicit TFrappeEntiere(QSpinBox *champ) : QValidator(champ), champ(champ) {}
-
-    State validate(QString &texte, int &) const override
-    {
-        static const QRegularExpression entier(QStringLiteral("^[+-]?[0-9]*$"));
-        if (!entier.match(texte).hasMatch())
-            return Invalid;
-        bool lu = false;
-        const int n = texte.toInt(&lu);
-        return lu && n >= champ->minimum() && n <= champ->maximum() ? Acceptable : Intermediate;
-    }
-
-private:
-    QSpinBox *champ;
-};
-
-// Un nombre entier hors bornes devient la borne la plus proche ; un autre texte reste.
-void RameneDansBornes(QSpinBox &champ)
-{
-    bool lu = false;
-    const int n = champ.text().toInt(&lu);
-    if (lu)
-        champ.setValue(n);
-}
-
-// La valeur lue est toujours dans les bornes : un texte qui n'est pas un nombre donne
-// le minimum.
-int Valeur(QSpinBox &champ)
-{
-    RameneDansBornes(champ);
-    champ.interpretText();
-    return champ.value();
-}
-
-} // namespace
 
 TDiaporama::TDiaporama(const QByteArray &dossierDepart, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -66,10 +21,6 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, QWidget *parent)
 {
     PrepareRessources();
     ui.setupUi(this);
-    for (QSpinBox *champ : {ui.attente, ui.vitesse}) {
-        champ->findChild<QLineEdit *>()->setValidator(new TFrappeEntiere(champ));
-        champ->installEventFilter(this);
-    }
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
     horloge = new QTimer(this);
     horloge->setObjectName(QStringLiteral("horloge"));
@@ -118,7 +69,7 @@ void TDiaporama::iBbtLancerClick()
     hide();
     Reamorce();
     LibGr->ProcPuissant = ui.iChxProcPuissant->isChecked();
-    LibGr->Vitesse = static_cast<quint8>(Valeur(*ui.vitesse) & 0xFF);
+    LibGr->Vitesse = static_cast<quint8>(ui.vitesse->LueDansBornes() & 0xFF);
     if (!Protege([this] { MontreImageSuivante(); }))
         FinSpectacle();
 }
@@ -130,7 +81,7 @@ void TDiaporama::horlogeTimer()
         return;
     }
     ++Secondes;
-    if (Valeur(*ui.attente) != Secondes)
+    if (ui.attente->LueDansBornes() != Secondes)
         return;
     horloge->stop();
     if (!Protege([this] { MontreImageSuivante(); }))
@@ -146,9 +97,7 @@ void TDiaporama::MontreImageSuivante()
     LibGr->JoueEffet(static_cast<int>(Aleatoire(26)) + 1);
     Secondes = 0;
     QCoreApplication::processEvents();
-    horloge->start();
-    if (!horloge->isActive())
-        throw Erreur(QStringLiteral("Pas assez de timers disponibles"));
+    DemarreMinuterie(*horloge);
 }
 
 // Le programme n'est jamais laissé sans fenêtre : la boîte revient.
@@ -157,23 +106,6 @@ void TDiaporama::FinSpectacle()
     horloge->stop();
     LibGr->hide();
     show();
-}
-
-bool TDiaporama::eventFilter(QObject *objet, QEvent *evenement)
-{
-    // Qt relit le texte tapé en cachant la boîte ; il doit déjà être dans les bornes.
-    auto *champ = qobject_cast<QSpinBox *>(objet);
-    if (champ && (evenement->type() == QEvent::FocusOut || evenement->type() == QEvent::Hide))
-        RameneDansBornes(*champ);
-    if (champ && evenement->type() == QEvent::KeyPress) {
-        // Entrée n'est pas un caractère permis dans une boîte numérique.
-        const int touche = static_cast<QKeyEvent *>(evenement)->key();
-        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
-            QApplication::beep();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(objet, evenement);
 }
 
 void TDiaporama::keyPressEvent(QKeyEvent *evenement)

@@ -39,7 +39,15 @@ void TVisu::paintEvent(QPaintEvent *evenement)
     dureeImage = static_cast<qint64>(1e9 / qBound<qreal>(30, frequence, 1000));
     QPainter peintre(this);
     const QRect r = evenement->rect();
-    peintre.drawImage(r.topLeft(), Image, r);
+    if (devicePixelRatioF() == 1) {
+        peintre.drawImage(r.topLeft(), Image, r);
+    } else {
+        // Sur un bureau mis à l'échelle, chaque pixel de l'image devient un bloc net. On
+        // peint l'image entière dans la région à peindre : à une échelle fractionnaire, un
+        // morceau peint seul ne tomberait pas sur les mêmes pixels de l'écran.
+        peintre.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        peintre.drawImage(QPoint(0, 0), Image);
+    }
     // Hors de l'image (pendant un redimensionnement), le fond de fenêtre.
     const QRegion reste = QRegion(r).subtracted(QRect(QPoint(0, 0), Image.size()));
     for (const QRect &morceau : reste)

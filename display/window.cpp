@@ -2,7 +2,9 @@
 
 #include "display/chargement.h"
 #include "platform/ecran.h"
+#include "platform/minuteries.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <cstring>
@@ -79,7 +81,8 @@ void TLibGr::Prepare()
     hide();
     Arret = false;
     const QSize photo = TaillePhoto();
-    const QSize ecran = Plateforme::TailleEcran();
+    // En pixels du bureau : un pixel de la photo en est un, à toute échelle.
+    const QRect ecran = Plateforme::Ecran();
     QRect fenetre(0, 0, photo.width(), photo.height());
     fenetre.moveLeft((ecran.width() - fenetre.width()) / 2);
     fenetre.moveTop((ecran.height() - fenetre.height()) / 2);
@@ -91,6 +94,7 @@ void TLibGr::Prepare()
         fenetre.setHeight(ecran.height());
         fenetre.moveTop(0);
     }
+    fenetre.translate(ecran.topLeft());
     setGeometry(fenetre);
     Visu->setGeometry(0, 0, fenetre.width(), fenetre.height());
 
@@ -117,8 +121,13 @@ void TLibGr::JoueEffet(int n)
 {
     Prepare();
     const int numero = n & 0xFF;
-    if (numero >= 1 && numero <= 26)
-        (this->*Effets[numero - 1])();
+    try {
+        if (numero >= 1 && numero <= 26)
+            (this->*Effets[numero - 1])();
+    } catch (...) {
+        Libere();
+        throw;
+    }
     Rafraichit();
     Libere();
 }
@@ -167,7 +176,8 @@ void TLibGr::Temporise()
     if (!ProcPuissant)
         return;
     TopHorloge = false;
-    iTmProcPuissant->start();
+    // Sans minuterie, aucun top ne viendrait finir l'attente.
+    Plateforme::DemarreMinuterie(*iTmProcPuissant);
     // Attente sans tourner à vide : chaque passe traite les événements en attente.
     while (!TopHorloge)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -197,6 +207,14 @@ void TLibGr::keyPressEvent(QKeyEvent *evenement)
         FormKeyPress(QChar(27));
     else if (!texte.isEmpty())
         FormKeyPress(texte.front());
+}
+
+// La fermeture par le gestionnaire de fenêtres (Alt+F4) est une demande d'arrêt, comme
+// Échap : le spectacle finit au prochain top, le programme continue.
+void TLibGr::closeEvent(QCloseEvent *evenement)
+{
+    evenement->ignore();
+    Arret = true;
 }
 
 void TLibGr::EffetDirect()

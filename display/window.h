@@ -72,6 +72,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *evenement) override;
+    void closeEvent(QCloseEvent *evenement) override;
 
 private:
     // Les deux briques de tout effet.

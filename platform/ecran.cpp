@@ -3,31 +3,81 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <cmath>
 
 namespace Plateforme {
 namespace {
-std::optional<QSize> tailleImposee;
+std::optional<QRect> ecranImpose;
+
+// La plus grande longueur logique qui, arrondie par Qt, tient dans ces pixels réels.
+int LongueurLogique(int reels, double facteur)
+{
+    int n = static_cast<int>(std::floor(reels / facteur));
+    while (qRound((n + 1) * facteur) <= reels)
+        ++n;
+    while (n > 0 && qRound(n * facteur) > reels)
+        --n;
+    return n;
+}
+
+// Qt ne donne de l'écran que sa longueur logique arrondie : parmi les longueurs réelles
+// qui la donnent, la plus proche du produit, la plus courte à égalité.
+int LongueurReelle(int logique, double facteur)
+{
+    const double produit = logique * facteur;
+    const int bas = static_cast<int>(std::floor(produit));
+    for (int n : {bas, bas + 1, bas - 1, bas + 2})
+        if (n >= 0 && qRound(n / facteur) == logique && std::abs(n - produit) <= 1)
+            return n;
+    return bas;
+}
+} // namespace
+
+QRect EcranLogique(const QRect &reel, double facteur)
+{
+    if (facteur <= 0)
+        facteur = 1;
+    return {reel.topLeft(),
+            QSize(LongueurLogique(reel.width(), facteur), LongueurLogique(reel.height(), facteur))};
+}
+
+QRect Ecran()
+{
+    if (ecranImpose)
+        return *ecranImpose;
+    const QScreen *ecran = QGuiApplication::primaryScreen();
+    if (!ecran)
+        return {0, 0, 640, 480};
+    const QRect logique = ecran->geometry();
+    const double facteur = ecran->devicePixelRatio();
+    const QSize reelle(LongueurReelle(logique.width(), facteur),
+                       LongueurReelle(logique.height(), facteur));
+    return EcranLogique(QRect(logique.topLeft(), reelle), facteur);
+}
+
+void FixeEcran(std::optional<QRect> ecran)
+{
+    ecranImpose = ecran;
 }
 
 QSize TailleEcran()
 {
-    if (tailleImposee)
-        return *tailleImposee;
-    const QScreen *ecran = QGuiApplication::primaryScreen();
-    if (!ecran)
-        return {640, 480};
-    return ecran->size() * ecran->devicePixelRatio();
+    return Ecran().size();
 }
 
 void FixeTailleEcran(std::optional<QSize> taille)
 {
-    tailleImposee = taille;
+    if (taille)
+        FixeEcran(QRect(QPoint(0, 0), *taille));
+    else
+        FixeEcran(std::nullopt);
 }
 
 void CentreSurEcran(QWidget &fenetre)
 {
-    const QSize ecran = TailleEcran();
-    fenetre.move((ecran.width() - fenetre.width()) / 2, (ecran.height() - fenetre.height()) / 2);
+    const QRect ecran = Ecran();
+    fenetre.move(ecran.left() + (ecran.width() - fenetre.width()) / 2,
+                 ecran.top() + (ecran.height() - fenetre.height()) / 2);
 }
 
 } // namespace Plateforme
