@@ -19,7 +19,6 @@ TLigne AnalyseLigne(int argc, char **argv)
 {
     TLigne ligne;
     bool finOptions = false;
-    int positionnels = 0;
     for (int i = 1; i < argc; ++i) {
         const char *a = argv[i];
         if (!finOptions && Option(a, "--")) {
@@ -37,13 +36,10 @@ TLigne AnalyseLigne(int argc, char **argv)
             ligne.mode = TLigne::Faute;
             ligne.Message = QStringLiteral("option inconnue « %1 »").arg(QString::fromLocal8Bit(a));
             return ligne;
-        } else if (++positionnels > 1) {
-            ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste;
-            ligne.mode = TLigne::Faute;
-            ligne.Message = QStringLiteral("un seul dossier à la fois");
-            return ligne;
         } else {
+            // Comme le programme d'origine : le premier paramètre, et rien après lui.
             ligne.Dossier = a;
+            return ligne;
         }
     }
     return ligne;

@@ -12,8 +12,9 @@ fabrique_exemples=$(realpath "$2")
 source "$(dirname "$0")/outils.sh"
 
 # L'image montrée est-elle enfin la photo entière ?
+# Sur un bureau mis à l'échelle, chaque pixel de la photo en est un carré de l'écran.
 photo_montree() {
-    capture "$libgr" "$travail/vue.png" 2>/dev/null && identiques "$travail/vue.png" "$photo"
+    capture "$libgr" "$travail/vue.png" 2>/dev/null && identiques "$travail/vue.png" "$attendue"
 }
 
 # _MOTIF_WM_HINTS = drapeaux, fonctions, décorations… : le drapeau des décorations
@@ -38,9 +39,9 @@ spectacle() {
         echec "la fenêtre d'affichage a un bord : $(xprop -id "$libgr" _MOTIF_WM_HINTS)"
     # Chaque image reste 3 s entière avant l'effet suivant : on la saisit à coup sûr.
     attends 60 photo_montree || echec "l'image montrée n'est jamais la photo :" \
-        "$(ecarts "$travail/vue.png" "$photo") pixels diffèrent"
+        "$(ecarts "$travail/vue.png" "$attendue") pixels diffèrent"
     echo "  la photo est montrée, pixel pour pixel"
-    [[ $rapide == non ]] && documente "$travail/vue.png" image.png
+    [[ $rapide == non && $echelle == 1 ]] && documente "$travail/vue.png" image.png
     xdotool key --window "$libgr" Escape
     boite_revenue "après Échap"
     echo "  Échap a ramené la boîte"
@@ -54,12 +55,14 @@ echo "Ouverture et « Quitter »"
 lance "$travail/exemples"
 boite_attendue
 capture "$boite" "$travail/boite.png"
-documente "$travail/boite.png" diaporama.png
+((echelle == 1)) && documente "$travail/boite.png" diaporama.png
 quitte
 
 mkdir "$travail/une"
 photo=$travail/une/paysage.bmp
 cp "$travail/exemples/paysage.bmp" "$photo"
+attendue=$travail/attendue.png
+convert "$photo" -scale "$((100 * echelle))%" "$attendue"
 spectacle non
 spectacle oui
 echo "Tout va bien."

@@ -11,8 +11,15 @@ for outil in Xvfb xdotool xdpyinfo xprop xwininfo import compare convert; do
 done
 
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-ecran_l=1024
-ecran_h=768
+# Un bureau mis à l'échelle (QT_SCALE_FACTOR entier) : l'écran a d'autant plus de pixels,
+# et les essais parlent en pixels du bureau, que l'on multiplie pour le serveur X.
+echelle=${QT_SCALE_FACTOR:-1}
+[[ $echelle =~ ^[1-9]$ ]] || {
+    echo "QT_SCALE_FACTOR=$echelle : ces essais ne savent que les échelles entières"
+    exit 1
+}
+ecran_l=$((1024 * echelle))
+ecran_h=$((768 * echelle))
 titre_boite="Pivorelle V1.0"
 # Le fond d'une fenêtre d'affichage qui vient d'être préparée (la couleur « Base » de
 # la palette de Qt) : nos images n'ont aucun pixel de cette couleur.
@@ -142,9 +149,18 @@ geometrie() {
     echo "${WIDTH:-}x${HEIGHT:-}+${X:-}+${Y:-}"
 }
 
-# Où une fenêtre de cette taille est centrée sur l'écran.
+# Où une fenêtre de cette taille (en pixels du bureau) est centrée sur l'écran, en pixels
+# du serveur X.
 centree() {
-    echo "$1x$2+$(((ecran_l - $1) / 2))+$(((ecran_h - $2) / 2))"
+    local l=$((1024 - $1)) h=$((768 - $2))
+    echo "$(($1 * echelle))x$(($2 * echelle))+$((l / 2 * echelle))+$((h / 2 * echelle))"
+}
+
+# Un rectangle LARGEURxHAUTEUR+X+Y du bureau en pixels du serveur X.
+a_l_echelle() {
+    local l h x y
+    IFS='x+' read -r l h x y <<<"$1"
+    echo "$((l * echelle))x$((h * echelle))+$((x * echelle))+$((y * echelle))"
 }
 
 # Sans gestionnaire de fenêtres, la géométrie est celle que le client a demandée.
@@ -157,7 +173,7 @@ verifie_geometrie() {
 
 # Un clic en coordonnées de la boîte, au centre du contrôle.
 clique() {
-    xdotool mousemove --window "$boite" "$1" "$2" click 1
+    xdotool mousemove --window "$boite" $(($1 * echelle)) $(($2 * echelle)) click 1
 }
 
 capture() {
@@ -222,7 +238,7 @@ case_indicateur="18x17+$((16 + 49))+$((8 + 104))"
 # Un morceau de la boîte, en coordonnées de la boîte.
 morceau() {
     capture "$boite" "$travail/boite.png" &&
-        convert "$travail/boite.png" -crop "$1" +repage "$2"
+        convert "$travail/boite.png" -crop "$(a_l_echelle "$1")" +repage "$2"
 }
 
 case_changee() {
