@@ -13,6 +13,7 @@ paquets=(
     desktop-file-utils             # la vérification de l'entrée de bureau
     xvfb xauth xdotool x11-utils   # l'essai de bout en bout, dans un vrai serveur X
     imagemagick                    # ses captures d'écran et leur comparaison
+    openbox                        # un vrai gestionnaire de fenêtres pour l'essai d'Alt+F4
 )
 
 manquants=()
