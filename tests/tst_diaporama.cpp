@@ -1,8 +1,10 @@
 // La boîte de réglages : fenêtre, contrôles, clavier, place, et la commande d'aide.
+#include "app/boitenumerique.h"
 #include "app/diaporama.h"
 #include "outils/bacasable.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
+#include "platform/son.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +37,8 @@ private slots:
     void echapNeFermePas();
     void horsBornes_data();
     void horsBornes();
+    void boitesNumeriques_data();
+    void boitesNumeriques();
     void centreeUneFois();
     void aideSansEditeur();
     void aideLanceEditeur();
@@ -62,6 +68,7 @@ void TstDiaporama::cleanup()
 {
     qputenv("PATH", pathInitial);
     Plateforme::Intercepte(nullptr);
+    Plateforme::InterceptBip({});
     Plateforme::FixeTailleEcran(std::nullopt);
 }
 
@@ -265,6 +272,172 @@ void TstDiaporama::horsBornes()
     QVERIFY(QApplication::focusWidget() != champ);
     QCOMPARE(champ->value(), attendu);
     QCOMPARE(champ->text(), QString::number(attendu));
+}
+
+// Le texte fait foi : flèches et touches partent de ce qu'il dit et restent dans les
+// bornes ; seuls chiffres, signes et séparateur décimal se tapent, le reste bipe ; un
+// texte qui n'est pas un nombre entier reste tel quel quand la boîte perd le clavier.
+void TstDiaporama::boitesNumeriques_data()
+{
+    QTest::addColumn<QString>("boite");
+    QTest::addColumn<QString>("texte");   // tapé d'abord
+    QTest::addColumn<QString>("action");  // Haut, Bas, flèches, molette, Page, ou frappe
+    QTest::addColumn<QString>("attendu"); // le texte après l'action et la perte du clavier
+    QTest::addColumn<int>("bips");
+    QTest::addColumn<int>("lue"); // la valeur lue, dans les bornes
+
+    QTest::newRow("75 puis Haut") << "attente"
+                                  << "75"
+                                  << "Haut"
+                                  << "60" << 0 << 60;
+    QTest::newRow("75 puis Bas") << "attente"
+                                 << "75"
+                                 << "Bas"
+                                 << "60" << 0 << 60;
+    QTest::newRow("0 puis Bas") << "attente"
+                                << "0"
+                                << "Bas"
+                                << "1" << 0 << 1;
+    QTest::newRow("0 puis Haut") << "attente"
+                                 << "0"
+                                 << "Haut"
+                                 << "1" << 0 << 1;
+    QTest::newRow("59 puis Haut") << "attente"
+                                  << "59"
+                                  << "Haut"
+                                  << "60" << 0 << 60;
+    QTest::newRow("+7 puis Bas") << "vitesse"
+                                 << "+7"
+                                 << "Bas"
+                                 << "6" << 0 << 6;
+    QTest::newRow("20 puis Haut") << "vitesse"
+                                  << "20"
+                                  << "Haut"
+                                  << "20" << 0 << 20;
+    QTest::newRow("1.5 puis Haut") << "attente"
+                                   << "1.5"
+                                   << "Haut"
+                                   << "2" << 0 << 2;
+    QTest::newRow("vide puis Bas") << "vitesse"
+                                   << ""
+                                   << "Bas"
+                                   << "1" << 0 << 1;
+    QTest::newRow("30 flèche haut") << "vitesse"
+                                    << "30"
+                                    << "flèche haut"
+                                    << "20" << 0 << 20;
+    QTest::newRow("5 flèche bas") << "vitesse"
+                                  << "5"
+                                  << "flèche bas"
+                                  << "4" << 0 << 4;
+    QTest::newRow("1 flèche bas") << "attente"
+                                  << "1"
+                                  << "flèche bas"
+                                  << "1" << 0 << 1;
+    QTest::newRow("molette") << "attente"
+                             << "5"
+                             << "molette"
+                             << "5" << 0 << 5;
+    QTest::newRow("Page haut") << "attente"
+                               << "5"
+                               << "Page haut"
+                               << "5" << 0 << 5;
+    QTest::newRow("Page bas") << "attente"
+                              << "5"
+                              << "Page bas"
+                              << "5" << 0 << 5;
+    QTest::newRow("décimal gardé") << "attente"
+                                   << "2.5"
+                                   << ""
+                                   << "2.5" << 0 << 1;
+    QTest::newRow("signes gardés") << "vitesse"
+                                   << "+-"
+                                   << ""
+                                   << "+-" << 0 << 1;
+    QTest::newRow("+2 gardé") << "attente"
+                              << "+2"
+                              << ""
+                              << "+2" << 0 << 2;
+    QTest::newRow("99 ramené") << "attente"
+                               << "99"
+                               << ""
+                               << "60" << 0 << 60;
+    QTest::newRow("lettre refusée") << "attente"
+                                    << "4"
+                                    << "=a"
+                                    << "4" << 1 << 4;
+    QTest::newRow("espace et virgule refusés") << "vitesse"
+                                               << "1"
+                                               << "= ,"
+                                               << "1" << 2 << 1;
+    QTest::newRow("Entrée refusée") << "attente"
+                                    << "8"
+                                    << "Entrée"
+                                    << "8" << 1 << 8;
+    QTest::newRow("chiffre après refus") << "attente"
+                                         << "1"
+                                         << "=x2"
+                                         << "12" << 1 << 12;
+}
+
+void TstDiaporama::boitesNumeriques()
+{
+    QFETCH(QString, boite);
+    QFETCH(QString, texte);
+    QFETCH(QString, action);
+    QFETCH(QString, attendu);
+    QFETCH(int, bips);
+    QFETCH(int, lue);
+
+    int entendus = 0;
+    Plateforme::InterceptBip([&entendus] { ++entendus; });
+    TBoite b;
+    QVERIFY(Active(b.dialogue));
+    auto *champ = b.dialogue.findChild<TBoiteNumerique *>(boite);
+    QVERIFY(champ);
+    champ->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), champ, 2000);
+    champ->selectAll();
+    QTest::keyClick(champ, Qt::Key_Delete);
+    QTest::keyClicks(champ, texte);
+    QCOMPARE(champ->text(), texte);
+    QCOMPARE(entendus, 0);
+
+    QStyleOptionSpinBox option;
+    option.initFrom(champ);
+    option.subControls = QStyle::SC_All;
+    option.frame = true;
+    const auto fleche = [&](QStyle::SubControl c) {
+        const QRect r = champ->style()->subControlRect(QStyle::CC_SpinBox, &option, c, champ);
+        return r.center();
+    };
+    if (action == u"Haut")
+        QTest::keyClick(champ, Qt::Key_Up);
+    else if (action == u"Bas")
+        QTest::keyClick(champ, Qt::Key_Down);
+    else if (action == u"Page haut")
+        QTest::keyClick(champ, Qt::Key_PageUp);
+    else if (action == u"Page bas")
+        QTest::keyClick(champ, Qt::Key_PageDown);
+    else if (action == u"Entrée")
+        QTest::keyClick(champ, Qt::Key_Return);
+    else if (action == u"flèche haut")
+        QTest::mouseClick(champ, Qt::LeftButton, {}, fleche(QStyle::SC_SpinBoxUp));
+    else if (action == u"flèche bas")
+        QTest::mouseClick(champ, Qt::LeftButton, {}, fleche(QStyle::SC_SpinBoxDown));
+    else if (action == u"molette") {
+        const QPoint centre = champ->rect().center();
+        QWheelEvent molette(centre, champ->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, {},
+                            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(champ, &molette);
+    } else if (action.startsWith(QLatin1Char('=')))
+        QTest::keyClicks(champ, action.mid(1));
+    QCOMPARE(entendus, bips);
+
+    QTest::keyClick(champ, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != champ);
+    QCOMPARE(champ->text(), attendu);
+    QCOMPARE(champ->LueDansBornes(), lue);
 }
 
 void TstDiaporama::centreeUneFois()
