@@ -7,6 +7,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
+#include "platform/minuteries.h"
 
 #include "app/apropos.h"
 
@@ -72,12 +73,14 @@ private slots:
     void listeVide();
     void imageIllisible_data();
     void imageIllisible();
+    void manqueDeMinuteries_data();
+    void manqueDeMinuteries();
     void commandeAPropos();
 
 private:
     void Monte(const QList<QPair<QByteArray, QSize>> &images);
     int Indice(const QByteArray &nom) const;
-    void Choisit(const QByteArray &nom);
+    void Choisit(const QByteArray &nom, int effet = 1);
     void Tops(int n);
     void VerifieAffiche(const QByteArray &nom);
     void VerifieAuRepos();
@@ -112,6 +115,7 @@ void TstPilote::cleanup()
     temoin = TTemoin();
     Plateforme::Intercepte(nullptr);
     Plateforme::FixeHeure(std::nullopt);
+    Plateforme::ManqueDeMinuteries(false);
 }
 
 void TstPilote::cleanupTestCase()
@@ -149,9 +153,9 @@ int TstPilote::Indice(const QByteArray &nom) const
     return -1;
 }
 
-// Une heure du jour qui fait tirer cette image, puis l'effet 1 (tout d'un coup) :
+// Une heure du jour qui fait tirer cette image, puis cet effet (le 1 : tout d'un coup) :
 // le tirage de l'effet suit celui du nom, depuis le même réamorçage.
-void TstPilote::Choisit(const QByteArray &nom)
+void TstPilote::Choisit(const QByteArray &nom, int effet)
 {
     const int voulu = Indice(nom);
     QVERIFY(voulu >= 0);
@@ -160,7 +164,7 @@ void TstPilote::Choisit(const QByteArray &nom)
         Plateforme::FixeHeure(heure);
         Plateforme::Reamorce();
         if (Plateforme::Aleatoire(d->NbElements) == quint32(voulu) &&
-            Plateforme::Aleatoire(26) == 0)
+            Plateforme::Aleatoire(26) == quint32(effet - 1))
             return;
     }
     QFAIL("aucune heure ne tire cette image");
@@ -350,6 +354,7 @@ void TstPilote::arret_data()
     QTest::newRow("champ Arret") << 0;
     QTest::newRow("Échap") << 1;
     QTest::newRow("clic relâché") << 2;
+    QTest::newRow("fermeture par le gestionnaire") << 3;
 }
 
 void TstPilote::arret()
@@ -364,9 +369,12 @@ void TstPilote::arret()
         l->Arret = true;
     else if (moyen == 1)
         QTest::keyClick(l, Qt::Key_Escape);
-    else
+    else if (moyen == 2)
         QTest::mouseClick(l->Visu, Qt::LeftButton, {}, QPoint(2, 2));
+    else
+        QVERIFY(!l->close());
     QVERIFY(l->Arret);
+    QVERIFY(l->isVisible());
     QCOMPARE(temoin.NbDevoilements, 1);
 
     Tops(1);
@@ -438,6 +446,43 @@ void TstPilote::imageIllisible()
     QCOMPARE(messages.front().second,
              QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin) + '.');
     VERIFIE(VerifieAuRepos());
+}
+
+// Sans minuterie, ni l'horloge ni l'attente de rythme ne démarrent : le rapport standard,
+// puis la boîte revient au lieu d'attendre un top qui ne viendrait pas.
+void TstPilote::manqueDeMinuteries_data()
+{
+    QTest::addColumn<bool>("rapide");
+    QTest::addColumn<int>("effet");
+
+    QTest::newRow("horloge") << false << 1;
+    QTest::newRow("minuterie de rythme") << true << 2;
+}
+
+void TstPilote::manqueDeMinuteries()
+{
+    QFETCH(bool, rapide);
+    QFETCH(int, effet);
+
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}));
+    d->findChild<QCheckBox *>(QStringLiteral("iChxProcPuissant"))->setChecked(rapide);
+    VERIFIE(Choisit("a.bmp", effet));
+    Plateforme::ManqueDeMinuteries(true);
+    d->iBbtLancerClick();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.front().first, Boite::Rapport);
+    QCOMPARE(messages.front().second, QStringLiteral("Pas assez de timers disponibles."));
+    VERIFIE(VerifieAuRepos());
+    QVERIFY(!l->iTmProcPuissant->isActive());
+    QVERIFY(!l->Photo);
+    // L'effet 2 s'est arrêté à son premier point de rythme, après une ligne sur six.
+    QCOMPARE(temoin.NbDevoilements, 1);
+    QCOMPARE(temoin.NbRythmes, 0);
+
+    Plateforme::ManqueDeMinuteries(false);
+    VERIFIE(Choisit("a.bmp"));
+    d->iBbtLancerClick();
+    VERIFIE(VerifieAffiche("a.bmp"));
 }
 
 // La boîte « A propos » est modale : la boîte de réglages ne prend rien tant qu'elle est là.
