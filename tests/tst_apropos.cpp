@@ -23,6 +23,7 @@ private slots:
     void controles_data();
     void controles();
     void banniere();
+    void cadreDuPanneau();
     void entreeFerme();
     void echapNeFaitRien();
     void modeInit();
@@ -135,6 +136,29 @@ void TstAPropos::banniere()
     QCOMPARE(icone->pixmap().size(), QSize(32, 32));
     QVERIFY(!icone->hasScaledContents());
     QCOMPARE(icone->alignment(), Qt::AlignLeft | Qt::AlignTop);
+}
+
+// Deux pixels : un bord creux dehors (ombre en haut à gauche, clair en bas à droite), un
+// bord en relief dedans (l'inverse), puis le fond.
+void TstAPropos::cadreDuPanneau()
+{
+    TFrmAPropos boite;
+    auto *panneau = boite.findChild<QFrame *>(QStringLiteral("Panel1"));
+    QCOMPARE(panneau->frameWidth(), 2);
+    const QImage image = panneau->grab().toImage();
+    const QRgb ombre = panneau->palette().color(QPalette::Dark).rgb();
+    const QRgb clair = panneau->palette().color(QPalette::Light).rgb();
+    const QRgb fond = panneau->palette().color(QPalette::Window).rgb();
+    QVERIFY(ombre != clair);
+    const int w = image.width(), h = image.height(), x = w / 2, y = h / 2;
+    const QList<QRgb> gauche{image.pixel(0, y), image.pixel(1, y), image.pixel(2, y)};
+    const QList<QRgb> haut{image.pixel(x, 0), image.pixel(x, 1), image.pixel(x, 2)};
+    const QList<QRgb> droite{image.pixel(w - 1, y), image.pixel(w - 2, y), image.pixel(w - 3, y)};
+    const QList<QRgb> bas{image.pixel(x, h - 1), image.pixel(x, h - 2), image.pixel(x, h - 3)};
+    QCOMPARE(gauche, QList<QRgb>({ombre, clair, fond}));
+    QCOMPARE(haut, QList<QRgb>({ombre, clair, fond}));
+    QCOMPARE(droite, QList<QRgb>({clair, ombre, fond}));
+    QCOMPARE(bas, QList<QRgb>({clair, ombre, fond}));
 }
 
 void TstAPropos::entreeFerme()
