@@ -1,3 +1,4 @@
+#include "app/ligne.h"
 #include "catalogue/catalogue.h"
 #include "outils/bacasable.h"
 
@@ -90,6 +91,8 @@ private slots:
     void version();
     void aide();
     void optionInconnue();
+    void analyse_data();
+    void analyse();
     void liste_data();
     void liste();
     void nomsInsolites();
@@ -130,6 +133,48 @@ void TstListe::optionInconnue()
     QCOMPARE(s.sortie, QByteArray());
 }
 
+// Comme le programme d'origine, seul le premier paramètre compte : ce qui suit le dossier
+// est ignoré, options comprises.
+void TstListe::analyse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("dossier");
+
+    QTest::newRow("rien") << QStringList{} << int(TLigne::Diaporama) << QByteArray();
+    QTest::newRow("dossier") << QStringList{"a"} << int(TLigne::Diaporama) << QByteArray("a");
+    QTest::newRow("deux dossiers")
+        << QStringList{"a", "b"} << int(TLigne::Diaporama) << QByteArray("a");
+    QTest::newRow("--list après le dossier")
+        << QStringList{"a", "--list"} << int(TLigne::Diaporama) << QByteArray("a");
+    QTest::newRow("option inconnue après le dossier")
+        << QStringList{"a", "--inconnue"} << int(TLigne::Diaporama) << QByteArray("a");
+    QTest::newRow("--list puis deux dossiers")
+        << QStringList{"--list", "a", "b"} << int(TLigne::Liste) << QByteArray("a");
+    QTest::newRow("-- puis -x") << QStringList{"--", "-x", "-y"} << int(TLigne::Diaporama)
+                                << QByteArray("-x");
+    QTest::newRow("option inconnue avant")
+        << QStringList{"--inconnue", "a"} << int(TLigne::Faute) << QByteArray();
+}
+
+void TstListe::analyse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, dossier);
+
+    QByteArrayList octets{"pivorelle"};
+    for (const QString &a : arguments)
+        octets << a.toUtf8();
+    std::vector<char *> argv;
+    for (QByteArray &a : octets)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const TLigne ligne = AnalyseLigne(int(octets.size()), argv.data());
+    QCOMPARE(int(ligne.mode), mode);
+    QCOMPARE(ligne.Dossier, dossier);
+}
+
 void TstListe::liste_data()
 {
     // « @ » : la racine du bac à sable.
@@ -141,6 +186,8 @@ void TstListe::liste_data()
     QTest::newRow("dossier courant") << QStringList{"--list"} << "@/arbre" << QByteArray("arbre");
     QTest::newRow("après --") << QStringList{"--list", "--", "-x"} << "@" << QByteArray("-x");
     QTest::newRow("sans image") << QStringList{"--list", "vide"} << "@" << QByteArray("vide");
+    QTest::newRow("suite ignorée") << QStringList{"--list", "arbre", "vide", "--inconnue", "--help"}
+                                   << "@" << QByteArray("arbre");
 }
 
 void TstListe::liste()
