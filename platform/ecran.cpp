@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QtMath>
 #include <cmath>
 
 namespace Plateforme {
@@ -21,15 +22,23 @@ int LongueurLogique(int reels, double facteur)
 }
 
 // Qt ne donne de l'écran que sa longueur logique arrondie : parmi les longueurs réelles
-// qui la donnent, la plus proche du produit, la plus courte à égalité.
+// qui la donnent, la plus proche du produit ; à égalité la paire, comme le sont celles des
+// écrans.
 int LongueurReelle(int logique, double facteur)
 {
     const double produit = logique * facteur;
-    const int bas = static_cast<int>(std::floor(produit));
-    for (int n : {bas, bas + 1, bas - 1, bas + 2})
-        if (n >= 0 && qRound(n / facteur) == logique && std::abs(n - produit) <= 1)
-            return n;
-    return bas;
+    int meilleure = qRound(produit);
+    double ecart = -1;
+    for (int n = qFloor(produit - facteur); n <= qCeil(produit + facteur); ++n) {
+        if (n < 0 || qRound(n / facteur) != logique)
+            continue;
+        const double e = std::abs(n - produit);
+        if (ecart < 0 || e < ecart || (e == ecart && n % 2 == 0)) {
+            meilleure = n;
+            ecart = e;
+        }
+    }
+    return meilleure;
 }
 } // namespace
 
