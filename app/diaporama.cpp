@@ -9,8 +9,8 @@
 #include "platform/lanceur.h"
 #include "platform/minuteries.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 using namespace Plateforme;
