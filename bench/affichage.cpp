@@ -2,6 +2,7 @@
 // rythme après chaque ligne (sans puis avec l'attente de machine rapide), la peinture
 // d'une région et le chargement d'un grand bitmap. Un banc, pas un essai : il imprime
 // ses chiffres et dit si les objectifs sont tenus.
+#include "bitmap/decodeur.h"
 #include "display/chargement.h"
 #include "display/enregistreur.h"
 #include "display/mire.h"
@@ -333,6 +334,9 @@ void Chargement(TLibGr &libgr)
         return;
     }
     fichier.close();
+    // Le plancher de tout chargement : écrire une fois chaque pixel d'une image neuve.
+    const double plancher = Mediane(7, [] { Bitmap::ImageVierge(4000, 3000).fill(0); });
+    Ligne("plancher : remplir une image neuve de 4000 × 3000", plancher * 1e3);
     ChargeUn(libgr, vraies, "24 bits");
     ChargeUn(libgr, palette, "8 bits à palette");
     ChargeUn(libgr, rle, "RLE8");

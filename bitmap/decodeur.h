@@ -10,4 +10,8 @@ namespace Bitmap {
 // (en-tête inconnu ou suspect, image trop grande, données qui manquent).
 QImage Decode(QIODevice &source);
 
+// Une image de QImage::Format_RGB32 aux pixels non écrits, nulle si la mémoire manque ; les
+// grandes sont logées en pages de 2 Mio.
+QImage ImageVierge(int largeur, int hauteur);
+
 } // namespace Bitmap

@@ -16,13 +16,12 @@ struct Flux
     const Entete &e;
     QImage &image;
     bool quatreBits;
+    uchar *const pixels = image.bits();
+    const qsizetype pas = image.bytesPerLine();
     qint64 x = 0;
     qint64 y = 0;
 
-    QRgb *Ligne() const
-    {
-        return reinterpret_cast<QRgb *>(image.scanLine(static_cast<int>(e.Hauteur - 1 - y)));
-    }
+    QRgb *Ligne() const { return reinterpret_cast<QRgb *>(pixels + (e.Hauteur - 1 - y) * pas); }
 
     // Remplit de l'entrée 0 jusqu'à (finX, finY), dans l'ordre du flux.
     void Passe(qint64 finX, qint64 finY)
@@ -47,8 +46,11 @@ struct Flux
         QRgb *q = Ligne() + x;
         const QRgb c[2] = {e.Palette[quatreBits ? octet >> 4 : octet],
                            e.Palette[quatreBits ? octet & 15 : octet]};
-        for (qint64 i = 0; i < n; ++i)
-            q[i] = c[i & 1];
+        if (c[0] == c[1])
+            std::fill_n(q, n, c[0]);
+        else
+            for (qint64 i = 0; i < n; ++i)
+                q[i] = c[i & 1];
         x += n;
     }
 
@@ -58,8 +60,12 @@ struct Flux
         if (n <= 0)
             return;
         QRgb *q = Ligne() + x;
-        for (qint64 i = 0; i < n; ++i)
-            q[i] = e.Palette[quatreBits ? (i & 1 ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i]];
+        if (quatreBits)
+            for (qint64 i = 0; i < n; ++i)
+                q[i] = e.Palette[i & 1 ? p[i / 2] & 15 : p[i / 2] >> 4];
+        else
+            for (qint64 i = 0; i < n; ++i)
+                q[i] = e.Palette[p[i]];
         x += n;
     }
 };
