@@ -2,6 +2,8 @@
 // rythme après chaque ligne (sans puis avec l'attente de machine rapide), la peinture
 // d'une région et le chargement d'un grand bitmap. Un banc, pas un essai : il imprime
 // ses chiffres et dit si les objectifs sont tenus.
+#include "bitmap/decodeur.h"
+#include "display/chargement.h"
 #include "display/enregistreur.h"
 #include "display/mire.h"
 #include "display/window.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -175,15 +178,123 @@ void Peinture(TLibGr &libgr, const QImage &mire)
     Ligne("une ligne, 1920 × 1", uneLigne * 1e3, Texte("%.0f fois moins", pleine / uneLigne));
 }
 
-void Chargement(TLibGr &libgr)
+// Un bitmap 8 bits de 4000 × 3000 : des aplats de 8 pixels à gauche, du bruit à droite,
+// comme une photo réduite à 256 couleurs. En RLE8, les aplats sont des suites et le bruit des
+// suites absolues ; écrit ici, Qt ne sachant pas compresser.
+QImage ImagePalette()
 {
-    std::printf("\ne) Chargement d'un bitmap 24 bits de 4000 × 3000\n");
-    QTemporaryDir dossier;
-    const QString chemin = dossier.filePath(QStringLiteral("grande.bmp"));
-    if (!Mire(4000, 3000).save(chemin, "BMP")) {
-        std::printf("  écriture impossible\n");
-        return;
+    QImage image(4000, 3000, QImage::Format_Indexed8);
+    QList<QRgb> couleurs;
+    for (int i = 0; i < 256; ++i)
+        couleurs.append(qRgb(i, 255 - i, (i * 7) & 0xFF));
+    image.setColorTable(couleurs);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *ligne = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            ligne[x] = x < 2000 ? ((x >> 3) ^ (y >> 3)) & 0xFF : (x * 31 + y * 17 + x * y) & 0xFF;
     }
+    return image;
+}
+
+void EcritMot(QByteArray &o, quint32 valeur, int octets)
+{
+    for (int i = 0; i < octets; ++i)
+        o.append(static_cast<char>(valeur >> (8 * i) & 0xFF));
+}
+
+// Une ligne en RLE8 : une suite dès trois pixels égaux, des suites absolues sinon.
+void LigneRle8(QByteArray &o, const uchar *l, int largeur)
+{
+    int x = 0;
+    while (x < largeur) {
+        int n = 1;
+        while (x + n < largeur && n < 255 && l[x + n] == l[x])
+            ++n;
+        if (n >= 3) {
+            o.append(static_cast<char>(n)).append(static_cast<char>(l[x]));
+            x += n;
+            continue;
+        }
+        int a = 0;
+        while (x + a < largeur && a < 255 &&
+               !(x + a + 2 < largeur && l[x + a] == l[x + a + 1] && l[x + a] == l[x + a + 2]))
+            ++a;
+        if (a < 3) {
+            for (int i = 0; i < a; ++i)
+                o.append('\1').append(static_cast<char>(l[x + i]));
+        } else {
+            o.append('\0').append(static_cast<char>(a));
+            o.append(reinterpret_cast<const char *>(l + x), a);
+            if (a % 2)
+                o.append('\0');
+        }
+        x += a;
+    }
+    o.append('\0').append('\0');
+}
+
+QByteArray BitmapRle8(const QImage &image)
+{
+    QByteArray flux;
+    for (int y = image.height() - 1; y >= 0; --y)
+        LigneRle8(flux, image.constScanLine(y), image.width());
+    flux.append('\0').append('\1');
+    const quint32 debut = 14 + 40 + 256 * 4;
+    QByteArray o("BM");
+    EcritMot(o, debut + flux.size(), 4);
+    EcritMot(o, 0, 4);
+    EcritMot(o, debut, 4);
+    EcritMot(o, 40, 4);
+    EcritMot(o, image.width(), 4);
+    EcritMot(o, image.height(), 4);
+    EcritMot(o, 1, 2);
+    EcritMot(o, 8, 2);
+    EcritMot(o, 1, 4);
+    EcritMot(o, flux.size(), 4);
+    EcritMot(o, 2835, 4);
+    EcritMot(o, 2835, 4);
+    EcritMot(o, 256, 4);
+    EcritMot(o, 0, 4);
+    for (const QRgb c : image.colorTable())
+        EcritMot(o, c & 0xFFFFFF, 4);
+    return o + flux;
+}
+
+qint64 ChampStatut(const char *champ)
+{
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &ligne : statut.readAll().split('\n'))
+        if (ligne.startsWith(champ))
+            return ligne.mid(qstrlen(champ)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Dans un processus à part : la pointe de mémoire résidente d'un seul chargement, en Kio,
+// au-dessus de ce que le processus tenait déjà.
+int PointeDUnChargement(const char *chemin)
+{
+    QFile remise(QStringLiteral("/proc/self/clear_refs"));
+    if (remise.open(QIODevice::WriteOnly))
+        remise.write("5");
+    remise.close();
+    const qint64 avant = ChampStatut("VmRSS:");
+    const QImage image = LitImage(chemin);
+    std::printf("%lld\n", ChampStatut("VmHWM:") - avant);
+    return image.isNull() ? 1 : 0;
+}
+
+double Pointe(const QString &chemin)
+{
+    QProcess processus;
+    processus.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--pointe"), chemin});
+    processus.waitForFinished(60000);
+    return processus.readAllStandardOutput().trimmed().toDouble() / 1024;
+}
+
+void ChargeUn(TLibGr &libgr, const QString &chemin, const char *nom)
+{
     libgr.NomFichier = QFile::encodeName(chemin);
     const double charge = Mediane(7, [&] {
         libgr.Charge();
@@ -195,14 +306,48 @@ void Chargement(TLibGr &libgr)
         fichier.open(QIODevice::ReadOnly);
         taille = fichier.readAll().size();
     });
-    Ligne("Charge", charge * 1e3, Texte("%.1f fois la lecture", charge / lecture));
-    Ligne("QFile::readAll du même fichier", lecture * 1e3, Texte("%.1f Mo", taille / 1e6));
+    const double image = 4000.0 * 3000 * 4 / (1024 * 1024);
+    const double pointe = Pointe(chemin);
+    std::printf("  %s (%.1f Mo)\n", nom, taille / 1e6);
+    Ligne("  Charge", charge * 1e3,
+          Texte("%.2f fois la lecture", charge / lecture) + (charge / lecture <= 1.5
+                                                                 ? " (objectif ≤ 1,5 : tenu)"
+                                                                 : " (objectif ≤ 1,5 : MANQUÉ)"));
+    Ligne("  QFile::readAll du même fichier", lecture * 1e3);
+    std::printf("    pointe de mémoire du chargement : %.1f Mio, image %.1f Mio + %.1f Mio "
+                "(objectif ≤ 16 : %s)\n",
+                pointe, image, pointe - image, pointe - image <= 16 ? "tenu" : "MANQUÉ");
+}
+
+void Chargement(TLibGr &libgr)
+{
+    std::printf("\ne) Chargement de bitmaps de 4000 × 3000\n");
+    QTemporaryDir dossier;
+    const QString vraies = dossier.filePath(QStringLiteral("grande.bmp"));
+    const QString palette = dossier.filePath(QStringLiteral("palette.bmp"));
+    const QString rle = dossier.filePath(QStringLiteral("rle8.bmp"));
+    const QImage indexee = ImagePalette();
+    QFile fichier(rle);
+    if (!Mire(4000, 3000).save(vraies, "BMP") || !indexee.save(palette, "BMP") ||
+        !fichier.open(QIODevice::WriteOnly) || fichier.write(BitmapRle8(indexee)) < 0) {
+        std::printf("  écriture impossible\n");
+        return;
+    }
+    fichier.close();
+    // Le plancher de tout chargement : écrire une fois chaque pixel d'une image neuve.
+    const double plancher = Mediane(7, [] { Bitmap::ImageVierge(4000, 3000).fill(0); });
+    Ligne("plancher : remplir une image neuve de 4000 × 3000", plancher * 1e3);
+    ChargeUn(libgr, vraies, "24 bits");
+    ChargeUn(libgr, palette, "8 bits à palette");
+    ChargeUn(libgr, rle, "RLE8");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--pointe") == 0)
+        return PointeDUnChargement(argv[2]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     Plateforme::FixeTailleEcran(Taille);
@@ -210,13 +355,17 @@ int main(int argc, char **argv)
     TLibGr libgr;
     libgr.Vitesse = 1;
 
-    std::printf("Banc de l'affichage : mire de 1920 × 1080, écran de 1920 × 1080, "
-                "médianes\n\na) Effet direct\n");
-    Ligne("JoueEffet(1), tout compris", Effet(libgr, mire, 1, Passes) * 1e3);
-    Ligne("JoueEffet(0) : préparation, peinture, libération", Effet(libgr, mire, 0, Passes) * 1e3);
-    if (Balayage(libgr, mire))
-        MachineRapide(libgr, mire);
-    Peinture(libgr, mire);
+    // « e » seul : le chargement, sans les effets.
+    if (argc != 2 || qstrcmp(argv[1], "e") != 0) {
+        std::printf("Banc de l'affichage : mire de 1920 × 1080, écran de 1920 × 1080, "
+                    "médianes\n\na) Effet direct\n");
+        Ligne("JoueEffet(1), tout compris", Effet(libgr, mire, 1, Passes) * 1e3);
+        Ligne("JoueEffet(0) : préparation, peinture, libération",
+              Effet(libgr, mire, 0, Passes) * 1e3);
+        if (Balayage(libgr, mire))
+            MachineRapide(libgr, mire);
+        Peinture(libgr, mire);
+    }
     Chargement(libgr);
     return 0;
 }

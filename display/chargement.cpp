@@ -1,19 +1,14 @@
 #include "chargement.h"
 
-#include "display/controlebmp.h"
+#include "bitmap/decodeur.h"
 #include "platform/erreurs.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr qint64 TailleFichierMax = 1LL << 30;
 
 // Le texte après le dernier point du nom de fichier.
 QByteArray Extension(const QByteArray &chemin)
@@ -23,49 +18,33 @@ QByteArray Extension(const QByteArray &chemin)
     return point < 0 ? QByteArray() : nom.mid(point + 1).toLower();
 }
 
-// Lit un fichier ordinaire en entier ; un tube ou un périphérique n'est jamais lu.
-bool LitFichier(const QByteArray &chemin, QByteArray &octets)
+// Confie un fichier ordinaire au décodeur, qui le lit par blocs ; un tube ou un périphérique
+// n'est jamais lu. Une image nulle pour tout échec.
+QImage Decode(const QByteArray &chemin, QImage (*decodeur)(QIODevice &))
 {
     const int fd = open(chemin.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return {};
+    QImage image;
     struct stat etat;
-    bool lu = fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_size <= TailleFichierMax;
-    if (lu) {
-        octets.resize(static_cast<qsizetype>(etat.st_size));
-        qsizetype total = 0;
-        while (total < octets.size()) {
-            const ssize_t n =
-                read(fd, octets.data() + total, static_cast<size_t>(octets.size() - total));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            total += n;
-        }
-        lu = total == octets.size();
-    }
+    QFile fichier;
+    if (fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) &&
+        fichier.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        image = decodeur(fichier);
+    fichier.close();
     close(fd);
-    return lu;
+    return image;
 }
 
 } // namespace
 
 QImage LitImage(const QByteArray &chemin)
 {
-    const Plateforme::Erreur illisible(QStringLiteral("Impossible de lire l'image ") +
-                                       QFile::decodeName(chemin));
-    QByteArray octets;
-    if (Extension(chemin) != "bmp" || !LitFichier(chemin, octets) ||
-        !ControleBmp::BitmapComplet(octets))
-        throw illisible;
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::ReadOnly);
-    QImageReader lecteur(&tampon, "bmp");
-    lecteur.setAutoDetectImageFormat(false);
-    lecteur.setAllocationLimit(static_cast<int>(ControleBmp::PixelsMax * 4 / (1024 * 1024)));
     QImage image;
-    if (!lecteur.read(&image) || image.isNull())
-        throw illisible;
+    if (Extension(chemin) == "bmp")
+        image = Decode(chemin, Bitmap::Decode);
+    if (image.isNull())
+        throw Plateforme::Erreur(QStringLiteral("Impossible de lire l'image ") +
+                                 QFile::decodeName(chemin));
     return image;
 }

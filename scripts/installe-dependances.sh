@@ -12,7 +12,7 @@ paquets=(
     dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »
     desktop-file-utils             # la vérification de l'entrée de bureau
     xvfb xauth xdotool x11-utils   # l'essai de bout en bout, dans un vrai serveur X
-    imagemagick                    # ses captures d'écran et leur comparaison
+    imagemagick                    # captures d'écran, bitmaps de référence et leur comparaison
     openbox                        # un vrai gestionnaire de fenêtres pour l'essai d'Alt+F4
 )
 

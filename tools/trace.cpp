@@ -1,6 +1,6 @@
 // Joue un effet de la vraie fenêtre d'affichage, sans écran, et en écrit la trace :
 // la place de la fenêtre, chaque pas de dévoilement, chaque point de rythme.
-#include "display/controlebmp.h"
+#include "bitmap/limites.h"
 #include "display/enregistreur.h"
 #include "display/mire.h"
 #include "display/window.h"
@@ -91,7 +91,7 @@ bool Analyse(int argc, char **argv, TArguments &a, const char *&raison)
     }
     // Les deux côtés ne comptent pas quand l'image vient d'un fichier.
     raison = "image trop grande pour être fabriquée";
-    return !a.Fichier.isEmpty() || static_cast<qint64>(v[1]) * v[2] <= ControleBmp::PixelsMax;
+    return !a.Fichier.isEmpty() || static_cast<qint64>(v[1]) * v[2] <= Bitmap::PixelsMax;
 }
 
 } // namespace

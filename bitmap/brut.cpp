@@ -1,0 +1,106 @@
+#include "pixels.h"
+
+#include <QtEndian>
+#include <cstring>
+#include <vector>
+
+namespace Bitmap {
+namespace {
+
+QRgb Couleur(const std::array<Canal, 3> &canaux, quint32 pixel)
+{
+    const auto canal = [pixel](const Canal &c) {
+        return c.Elargi[(pixel >> c.Decalage) & c.Masque];
+    };
+    return qRgb(canal(canaux[0]), canal(canaux[1]), canal(canaux[2]));
+}
+
+quint32 Mot32(const uchar *p)
+{
+    quint32 mot;
+    std::memcpy(&mot, p, sizeof mot);
+    return qFromLittleEndian(mot);
+}
+
+// Une ligne de pixels de 1, 2, 4 ou 8 bits, les plus hauts bits d'un octet à gauche.
+void Indices(const uchar *p, QRgb *q, qint64 largeur, int bits, const QRgb *palette)
+{
+    if (bits == 8) {
+        for (qint64 x = 0; x < largeur; ++x)
+            q[x] = palette[p[x]];
+        return;
+    }
+    const int parOctet = 8 / bits;
+    const unsigned masque = (1u << bits) - 1;
+    for (qint64 x = 0; x < largeur; ++x) {
+        const int rang = static_cast<int>(x % parOctet);
+        q[x] = palette[(p[x / parOctet] >> (8 - bits * (rang + 1))) & masque];
+    }
+}
+
+void Vingt4(const uchar *p, QRgb *q, qint64 largeur)
+{
+    for (qint64 x = 0; x < largeur; ++x, p += 3)
+        q[x] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+}
+
+// Une ligne convertie d'un seul passage, selon la profondeur.
+class Conversion
+{
+public:
+    explicit Conversion(const Entete &e) : e(e)
+    {
+        // Tout pixel de 16 bits a sa couleur d'avance : une table de 65 536 entrées.
+        if (e.Bits == 16)
+            for (quint32 v = 0; v < 65536; ++v)
+                table.push_back(Couleur(e.Canaux, v));
+    }
+
+    void Ligne(const uchar *p, QRgb *q) const
+    {
+        const qint64 n = e.Largeur;
+        switch (e.Bits) {
+        case 16:
+            for (qint64 x = 0; x < n; ++x)
+                q[x] = table[p[2 * x] | p[2 * x + 1] << 8];
+            break;
+        case 24:
+            Vingt4(p, q, n);
+            break;
+        case 32:
+            if (e.CanauxOrdinaires)
+                for (qint64 x = 0; x < n; ++x)
+                    q[x] = 0xFF000000u | Mot32(p + 4 * x);
+            else
+                for (qint64 x = 0; x < n; ++x)
+                    q[x] = Couleur(e.Canaux, Mot32(p + 4 * x));
+            break;
+        default:
+            Indices(p, q, n, e.Bits, e.Palette.data());
+        }
+    }
+
+private:
+    const Entete &e;
+    std::vector<QRgb> table;
+};
+
+} // namespace
+
+// La dernière ligne peut manquer de son rembourrage : ses pixels, eux, sont tous là.
+bool DecodeBrut(Lecteur &lecteur, const Entete &e, QImage &image)
+{
+    const Conversion conversion(e);
+    const qint64 pas = (e.Largeur * e.Bits + 31) / 32 * 4;
+    const qint64 utile = (e.Largeur * e.Bits + 7) / 8;
+    for (qint64 i = 0; i < e.Hauteur; ++i) {
+        const uchar *p = lecteur.Prends(i + 1 < e.Hauteur ? pas : utile);
+        if (!p)
+            return false;
+        const qint64 y = e.HautEnBas ? i : e.Hauteur - 1 - i;
+        conversion.Ligne(p, reinterpret_cast<QRgb *>(image.scanLine(static_cast<int>(y))));
+    }
+    return true;
+}
+
+} // namespace Bitmap

@@ -1,0 +1,221 @@
+#include "entete.h"
+
+#include "bitmap/limites.h"
+
+#include <bit>
+#include <cstring>
+
+namespace Bitmap {
+namespace {
+
+constexpr qint64 TailleEnteteFichier = 14;
+constexpr qint64 EnteteCore = 12;
+constexpr qint64 EnteteWindows = 40;
+constexpr qint64 EnteteGrand = 124;
+
+enum class Famille { Core, Os2, Windows };
+
+quint32 Mot(const uchar *p, int octets)
+{
+    quint32 valeur = 0;
+    for (int i = octets - 1; i >= 0; --i)
+        valeur = valeur << 8 | p[i];
+    return valeur;
+}
+
+bool FamilleDe(qint64 taille, Famille &famille)
+{
+    if (taille == EnteteCore)
+        famille = Famille::Core;
+    else if (taille == 40 || taille == 52 || taille == 56 || taille == 108 || taille == 124)
+        famille = Famille::Windows;
+    else if (taille >= 16 && taille <= 64)
+        famille = Famille::Os2;
+    else
+        return false;
+    return true;
+}
+
+// Les champs bruts des en-têtes ; ceux qu'un en-tête court n'a pas valent 0.
+struct Champs
+{
+    Famille famille = Famille::Windows;
+    qint64 taille = 0;
+    qint64 debut = 0;
+    qint64 largeur = 0;
+    qint64 hauteur = 0;
+    quint32 plans = 0;
+    quint32 bits = 0;
+    quint32 compression = 0;
+    quint32 couleurs = 0;
+    quint32 masques[4] = {};
+};
+
+void LitInfo(const uchar *info, Champs &c)
+{
+    if (c.famille == Famille::Core) {
+        c.largeur = Mot(info + 4, 2);
+        c.hauteur = Mot(info + 6, 2);
+        c.plans = Mot(info + 8, 2);
+        c.bits = Mot(info + 10, 2);
+        return;
+    }
+    c.largeur = static_cast<qint32>(Mot(info + 4, 4));
+    c.hauteur = static_cast<qint32>(Mot(info + 8, 4));
+    c.plans = Mot(info + 12, 2);
+    c.bits = Mot(info + 14, 2);
+    c.compression = Mot(info + 16, 4);
+    c.couleurs = Mot(info + 32, 4);
+    if (c.famille == Famille::Windows)
+        for (int i = 0; i < 4; ++i)
+            c.masques[i] = Mot(info + 40 + 4 * i, 4);
+}
+
+bool LitChamps(Lecteur &lecteur, Champs &c)
+{
+    const uchar *p = lecteur.Prends(TailleEnteteFichier + 4);
+    if (!p || p[0] != 'B' || p[1] != 'M')
+        return false;
+    c.debut = Mot(p + 10, 4);
+    c.taille = Mot(p + 14, 4);
+    if (!FamilleDe(c.taille, c.famille) || !(p = lecteur.Prends(c.taille - 4)))
+        return false;
+    uchar info[EnteteGrand] = {};
+    std::memcpy(info + 4, p, static_cast<size_t>(c.taille - 4));
+    LitInfo(info, c);
+    return true;
+}
+
+bool Admis(const Champs &c)
+{
+    const qint64 hauteur = qAbs(c.hauteur);
+    const bool bits = c.bits == 1 || c.bits == 2 || c.bits == 4 || c.bits == 8 || c.bits == 16 ||
+                      c.bits == 24 || c.bits == 32;
+    return c.plans == 1 && bits && c.largeur > 0 && hauteur > 0 && c.largeur <= CoteMax &&
+           hauteur <= CoteMax && c.largeur * hauteur <= PixelsMax;
+}
+
+// La compression doit aller avec la profondeur. Pour OS/2, 3 et 4 sont Huffman et RLE 24 bits ;
+// pour Windows, 4 et 5 sont un JPEG ou un PNG enfermé, 6 les masques avec alpha.
+bool CodageDe(const Champs &c, Codage &codage)
+{
+    const bool champs = c.famille == Famille::Windows && (c.compression == 3 || c.compression == 6);
+    if (c.compression == 0)
+        codage = Codage::Brut;
+    else if (c.compression == 1 && c.bits == 8)
+        codage = Codage::Rle8;
+    else if (c.compression == 2 && c.bits == 4)
+        codage = Codage::Rle4;
+    else if (champs && (c.bits == 16 || c.bits == 32))
+        codage = Codage::Champs;
+    else
+        return false;
+    // Un flux RLE se lit toujours de bas en haut.
+    return c.hauteur > 0 || codage == Codage::Brut || codage == Codage::Champs;
+}
+
+// Un canal de n bits s'élargit à 8 en répétant ses bits hauts : le plein devient 255.
+void PrepareCanal(quint32 masque, Canal &canal)
+{
+    const int n = std::popcount(masque);
+    const int garde = qMin(n, 8);
+    canal.Decalage = masque ? std::countr_zero(masque) + n - garde : 0;
+    canal.Masque = garde ? (1u << garde) - 1 : 0;
+    canal.Elargi.fill(0);
+    if (garde == 0)
+        return;
+    for (quint32 v = 0; v <= canal.Masque; ++v) {
+        int valeur = 0;
+        for (int rempli = 0; rempli < 8; rempli += garde)
+            valeur |=
+                8 - rempli - garde >= 0 ? v << (8 - rempli - garde) : v >> (garde - (8 - rempli));
+        canal.Elargi[v] = static_cast<quint8>(valeur);
+    }
+}
+
+bool Contigu(quint32 masque)
+{
+    return masque == 0 || std::has_single_bit((masque >> std::countr_zero(masque)) + 1ull);
+}
+
+bool PrepareMasques(const quint32 (&masques)[4], int compte, Entete &e)
+{
+    quint32 vus = 0;
+    for (int i = 0; i < compte; ++i) {
+        if (!Contigu(masques[i]) || (vus & masques[i]))
+            return false;
+        vus |= masques[i];
+    }
+    for (int i = 0; i < 3; ++i)
+        PrepareCanal(masques[i], e.Canaux[i]);
+    e.CanauxOrdinaires =
+        e.Bits == 32 && masques[0] == 0xFF0000 && masques[1] == 0xFF00 && masques[2] == 0xFF;
+    return true;
+}
+
+// Les masques suivent un en-tête de 40 octets et sont dans les plus grands ; sans eux, le
+// 16 bits est du 5-5-5 et le 32 bits du 8-8-8.
+bool LitMasques(Lecteur &lecteur, Champs &c, Entete &e, qint64 &finEntetes)
+{
+    finEntetes = TailleEnteteFichier + c.taille;
+    if (e.Bits != 16 && e.Bits != 32)
+        return true;
+    int compte = 3;
+    if (e.Compression != Codage::Champs) {
+        c.masques[0] = e.Bits == 16 ? 0x7C00 : 0xFF0000;
+        c.masques[1] = e.Bits == 16 ? 0x03E0 : 0xFF00;
+        c.masques[2] = e.Bits == 16 ? 0x001F : 0xFF;
+    } else if (c.taille == EnteteWindows) {
+        compte = c.compression == 6 ? 4 : 3;
+        const uchar *p = lecteur.Prends(4 * compte);
+        if (!p)
+            return false;
+        for (int i = 0; i < compte; ++i)
+            c.masques[i] = Mot(p + 4 * i, 4);
+        finEntetes += 4 * compte;
+    } else {
+        compte = c.taille >= 56 ? 4 : 3;
+    }
+    return PrepareMasques(c.masques, compte, e);
+}
+
+// Une palette annonce au plus 2^bits entrées ; celles qui ne tiennent pas avant les pixels
+// ne sont pas là, et tout indice sans entrée donne du noir.
+bool LitPalette(Lecteur &lecteur, const Champs &c, Entete &e, qint64 finEntetes)
+{
+    e.Palette.fill(qRgb(0, 0, 0));
+    if (e.Bits > 8)
+        return true;
+    const qint64 maximum = 1LL << e.Bits;
+    if (c.couleurs > maximum)
+        return false;
+    const qint64 entree = c.famille == Famille::Core ? 3 : 4;
+    const qint64 entrees =
+        qMin(c.couleurs == 0 ? maximum : c.couleurs, (c.debut - finEntetes) / entree);
+    const uchar *p = lecteur.Prends(entrees * entree);
+    if (!p)
+        return false;
+    for (qint64 i = 0; i < entrees; ++i, p += entree)
+        e.Palette[i] = qRgb(p[2], p[1], p[0]);
+    return true;
+}
+
+} // namespace
+
+bool LitEntete(Lecteur &lecteur, Entete &e)
+{
+    Champs c;
+    if (!LitChamps(lecteur, c) || !Admis(c) || !CodageDe(c, e.Compression))
+        return false;
+    e.Largeur = c.largeur;
+    e.Hauteur = qAbs(c.hauteur);
+    e.HautEnBas = c.hauteur < 0;
+    e.Bits = static_cast<int>(c.bits);
+    e.DebutDonnees = c.debut;
+    qint64 finEntetes = 0;
+    if (!LitMasques(lecteur, c, e, finEntetes) || c.debut < finEntetes)
+        return false;
+    return LitPalette(lecteur, c, e, finEntetes) && lecteur.VaA(c.debut);
+}
+
+} // namespace Bitmap

@@ -1,0 +1,42 @@
+#include "lecteur.h"
+
+#include <cstring>
+
+namespace Bitmap {
+
+Lecteur::Lecteur(QIODevice &source) : source(source), tampon(new uchar[Bloc]) {}
+
+bool Lecteur::Remplit(qsizetype n)
+{
+    if (n > Bloc)
+        return false;
+    const qsizetype reste = fin - debut;
+    std::memmove(tampon.get(), tampon.get() + debut, static_cast<size_t>(reste));
+    debut = 0;
+    fin = reste;
+    while (fin < n) {
+        const qint64 lus = source.read(reinterpret_cast<char *>(tampon.get()) + fin, Bloc - fin);
+        if (lus <= 0)
+            return false;
+        fin += lus;
+        positionFin += lus;
+    }
+    return true;
+}
+
+bool Lecteur::VaA(qint64 position)
+{
+    const qint64 ecart = position - Position();
+    if (ecart < 0)
+        return false;
+    if (ecart <= fin - debut) {
+        debut += ecart;
+        return true;
+    }
+    // Un début des données lointain ne se lit pas octet par octet : on y saute.
+    debut = fin = 0;
+    positionFin = position;
+    return position <= source.size() && source.seek(position);
+}
+
+} // namespace Bitmap

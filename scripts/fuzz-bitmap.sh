@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Longue course du décodeur de bitmaps : des mutants des fixtures (octets au hasard, champs
+# aux extrêmes, fichiers coupés ou rallongés) sous AddressSanitizer et
+# UndefinedBehaviorSanitizer, puis sous valgrind, qui voit les pixels jamais écrits.
+#
+#   scripts/fuzz-bitmap.sh [MUTANTS_PAR_GRAINE] [GRAINES] [MUTANTS_VALGRIND]
+#
+# Par défaut 100 000 mutants pour chacune de 10 graines, puis 20 000 sous valgrind. La
+# construction instrumentée va dans build-fuzz/ (FUZZ_BUILD pour une autre), celle de
+# valgrind est build/ (construite au besoin).
+set -euo pipefail
+
+racine=$(cd "$(dirname "$0")/.." && pwd)
+parGraine=${1:-100000}
+graines=${2:-10}
+pourValgrind=${3:-20000}
+instrumentee=${FUZZ_BUILD:-$racine/build-fuzz}
+ordinaire=$racine/build
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+
+echo "Construction instrumentée dans $instrumentee"
+cmake -S "$racine" -B "$instrumentee" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+    >/dev/null
+cmake --build "$instrumentee" -j8 --target tst_bitmap >/dev/null
+
+journal=$(mktemp)
+trap 'rm -f "$journal"' EXIT
+
+duree() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
+
+debut=$(date +%s.%N)
+for ((graine = 1; graine <= graines; ++graine)); do
+    if ! PIVORELLE_MUTANTS=$parGraine PIVORELLE_GRAINE=$graine \
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        "$instrumentee/tests/tst_bitmap" mutants >"$journal" 2>&1; then
+        cat "$journal"
+        echo "ÉCHEC sous les assainisseurs, graine $graine"
+        exit 1
+    fi
+    grep -E "mutants,|runtime error" "$journal" || true
+done
+echo "Assainisseurs : $((parGraine * graines)) mutants ($graines graines) en $(duree "$debut") s, sans faute"
+
+cmake -S "$racine" -B "$ordinaire" -G Ninja >/dev/null
+cmake --build "$ordinaire" -j8 --target tst_bitmap >/dev/null
+debut=$(date +%s.%N)
+if ! PIVORELLE_MUTANTS=$pourValgrind PIVORELLE_GRAINE=$((graines + 1)) \
+    valgrind -q --error-exitcode=99 "$ordinaire/tests/tst_bitmap" mutants >"$journal" 2>&1; then
+    head -60 "$journal"
+    echo "ÉCHEC sous valgrind"
+    exit 1
+fi
+grep -E "mutants," "$journal" || true
+echo "Valgrind : $pourValgrind mutants en $(duree "$debut") s, sans faute"
