@@ -14,18 +14,47 @@ install(CODE "
     file(CREATE_LINK ${PIVORELLE_VERS_PROGRAMME} \"\${lien}\" SYMBOLIC)
 ")
 install(FILES packaging/pivorelle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/org.example.pivorelle.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES forms/images/pivorelle-32.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME pivorelle.png)
 install(FILES forms/images/pivorelle.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Les pages de manuel et le journal des versions se compressent à la construction :
+# gzip -n n'y inscrit ni nom ni date, deux constructions donnent les mêmes octets.
+find_program(PIVORELLE_GZIP gzip REQUIRED)
+set(PIVORELLE_COMPRESSES)
+function(pivorelle_compresse source sortie)
+    set(copie ${CMAKE_CURRENT_BINARY_DIR}/compresses/${sortie})
+    add_custom_command(OUTPUT ${copie}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${copie}
+        COMMAND ${PIVORELLE_GZIP} -9nf ${copie}
+        DEPENDS ${source} VERBATIM)
+    set(PIVORELLE_COMPRESSES ${PIVORELLE_COMPRESSES} ${copie}.gz PARENT_SCOPE)
+endfunction()
+pivorelle_compresse(packaging/man/pivorelle.1 man/man1/pivorelle.1)
+pivorelle_compresse(packaging/man/fr/pivorelle.1 man/fr/man1/pivorelle.1)
+pivorelle_compresse(packaging/changelog doc/changelog)
+add_custom_target(pivorelle_compresses ALL DEPENDS ${PIVORELLE_COMPRESSES})
+
+set(PIVORELLE_COMPRESSES_DANS ${CMAKE_CURRENT_BINARY_DIR}/compresses)
+install(FILES ${PIVORELLE_COMPRESSES_DANS}/man/man1/pivorelle.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PIVORELLE_COMPRESSES_DANS}/man/fr/man1/pivorelle.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
+install(FILES packaging/copyright ${PIVORELLE_COMPRESSES_DANS}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pivorelle)
 
 # Paquet Debian : les dépendances des bibliothèques liées sont calculées par
 # dpkg-shlibdeps ; le greffon d'affichage de Qt se charge à l'exécution, il est nommé.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pivorelle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Équipe Pivorelle <pivorelle@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "diaporama d'images BMP à 26 effets de transition")
+set(CPACK_PACKAGE_CONTACT "Équipe Pivorelle <pivorelle@example.org>")
+# Description en anglais, comme toutes celles de Debian (traduites à part).
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "slideshow of BMP pictures with 26 transition effects")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_SOURCE_DIR}/packaging/description.txt)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

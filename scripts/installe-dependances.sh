@@ -11,6 +11,9 @@ paquets=(
     fonts-dejavu-extra             # la police étroite qui tient dans les contrôles
     dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »
     desktop-file-utils             # la vérification de l'entrée de bureau
+    lintian                        # le jugement du paquet Debian
+    appstream                      # la vérification de l'entrée AppStream
+    man-db                         # les pages de manuel, lues avec leurs avertissements
     xvfb xauth xdotool x11-utils   # l'essai de bout en bout, dans un vrai serveur X
     imagemagick                    # captures d'écran, bitmaps de référence et leur comparaison
     openbox                        # un vrai gestionnaire de fenêtres pour l'essai d'Alt+F4

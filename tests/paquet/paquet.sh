@@ -1,35 +1,58 @@
 #!/usr/bin/env bash
-# Construit le paquet Debian, l'installe pour de vrai avec apt-get, vérifie le
-# programme installé, puis le désinstalle. Demande d'être root (ou sudo sans mot de
-# passe) : sinon l'essai est déclaré ignoré.
+# Construit le paquet Debian et le fait juger par lintian (aucune erreur, aucun
+# avertissement, aucune remarque de durcissement), puis l'installe pour de vrai avec
+# apt-get, vérifie le programme installé et ses pages de manuel, et le désinstalle.
+# Sans lintian, le jugement est sauté en le disant ; sans root (ni sudo sans mot de
+# passe), l'installation l'est aussi et l'essai est déclaré ignoré.
 set -euo pipefail
 construction=$1
-if [ "$(id -u)" -eq 0 ]; then
-    root=()
-elif sudo -n true 2>/dev/null; then
-    root=(sudo -n)
-else
-    echo "ni root ni sudo : essai ignoré"
-    exit 77
-fi
-if dpkg -s pivorelle >/dev/null 2>&1; then
-    echo "un paquet pivorelle est déjà installé : essai ignoré pour ne pas y toucher"
-    exit 77
-fi
+lintian=oui
 
 travail=$(mktemp -d)
-trap '"${root[@]}" dpkg -r pivorelle >/dev/null 2>&1 || true; rm -rf "$travail"' EXIT
+nettoie() { rm -rf "$travail"; }
+trap nettoie EXIT
 cpack --config "$construction/CPackConfig.cmake" -B "$travail" >/dev/null
 paquet=$(ls "$travail"/pivorelle_1.0_*.deb)
 echo "paquet : $(basename "$paquet")"
 dpkg-deb -f "$paquet" Depends | grep -q 'libqt6widgets6' || { echo "dépendance Qt manquante"; exit 1; }
 
+if command -v lintian >/dev/null; then
+    # Les remarques (I:) sont montrées pour y voir celles du durcissement.
+    verdict=0
+    avis=$(lintian --fail-on error,warning --display-info "$paquet" 2>&1) || verdict=$?
+    echo "$avis"
+    ((verdict == 0)) || { echo "lintian : erreur ou avertissement"; exit 1; }
+    if grep -q 'hardening-' <<<"$avis"; then
+        echo "lintian : programme construit sans durcissement"
+        exit 1
+    fi
+else
+    echo "lintian absent : jugement du paquet sauté"
+    lintian=non
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    root=()
+elif sudo -n true 2>/dev/null; then
+    root=(sudo -n)
+else
+    echo "ni root ni sudo : installation sautée, essai ignoré"
+    exit 77
+fi
+if dpkg -s pivorelle >/dev/null 2>&1; then
+    echo "un paquet pivorelle est déjà installé : installation sautée pour ne pas y toucher"
+    exit 77
+fi
+
+trap '"${root[@]}" dpkg -r pivorelle >/dev/null 2>&1 || true; nettoie' EXIT
 DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get install -y --no-install-recommends "$paquet" >/dev/null
 test "$(/usr/bin/pivorelle --version)" = "Pivorelle 1.0"
 test -f /usr/lib/pivorelle/LisezMoi.txt
 test -x /usr/lib/pivorelle/pivorelle
 test -f /usr/share/applications/pivorelle.desktop
 test -f /usr/share/icons/hicolor/32x32/apps/pivorelle.png
+test -f /usr/share/metainfo/org.example.pivorelle.metainfo.xml
+test -f /usr/share/doc/pivorelle/copyright
 # Le programme installé parcourt un dossier sans écran.
 exemple=$travail/exemple
 mkdir -p "$exemple/sous"
@@ -38,4 +61,42 @@ test "$(/usr/bin/pivorelle --list "$exemple")" = "$exemple/sous/a.BMP"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate /usr/share/applications/pivorelle.desktop
 fi
+
+if command -v hardening-check >/dev/null; then
+    # La marque CET de l'exécutable ne peut pas tenir sur Debian 12 : les fichiers de
+    # démarrage de la glibc (crt1.o, crti.o) ne la portent pas et l'éditeur de liens
+    # l'ôte alors, quoique chaque fonction du programme ait son endbr64. /usr/bin/ls
+    # échoue de même : seul ce point est écarté.
+    hardening-check --nocfprotection /usr/lib/pivorelle/pivorelle
+else
+    echo "hardening-check absent (paquet devscripts) : durcissement jugé par lintian seul"
+fi
+
+# man trouve les pages comme un utilisateur les demande.
+test "$(LC_ALL=C.UTF-8 man -w pivorelle)" = /usr/share/man/man1/pivorelle.1.gz
+LC_ALL=C.UTF-8 MANWIDTH=80 man pivorelle 2>/dev/null | grep -q 'EXIT STATUS'
+test "$(LC_ALL=C.UTF-8 man -L fr -w pivorelle)" = /usr/share/man/fr/man1/pivorelle.1.gz
+# Avec LANG=fr_FR.UTF-8, man ne cherche les pages françaises que si la locale existe :
+# sinon setlocale échoue et man retombe sur l'anglais. Faute de locale installée, on en
+# fabrique une à part (LOCPATH), sans toucher au système.
+francais=oui
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR.utf-\?8'; then
+    mkdir -p "$travail/locales"
+    if localedef -i fr_FR -f UTF-8 "$travail/locales/fr_FR.UTF-8" >/dev/null 2>&1; then
+        export LOCPATH=$travail/locales
+    else
+        echo "pas de locale fr_FR.UTF-8 (paquet locales) : man par LANG=fr_FR.UTF-8 sauté"
+        francais=non
+    fi
+fi
+if [[ $francais == oui ]]; then
+    test "$(env -u LC_ALL -u LANGUAGE LANG=fr_FR.UTF-8 man -w pivorelle)" = \
+        /usr/share/man/fr/man1/pivorelle.1.gz
+    env -u LC_ALL -u LANGUAGE LANG=fr_FR.UTF-8 MANWIDTH=80 man pivorelle 2>/dev/null |
+        grep -q 'CODE DE RETOUR'
+fi
 echo "paquet installé et vérifié"
+if [[ $lintian == non ]]; then
+    echo "lintian absent : essai ignoré"
+    exit 77
+fi
