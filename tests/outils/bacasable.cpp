@@ -29,7 +29,8 @@ void Vide(int dossier)
     closedir(d);
     for (const auto &[nom, estDossier] : entrees) {
         if (estDossier) {
-            fchmodat(dossier, nom.constData(), 0755, 0);
+            // Un échec ici se voit à l'ouverture qui suit.
+            [[maybe_unused]] const int rendu = fchmodat(dossier, nom.constData(), 0755, 0);
             const int sous = openat(dossier, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
             if (sous >= 0) {
                 Vide(sous);
