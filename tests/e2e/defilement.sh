@@ -106,10 +106,12 @@ plusieurs_images() {
 
 # Ce que montre la fenêtre d'affichage de la grande image : « entiere », « vide » (le
 # fond seul), « en_cours » (chaque pixel est de la photo ou du fond, et il y a des deux)
-# ou « autre » (cachée, pas encore peinte). « instant » : quand la capture a commencé ;
-# « manque » : combien de pixels ne sont pas encore ceux de la photo.
+# ou « autre » (cachée, pas encore peinte). « instant » : quand la capture a commencé,
+# « avant » : quand la précédente avait commencé ; « manque » : combien de pixels ne sont
+# pas encore ceux de la photo.
 etat_vue() {
     local d_fond
+    avant=${instant:-0}
     instant=$(maintenant)
     etat=autre
     manque=$pixels
@@ -190,14 +192,16 @@ echap_pendant_l_effet() {
     echap_pendant_un_effet
     echo "  Échap pressé pendant un effet"
     attends_etat 30 entiere || echec "après Échap, l'effet ne finit pas sur la photo entière"
-    local fin=$instant duree
+    # L'effet a fini entre les deux dernières captures : sa durée est bornée des deux côtés,
+    # même quand une capture lente (machine chargée) arrive tard.
+    local fin=$instant tot=$avant duree
     echo "  l'effet est allé à son terme"
     until trouve "$titre_boite"; do
         (($(maintenant) - fin < 3000)) || echec "la boîte n'est pas revenue 3 s après l'effet"
         sleep 0.05
     done
     duree=$(($(maintenant) - fin))
-    ((duree >= 700)) ||
+    (($(maintenant) - tot >= 700)) ||
         echec "la boîte est revenue $duree ms après la fin de l'effet, pas une seconde après"
     boite_revenue "après Échap"
     echo "  la photo entière est restée $duree ms, puis la boîte est revenue"
