@@ -60,10 +60,11 @@ int Valeur(QSpinBox &champ)
 
 } // namespace
 
-TDiaporama::TDiaporama(const QByteArray &dossierDepart, QWidget *parent)
+TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TModePhoto &mode, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dossierDepart(dossierDepart)
 {
+    TousFormats = mode.TousFormats;
     PrepareRessources();
     ui.setupUi(this);
     for (QSpinBox *champ : {ui.attente, ui.vitesse}) {
@@ -112,7 +113,8 @@ void TDiaporama::BitBtn2Click()
 void TDiaporama::iBbtLancerClick()
 {
     if (NbElements == 0) {
-        MessageErreur(QStringLiteral("Aucune image BMP n'a été trouvée !"));
+        MessageErreur(TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
+                                  : QStringLiteral("Aucune image BMP n'a été trouvée !"));
         return;
     }
     hide();

@@ -1,6 +1,8 @@
 #include "chargement.h"
 
+#include "display/ajustement.h"
 #include "display/controlebmp.h"
+#include "platform/ecran.h"
 #include "platform/erreurs.h"
 
 #include <QBuffer>
@@ -51,11 +53,22 @@ bool LitFichier(const QByteArray &chemin, QByteArray &octets)
 
 } // namespace
 
-QImage LitImage(const QByteArray &chemin)
+QImage LitImage(const QByteArray &chemin, const TModePhoto &mode)
 {
     const Plateforme::Erreur illisible(QStringLiteral("Impossible de lire l'image ") +
                                        QFile::decodeName(chemin));
+    const QSize cadre = mode.Ajuste ? Plateforme::TailleEcran() : QSize();
     QByteArray octets;
+    // Les autres formats ont leurs lecteurs, choisis eux aussi par l'extension.
+    if (const QByteArray format =
+            mode.TousFormats ? Photos::Format(Extension(chemin)) : QByteArray();
+        !format.isEmpty()) {
+        const QImage photo =
+            LitFichier(chemin, octets) ? Photos::Lit(octets, format, cadre) : QImage();
+        if (photo.isNull())
+            throw illisible;
+        return photo;
+    }
     if (Extension(chemin) != "bmp" || !LitFichier(chemin, octets) ||
         !ControleBmp::BitmapComplet(octets))
         throw illisible;
@@ -67,5 +80,5 @@ QImage LitImage(const QByteArray &chemin)
     QImage image;
     if (!lecteur.read(&image) || image.isNull())
         throw illisible;
-    return image;
+    return mode.Ajuste ? Ajustement::Ajuste(image, cadre) : image;
 }

@@ -54,7 +54,7 @@ TLibGr::~TLibGr() = default;
 void TLibGr::Charge()
 {
     Photo = std::make_unique<QImage>();
-    *Photo = LitImage(NomFichier);
+    *Photo = LitImage(NomFichier, ModePhoto);
 }
 
 void TLibGr::Libere()
