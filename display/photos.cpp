@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <cstring>
 
 namespace Photos {
 namespace {
@@ -23,12 +24,16 @@ bool EstRst(quint8 marqueur)
 // d'un marqueur RST ou d'un remplissage. Rend la place du marqueur suivant, ou -1.
 qsizetype FinDonneesCodees(const QByteArray &octets, qsizetype i)
 {
-    for (; i + 1 < octets.size(); ++i) {
-        if (Octet(octets, i) != 0xFF)
-            continue;
+    const char *debut = octets.constData();
+    while (i + 1 < octets.size()) {
+        const void *ff = std::memchr(debut + i, 0xFF, size_t(octets.size() - 1 - i));
+        if (!ff)
+            return -1;
+        i = static_cast<const char *>(ff) - debut;
         const quint8 suivant = Octet(octets, i + 1);
         if (suivant != 0x00 && suivant != 0xFF && !EstRst(suivant))
             return i;
+        ++i;
     }
     return -1;
 }
