@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
 #include <cstring>
 
 namespace Photos {
@@ -185,6 +186,15 @@ QImage Lit(const QByteArray &octets, const QByteArray &format, QSize cadre)
     if (!lecteur.read(&image) || image.size() != (tournee ? attendue.transposed() : attendue))
         return {};
     return cadre.isEmpty() ? image : Ajustement::Ajuste(image, cadre);
+}
+
+QImage SurFond(const QImage &image, const QColor &fond)
+{
+    QImage resultat(image.size(), QImage::Format_RGB32);
+    resultat.fill(fond);
+    QPainter peintre(&resultat);
+    peintre.drawImage(0, 0, image);
+    return resultat;
 }
 
 } // namespace Photos

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
@@ -30,5 +31,8 @@ bool Complete(const QByteArray &octets, const QByteArray &format);
 // L'image (la première d'une animation), orientée d'après ses métadonnées ; un cadre
 // non vide la réduit pour y tenir. Image nulle si les octets ne la donnent pas entière.
 QImage Lit(const QByteArray &octets, const QByteArray &format, QSize cadre = {});
+
+// L'image posée sur un fond uni : ce qui est transparent en prend la couleur.
+QImage SurFond(const QImage &image, const QColor &fond);
 
 } // namespace Photos
