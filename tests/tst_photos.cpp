@@ -118,6 +118,8 @@ private slots:
     void refuseLesPhotosIllisibles();
     void refuseToutJpegRaccourci_data();
     void refuseToutJpegRaccourci();
+    void structures_data();
+    void structures();
     void sansLeModeSeulLeBitmap();
     void ajusteALaLecture_data();
     void ajusteALaLecture();
@@ -220,6 +222,9 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::addColumn<QString>("attendue");
     QTest::newRow("JPEG") << Fixture("bon.jpg") << "attendu-jpg.png";
     QTest::newRow("JPEG, extension en capitales") << Fixture("BON.JPEG") << "attendu-jpg.png";
+    QTest::newRow("JPEG progressif") << Fixture("progressif.jpg") << "attendu-progressif.png";
+    QTest::newRow("JPEG à vignette EXIF")
+        << Fixture("vignette-exif.jpg") << "attendu-vignette-exif.png";
     QTest::newRow("PNG") << Fixture("bon.png") << "attendu-png.png";
     QTest::newRow("GIF animé : la première image") << Fixture("bon.gif") << "attendu-gif.png";
     QTest::newRow("WebP") << Fixture("bon.webp") << "attendu-webp.png";
@@ -295,6 +300,8 @@ void TstPhotos::refuseToutJpegRaccourci_data()
     QTest::addColumn<QByteArray>("chemin");
     QTest::newRow("JPEG") << Fixture("bon.jpg");
     QTest::newRow("JPEG avec EXIF") << Fixture("orientation-6.jpg");
+    QTest::newRow("JPEG à vignette EXIF") << Fixture("vignette-exif.jpg");
+    QTest::newRow("JPEG progressif") << Fixture("progressif.jpg");
     QTest::newRow("JPEG plus grand") << Fixture("grande.jpg");
 }
 
@@ -308,6 +315,62 @@ void TstPhotos::refuseToutJpegRaccourci()
         QVERIFY2(!Photos::Complete(octets.left(n), "jpeg"), QByteArray::number(n));
     // Ce qui suit le marqueur de fin (bourrage d'un appareil photo) ne gêne pas.
     QVERIFY(Photos::Complete(octets + QByteArray(100, '\0'), "jpeg"));
+}
+
+void TstPhotos::structures_data()
+{
+    // Des fichiers réduits à leur squelette : seule leur structure compte ici.
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("complet");
+    const QByteArray soi("\xFF\xD8", 2), eoi("\xFF\xD9", 2);
+    const QByteArray sos("\xFF\xDA\x00\x04\x01\x00", 6);
+    const QByteArray dht("\xFF\xC4\x00\x03\x00", 5);
+    const QByteArray code("\x12\xFF\x00\x34", 4), rst("\xFF\xD3", 2);
+    QTest::newRow("JPEG minimal") << soi + sos + code + eoi << QByteArray("jpeg") << true;
+    QTest::newRow("JPEG, marqueurs RST")
+        << soi + sos + code + rst + code + rst + eoi << QByteArray("jpeg") << true;
+    QTest::newRow("JPEG, remplissage avant la fin")
+        << soi + sos + code + QByteArray("\xFF\xFF", 2) + eoi << QByteArray("jpeg") << true;
+    QTest::newRow("JPEG, deux balayages")
+        << soi + sos + code + dht + sos + code + eoi << QByteArray("jpeg") << true;
+    QTest::newRow("JPEG, arrêté après un RST")
+        << soi + sos + code + rst + code << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG, arrêté entre deux balayages")
+        << soi + sos + code + dht << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG, segment plus long que le fichier")
+        << soi + QByteArray("\xFF\xE1\xFF\xFF\x00", 5) + eoi << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG, longueur de segment nulle")
+        << soi + QByteArray("\xFF\xE1\x00\x00", 4) + eoi << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG sans début") << sos + code + eoi << QByteArray("jpeg") << false;
+
+    const QByteArray ecran("GIF89a\x10\x00\x0C\x00\x00\x00\x00", 13);
+    const QByteArray image("\x2C\x00\x00\x00\x00\x10\x00\x0C\x00\x00\x02", 11);
+    const QByteArray donnees("\x03\x01\x02\x03\x00", 5);
+    const QByteArray extension("\x21\xF9\x04\x00\x32\x00\x00\x00", 8);
+    QTest::newRow("GIF minimal") << ecran + image + donnees + ";" << QByteArray("gif") << true;
+    QTest::newRow("GIF, sans la fin du fichier")
+        << ecran + image + donnees << QByteArray("gif") << true;
+    QTest::newRow("GIF, extension avant l'image")
+        << ecran + extension + image + donnees << QByteArray("gif") << true;
+    QTest::newRow("GIF, données sans leur bloc vide")
+        << ecran + image + donnees.chopped(1) << QByteArray("gif") << false;
+    QTest::newRow("GIF, sous-bloc coupé")
+        << ecran + image + donnees.left(3) << QByteArray("gif") << false;
+    QTest::newRow("GIF, table de couleurs absente")
+        << ecran.left(10) + QByteArray("\x80\x00\x00", 3) + image + donnees << QByteArray("gif")
+        << false;
+    QTest::newRow("GIF sans image") << ecran + extension + ";" << QByteArray("gif") << false;
+    QTest::newRow("GIF, signature fausse")
+        << "GIF90a" + ecran.mid(6) + image + donnees << QByteArray("gif") << false;
+}
+
+void TstPhotos::structures()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, complet);
+    QCOMPARE(Photos::Complete(octets, format), complet);
 }
 
 void TstPhotos::sansLeModeSeulLeBitmap()
