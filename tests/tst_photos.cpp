@@ -231,6 +231,8 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("TIFF") << Fixture("bon.tif") << "attendu-tif.png";
     QTest::newRow("JPEG, orientation EXIF 6")
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
+    QTest::newRow("TIFF, orientation 6")
+        << Fixture("orientation-6.tif") << "attendu-orientation-6-tif.png";
 }
 
 void TstPhotos::litLesBonnesPhotos()
