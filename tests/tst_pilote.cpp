@@ -419,10 +419,11 @@ void TstPilote::listeVide()
     QCOMPARE(temoin.Lignes, QStringList());
 }
 
-// Avec --fit, la fenêtre et l'effet travaillent sur l'image réduite à l'écran (640 × 480).
+// Avec --fit (seule : elle vaut aussi pour les bitmaps), la fenêtre et l'effet travaillent
+// sur l'image réduite à l'écran (640 × 480).
 void TstPilote::photoAjustee()
 {
-    VERIFIE(Monte({{"a.bmp", {1280, 720}}}, {true, true}));
+    VERIFIE(Monte({{"a.bmp", {1280, 720}}}, {false, true}));
     VERIFIE(Choisit("a.bmp"));
     d->iBbtLancerClick();
     QVERIFY(messages.isEmpty());
