@@ -393,6 +393,9 @@ void TstPhotos::ajusteALaLecture_data()
     QTest::addColumn<QString>("attendue");
     QTest::newRow("JPEG réduit au décodage")
         << Fixture("grande.jpg") << QSize(120, 90) << "attendu-grande-ajustee.png";
+    QTest::newRow("JPEG progressif réduit au décodage")
+        << Fixture("grande-progressive.jpg") << QSize(120, 90)
+        << "attendu-grande-progressive-ajustee.png";
     QTest::newRow("JPEG tourné puis réduit") << Fixture("grande-orientation-6.jpg") << QSize(68, 90)
                                              << "attendu-grande-orientation-6-ajustee.png";
     QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
