@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/photos.h"
+
 #include <QByteArray>
 #include <memory>
 
@@ -12,7 +14,7 @@ class TFrmAPropos;
 class TFenetres
 {
 public:
-    explicit TFenetres(const QByteArray &dossierDepart);
+    explicit TFenetres(const QByteArray &dossierDepart, const TModePhoto &mode = {});
     ~TFenetres();
 
     std::unique_ptr<TDiaporama> Diaporama;

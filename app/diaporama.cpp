@@ -15,10 +15,11 @@
 
 using namespace Plateforme;
 
-TDiaporama::TDiaporama(const QByteArray &dossierDepart, QWidget *parent)
+TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TModePhoto &mode, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dossierDepart(dossierDepart)
 {
+    TousFormats = mode.TousFormats;
     PrepareRessources();
     ui.setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
@@ -63,7 +64,8 @@ void TDiaporama::BitBtn2Click()
 void TDiaporama::iBbtLancerClick()
 {
     if (NbElements == 0) {
-        MessageErreur(QStringLiteral("Aucune image BMP n'a été trouvée !"));
+        MessageErreur(TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
+                                  : QStringLiteral("Aucune image BMP n'a été trouvée !"));
         return;
     }
     hide();

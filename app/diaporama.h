@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "display/photos.h"
 #include "ui_diaporama.h"
 
 #include <QDialog>
@@ -15,7 +16,9 @@ class TDiaporama : public QDialog, public TCatalogue
     Q_OBJECT
 public:
     // Sa création parcourt l'arbre du dossier de départ (vide : le dossier courant).
-    explicit TDiaporama(const QByteArray &dossierDepart, QWidget *parent = nullptr);
+    // Le mode photo décide des noms retenus.
+    explicit TDiaporama(const QByteArray &dossierDepart, const TModePhoto &mode = {},
+                        QWidget *parent = nullptr);
 
     QTimer *horloge;
     quint8 Secondes = 0; // tops depuis la fin de l'effet de l'image en cours

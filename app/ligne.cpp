@@ -31,6 +31,10 @@ TLigne AnalyseLigne(int argc, char **argv)
             return ligne;
         } else if (!finOptions && Option(a, "--list")) {
             ligne.mode = TLigne::Liste;
+        } else if (!finOptions && Option(a, "--all-formats")) {
+            ligne.ModePhoto.TousFormats = true;
+        } else if (!finOptions && Option(a, "--fit")) {
+            ligne.ModePhoto.Ajuste = true;
         } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
             ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste && a[1] != '-';
             ligne.mode = TLigne::Faute;
@@ -48,12 +52,16 @@ TLigne AnalyseLigne(int argc, char **argv)
 QString TexteAide()
 {
     return QStringLiteral(
-        "Utilisation : pivorelle [OPTION] [DOSSIER]\n"
+        "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
         "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
         "le dossier courant), chaque image dévoilée par l'un des 26 effets.\n"
         "\n"
         "  --list [DOSSIER]  affiche les chemins des images trouvées, un par ligne,\n"
         "                    sans ouvrir de fenêtre\n"
+        "  --all-formats     retient aussi les photos JPEG, PNG, GIF, WebP et TIFF\n"
+        "                    (.jpg .jpeg .png .gif .webp .tif .tiff, toute casse)\n"
+        "  --fit             réduit à la taille de l'écran, proportions gardées,\n"
+        "                    chaque image qui le dépasse ; les autres restent telles\n"
         "  --help            affiche cette aide\n"
         "  --version         affiche la version\n"
         "\n"
@@ -61,7 +69,7 @@ QString TexteAide()
         "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
 }
 
-int ExecuteListe(const QByteArray &dossier)
+int ExecuteListe(const QByteArray &dossier, bool tousFormats)
 {
     bool echec = false;
     Plateforme::Intercepte([&echec](Plateforme::Boite, const QString &texte) {
@@ -69,6 +77,7 @@ int ExecuteListe(const QByteArray &dossier)
         echec = true;
     });
     TCatalogue catalogue;
+    catalogue.TousFormats = tousFormats;
     if (!Plateforme::Protege([&] { catalogue.Parcours(dossier); }))
         echec = true;
     // Les octets tels quels : un nom qui n'est pas de l'UTF-8 reste intact.

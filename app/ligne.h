@@ -1,15 +1,19 @@
 #pragma once
 
+#include "display/photos.h"
+
 #include <QByteArray>
 #include <QString>
 
-// La ligne de commande : pivorelle [DOSSIER], --help, --version, --list [DOSSIER].
+// La ligne de commande : pivorelle [DOSSIER], --help, --version, --list [DOSSIER], et
+// le mode photo (--all-formats, --fit), avec le diaporama comme avec la liste.
 struct TLigne
 {
     enum Mode { Diaporama, Liste, Aide, Version, Faute };
     Mode mode = Diaporama;
     QByteArray Dossier; // octets tels que tapés ; vide : le dossier courant
     QString Message;    // pour une ligne fautive
+    TModePhoto ModePhoto;
     // La faute peut venir d'une option de Qt (un seul tiret) ou de sa valeur : elle ne
     // se juge qu'une fois Qt passé.
     bool PeutEtreDeQt = false;
@@ -23,4 +27,4 @@ QString TexteAide();
 
 // Le parcours seul : les chemins trouvés sur la sortie standard, un par ligne, dans
 // l'ordre de la liste. Rend le code de sortie.
-int ExecuteListe(const QByteArray &dossier);
+int ExecuteListe(const QByteArray &dossier, bool tousFormats = false);

@@ -2,6 +2,8 @@
 
 #include "platform/hasard.h"
 
+#include <cstring>
+
 using namespace Plateforme;
 
 void TCatalogue::Vide()
@@ -40,4 +42,14 @@ QByteArray TCatalogue::DonneNom()
 bool FinitParBmp(const QByteArray &nom)
 {
     return nom.size() >= 3 && nom.right(3).compare("bmp", Qt::CaseInsensitive) == 0;
+}
+
+bool FinitParPhoto(const QByteArray &nom)
+{
+    for (const char *fin : {".jpg", ".jpeg", ".png", ".gif", ".webp", ".tif", ".tiff"}) {
+        const qsizetype n = qsizetype(std::strlen(fin));
+        if (nom.size() >= n && nom.right(n).compare(fin, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }

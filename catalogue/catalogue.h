@@ -20,6 +20,8 @@ public:
     TElement *Premier = nullptr;
     TElement *Dernier = nullptr;
     quint32 NbElements = 0; // plus de 65 535 images : toutes sont gardées
+    // Le parcours retient aussi les photos (FinitParPhoto).
+    bool TousFormats = false;
 
     // Ajoute le chemin dossier + "/" + nom ; le séparateur est toujours inséré.
     void AjoutElement(const QByteArray &dossier, const QByteArray &nom);
@@ -47,3 +49,7 @@ private:
 
 // Vrai si le nom se termine par « bmp », quelle que soit la casse.
 bool FinitParBmp(const QByteArray &nom);
+
+// Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .png, .gif,
+// .webp, .tif ou .tiff.
+bool FinitParPhoto(const QByteArray &nom);

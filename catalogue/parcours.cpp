@@ -28,7 +28,7 @@ void TCatalogue::ParcoursNiveau(int profondeur)
     std::vector<EntreeListe> entrees;
     ListeDossier(entrees);
     for (const EntreeListe &e : entrees) {
-        if (FinitParBmp(e.Nom))
+        if (FinitParBmp(e.Nom) || (TousFormats && FinitParPhoto(e.Nom)))
             AjoutElement(dossierCourant, e.Nom);
         if (e.Attributs != Repertoire || profondeur + 1 >= ProfondeurMax)
             continue;

@@ -1,6 +1,8 @@
 #include "chargement.h"
 
 #include "bitmap/decodeur.h"
+#include "display/ajustement.h"
+#include "platform/ecran.h"
 #include "platform/erreurs.h"
 
 #include <QFile>
@@ -10,6 +12,9 @@
 
 namespace {
 
+// Une photo se lit en entière avant d'être confiée à son lecteur : elle a une borne.
+constexpr qint64 TailleFichierMax = 1LL << 30;
+
 // Le texte après le dernier point du nom de fichier.
 QByteArray Extension(const QByteArray &chemin)
 {
@@ -18,9 +23,10 @@ QByteArray Extension(const QByteArray &chemin)
     return point < 0 ? QByteArray() : nom.mid(point + 1).toLower();
 }
 
-// Confie un fichier ordinaire au décodeur, qui le lit par blocs ; un tube ou un périphérique
-// n'est jamais lu. Une image nulle pour tout échec.
-QImage Decode(const QByteArray &chemin, QImage (*decodeur)(QIODevice &))
+// Confie un fichier ordinaire au décodeur ; un tube ou un périphérique n'est jamais lu.
+// Une image nulle pour tout échec.
+template <typename Decodeur>
+QImage Decode(const QByteArray &chemin, Decodeur decodeur)
 {
     const int fd = open(chemin.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -36,15 +42,29 @@ QImage Decode(const QByteArray &chemin, QImage (*decodeur)(QIODevice &))
     return image;
 }
 
+// Les autres formats ont les lecteurs de Qt, choisis eux aussi par l'extension.
+QImage LitPhoto(const QByteArray &chemin, const QByteArray &format, QSize cadre)
+{
+    return Decode(chemin, [&](QIODevice &fichier) {
+        const QByteArray octets = fichier.read(TailleFichierMax + 1);
+        return octets.size() <= TailleFichierMax ? Photos::Lit(octets, format, cadre) : QImage();
+    });
+}
+
 } // namespace
 
-QImage LitImage(const QByteArray &chemin)
+QImage LitImage(const QByteArray &chemin, const TModePhoto &mode)
 {
+    const QSize cadre = mode.Ajuste ? Plateforme::TailleEcran() : QSize();
+    const QByteArray extension = Extension(chemin);
+    const QByteArray format = mode.TousFormats ? Photos::Format(extension) : QByteArray();
     QImage image;
-    if (Extension(chemin) == "bmp")
+    if (!format.isEmpty())
+        image = LitPhoto(chemin, format, cadre);
+    else if (extension == "bmp")
         image = Decode(chemin, Bitmap::Decode);
     if (image.isNull())
         throw Plateforme::Erreur(QStringLiteral("Impossible de lire l'image ") +
                                  QFile::decodeName(chemin));
-    return image;
+    return format.isEmpty() && mode.Ajuste ? Ajustement::Ajuste(image, cadre) : image;
 }

@@ -56,7 +56,10 @@ TLibGr::~TLibGr() = default;
 void TLibGr::Charge()
 {
     Photo = std::make_unique<QImage>();
-    *Photo = LitImage(NomFichier);
+    *Photo = LitImage(NomFichier, ModePhoto);
+    // En mode photo, une image transparente (logo, GIF) se pose sur la couleur de la fenêtre.
+    if (ModePhoto.TousFormats && Photo->hasAlphaChannel())
+        *Photo = Photos::SurFond(*Photo, palette().color(QPalette::Base));
 }
 
 void TLibGr::Libere()

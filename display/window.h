@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/enregistreur.h"
+#include "display/photos.h"
 #include "ui_libgr.h"
 
 #include <QByteArray>
@@ -26,6 +27,7 @@ public:
     quint8 Vitesse = 0;        // pas de dévoilement entre deux points de rythme
     std::unique_ptr<QImage> Photo;
     QByteArray NomFichier;
+    TModePhoto ModePhoto; // fixé au démarrage par la ligne de commande
 
     void Charge();
     void JoueEffet(int n);

@@ -6,6 +6,7 @@ set -euo pipefail
 paquets=(
     g++ cmake ninja-build          # compilation
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+    qt6-image-formats-plugins      # les lecteurs WebP et TIFF de --all-formats
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
     fonts-dejavu-core              # sans police, Qt n'écrit rien dans les fenêtres
     fonts-dejavu-extra             # la police étroite qui tient dans les contrôles

@@ -89,6 +89,7 @@ private slots:
     void boutons();
     void chargeFichierAbsent();
     void chargeBitmap();
+    void chargePhotoTransparente();
 };
 
 void TstLibGr::init()
@@ -403,6 +404,17 @@ void TstLibGr::chargeFichierAbsent()
         QCOMPARE(e.Message(), QStringLiteral("Impossible de lire l'image ") +
                                   QFile::decodeName(libgr.NomFichier));
     }
+}
+
+void TstLibGr::chargePhotoTransparente()
+{
+    TLibGr libgr;
+    libgr.NomFichier = QByteArrayLiteral(FIXTURES "/photos/transparente.png");
+    libgr.ModePhoto.TousFormats = true;
+    libgr.Charge();
+    QCOMPARE(libgr.Photo->size(), QSize(16, 12));
+    QCOMPARE(libgr.Photo->pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(libgr.Photo->pixelColor(12, 9), libgr.palette().color(QPalette::Base));
 }
 
 void TstLibGr::chargeBitmap()

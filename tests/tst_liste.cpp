@@ -96,6 +96,8 @@ private slots:
     void liste_data();
     void liste();
     void nomsInsolites();
+    void tousFormats_data();
+    void tousFormats();
     void departIntrouvable_data();
     void departIntrouvable();
     void dossiersIlisibles_data();
@@ -120,6 +122,8 @@ void TstListe::aide()
     QVERIFY2(texte.startsWith(QStringLiteral("Utilisation : pivorelle")), s.sortie.constData());
     QVERIFY(texte.contains(QStringLiteral("--list [DOSSIER]")));
     QVERIFY(texte.contains(QStringLiteral("dossier courant")));
+    QVERIFY(texte.contains(QStringLiteral("--all-formats")));
+    QVERIFY(texte.contains(QStringLiteral("--fit")));
     QCOMPARE(s.erreurs, QByteArray());
 }
 
@@ -233,6 +237,47 @@ void TstListe::nomsInsolites()
     const TSortie s = Lance({QStringLiteral("--list"), QFile::decodeName(arbre)});
     QCOMPARE(s.code, 0);
     QCOMPARE(s.sortie, attendu);
+}
+
+void TstListe::tousFormats_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("photos");
+    QTest::newRow("sans l'option") << QStringList{"--list"} << false;
+    QTest::newRow("--list --all-formats") << QStringList{"--list", "--all-formats"} << true;
+    QTest::newRow("--all-formats --list") << QStringList{"--all-formats", "--list"} << true;
+    QTest::newRow("avec --fit") << QStringList{"--fit", "--list", "--all-formats"} << true;
+    QTest::newRow("--fit seule") << QStringList{"--list", "--fit"} << false;
+}
+
+void TstListe::tousFormats()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, photos);
+    TBacASable bac;
+    const QByteArrayList bitmaps{"a.bmp", "S/b.BMP", "album.jpg/c.Bmp"};
+    // Un dossier au nom de photo est retenu comme un dossier au nom de bitmap, et parcouru.
+    const QByteArrayList retenues{"d.jpg",   "E.JPG",  "f.jpeg",  "G.JpEg",   "S/h.png",
+                                  "S/I.PNG", "j.gif",  "k.webp",  "L.WEBP",   "m.tif",
+                                  "n.tiff",  "O.TIFF", "x.y.gif", "album.jpg"};
+    const QByteArrayList sosies{"a.jpg.txt", "photo.jpgx", "xjpg",  "jpeg",      "p.pngg",
+                                "q.tifff",   "r.jpe",      "s.svg", "t.gif.bak", "S/u.webp~"};
+    for (const QByteArray &nom : bitmaps + retenues + sosies)
+        if (nom != "album.jpg")
+            bac.Fichier("arbre/" + nom);
+    const QByteArray arbre = Reel(bac.Chemin("arbre"));
+
+    const TSortie s = Lance(options + QStringList{QFile::decodeName(arbre)});
+    QCOMPARE(s.erreurs, QByteArray());
+    QCOMPARE(s.code, 0);
+    QByteArrayList attendues;
+    for (const QByteArray &nom : photos ? bitmaps + retenues : bitmaps)
+        attendues.append(arbre + '/' + nom);
+    std::sort(attendues.begin(), attendues.end());
+    QByteArrayList lignes = s.sortie.split('\n');
+    QCOMPARE(lignes.takeLast(), QByteArray());
+    std::sort(lignes.begin(), lignes.end());
+    QCOMPARE(lignes, attendues);
 }
 
 void TstListe::departIntrouvable_data()

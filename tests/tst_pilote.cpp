@@ -4,6 +4,7 @@
 #include "display/mire.h"
 #include "display/window.h"
 #include "outils/bacasable.h"
+#include "outils/images.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
@@ -70,7 +71,9 @@ private slots:
     void arret_data();
     void arret();
     void arretPendantEffet();
+    void listeVide_data();
     void listeVide();
+    void photoAjustee();
     void imageIllisible_data();
     void imageIllisible();
     void manqueDeMinuteries_data();
@@ -78,7 +81,7 @@ private slots:
     void commandeAPropos();
 
 private:
-    void Monte(const QList<QPair<QByteArray, QSize>> &images);
+    void Monte(const QList<QPair<QByteArray, QSize>> &images, const TModePhoto &mode = {});
     int Indice(const QByteArray &nom) const;
     void Choisit(const QByteArray &nom, int effet = 1);
     void Tops(int n);
@@ -124,7 +127,7 @@ void TstPilote::cleanupTestCase()
 }
 
 // Les bitmaps d'abord : la boîte parcourt l'arbre en naissant.
-void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images)
+void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TModePhoto &mode)
 {
     for (const auto &[nom, taille] : images) {
         if (taille.isEmpty()) {
@@ -134,7 +137,7 @@ void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images)
             tailles.insert(nom, taille);
         }
     }
-    fenetres = std::make_unique<TFenetres>(bac->Racine());
+    fenetres = std::make_unique<TFenetres>(bac->Racine(), mode);
     d = fenetres->Diaporama.get();
     l = fenetres->LibGr.get();
     temoin.Dialogue = d;
@@ -402,16 +405,41 @@ void TstPilote::arretPendantEffet()
     VERIFIE(VerifieAuRepos());
 }
 
+void TstPilote::listeVide_data()
+{
+    QTest::addColumn<bool>("tousFormats");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bitmaps seuls") << false << QStringLiteral("Aucune image BMP n'a été trouvée !");
+    QTest::newRow("tous formats") << true << QStringLiteral("Aucune image n'a été trouvée !");
+}
+
 void TstPilote::listeVide()
 {
+    QFETCH(bool, tousFormats);
+    QFETCH(QString, message);
     bac->Fichier("notes.txt", "rien");
-    VERIFIE(Monte({}));
+    VERIFIE(Monte({}, {tousFormats, false}));
     d->iBbtLancerClick();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.front().first, Boite::Erreur);
-    QCOMPARE(messages.front().second, QStringLiteral("Aucune image BMP n'a été trouvée !"));
+    QCOMPARE(messages.front().second, message);
     VERIFIE(VerifieAuRepos());
     QCOMPARE(temoin.Lignes, QStringList());
+}
+
+// Avec --fit (seule : elle vaut aussi pour les bitmaps), la fenêtre et l'effet travaillent
+// sur l'image réduite à l'écran (640 × 480).
+void TstPilote::photoAjustee()
+{
+    VERIFIE(Monte({{"a.bmp", {1280, 720}}}, {false, true}));
+    VERIFIE(Choisit("a.bmp"));
+    d->iBbtLancerClick();
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(l->geometry(), QRect(0, 60, 640, 360));
+    const QImage attendue =
+        Mire(1280, 720).scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    COMPARE_PIXELS(l->Visu->Image, attendue.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(temoin.EtatsFautifs, 0);
 }
 
 void TstPilote::imageIllisible_data()

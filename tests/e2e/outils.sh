@@ -125,7 +125,7 @@ demarre_serveur() {
 }
 
 lance() {
-    QT_QPA_PLATFORM=xcb "$programme" "$1" >"$travail/programme.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$programme" "$@" >"$travail/programme.log" 2>&1 &
     pid=$!
 }
 

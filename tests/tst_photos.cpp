@@ -1,0 +1,427 @@
+// Le mode photo : noms retenus, lecture des formats de Qt, refus, orientation, ajustement.
+#include "catalogue/catalogue.h"
+#include "display/ajustement.h"
+#include "display/chargement.h"
+#include "display/photos.h"
+#include "outils/bacasable.h"
+#include "outils/images.h"
+#include "platform/ecran.h"
+#include "platform/erreurs.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTest>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Fabriquées par fixtures/fabrique-photos.py ; « attendu-* » : la lecture d'ImageMagick.
+QByteArray Fixture(const char *nom)
+{
+    return QByteArrayLiteral(FIXTURES "/photos/") + nom;
+}
+
+QByteArray Contenu(const QByteArray &chemin)
+{
+    QFile fichier(QFile::decodeName(chemin));
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+QImage Reference(const char *nom)
+{
+    return QImage(QFile::decodeName(Fixture(nom))).convertToFormat(QImage::Format_RGB32);
+}
+
+constexpr TModePhoto TousFormats{true, false};
+constexpr TModePhoto TousFormatsAjustes{true, true};
+
+// Écart de deux images de même taille, canal par canal : le plus grand et la moyenne.
+struct TEcart
+{
+    int Max = 0;
+    double Moyen = 0;
+};
+
+TEcart Ecart(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    TEcart e;
+    qint64 somme = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                e.Max = qMax(e.Max, qAbs(d));
+                somme += qAbs(d);
+            }
+        }
+    e.Moyen = double(somme) / (3.0 * x.width() * x.height());
+    return e;
+}
+
+#define COMPARE_A_PEU_PRES(obtenue, attendue, maxPermis, moyenPermis)                              \
+    do {                                                                                           \
+        const QImage o_ = (obtenue), a_ = (attendue);                                              \
+        QCOMPARE(o_.size(), a_.size());                                                            \
+        const TEcart e_ = Ecart(o_, a_);                                                           \
+        QVERIFY2(e_.Max <= (maxPermis) && e_.Moyen <= (moyenPermis),                               \
+                 qPrintable(QStringLiteral("écart max %1, moyen %2").arg(e_.Max).arg(e_.Moyen)));  \
+    } while (false)
+
+QString MessageLeve(const QByteArray &chemin, TModePhoto mode)
+{
+    try {
+        LitImage(chemin, mode);
+    } catch (const Plateforme::Erreur &e) {
+        return e.Message();
+    }
+    return QStringLiteral("aucune erreur");
+}
+
+QString Refus(const QByteArray &chemin)
+{
+    return QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin);
+}
+
+// Ouvrir puis fermer le tube en écriture rend la main à un lecteur bloqué.
+void Debloque(const QByteArray &chemin)
+{
+    const int fd = open(chemin.constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        close(fd);
+}
+
+} // namespace
+
+class TstPhotos : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void tailleAjustee_data();
+    void tailleAjustee();
+    void nomsRetenus_data();
+    void nomsRetenus();
+    void formats_data();
+    void formats();
+    void litLesBonnesPhotos_data();
+    void litLesBonnesPhotos();
+    void orientationExif();
+    void refuseLesPhotosIllisibles_data();
+    void refuseLesPhotosIllisibles();
+    void refuseToutJpegRaccourci_data();
+    void refuseToutJpegRaccourci();
+    void structures_data();
+    void structures();
+    void sansLeModeSeulLeBitmap();
+    void ajusteALaLecture_data();
+    void ajusteALaLecture();
+
+private:
+    TBacASable bac;
+};
+
+void TstPhotos::initTestCase()
+{
+    bac.Dossier("X.JPG");
+    QCOMPARE(mkfifo(bac.Chemin("tube.jpg").constData(), 0644), 0);
+    bac.Bitmap("grand.bmp", {400, 300});
+}
+
+void TstPhotos::cleanup()
+{
+    Plateforme::FixeTailleEcran(std::nullopt);
+}
+
+void TstPhotos::tailleAjustee_data()
+{
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QSize>("ecran");
+    QTest::addColumn<QSize>("attendue");
+    const QSize hd(1920, 1080);
+    QTest::newRow("4000 × 3000") << QSize(4000, 3000) << hd << QSize(1440, 1080);
+    QTest::newRow("1000 × 3000") << QSize(1000, 3000) << hd << QSize(360, 1080);
+    QTest::newRow("juste l'écran") << hd << hd << hd;
+    QTest::newRow("petite") << QSize(300, 200) << hd << QSize(300, 200);
+    QTest::newRow("5000 × 2 : 1 pixel au moins") << QSize(5000, 2) << hd << QSize(1920, 1);
+    QTest::newRow("2 × 5000 : 1 pixel au moins") << QSize(2, 5000) << hd << QSize(1, 1080);
+    QTest::newRow("trop large seulement") << QSize(3840, 1000) << hd << QSize(1920, 500);
+    QTest::newRow("trop haute d'un pixel") << QSize(1920, 1081) << hd << QSize(1918, 1080);
+    QTest::newRow("arrondi au plus près") << QSize(4000, 2999) << hd << QSize(1440, 1080);
+}
+
+void TstPhotos::tailleAjustee()
+{
+    QFETCH(QSize, image);
+    QFETCH(QSize, ecran);
+    QFETCH(QSize, attendue);
+    const QSize obtenue = Ajustement::TailleAjustee(image, ecran);
+    QCOMPARE(obtenue, attendue);
+    // Ni agrandie, ni hors de l'écran.
+    QVERIFY(obtenue.width() <= image.width() && obtenue.height() <= image.height());
+}
+
+void TstPhotos::nomsRetenus_data()
+{
+    QTest::addColumn<QByteArray>("nom");
+    QTest::addColumn<bool>("photo");
+    for (const char *nom : {"a.jpg", "B.JPG", "c.jpeg", "D.JpEg", "e.png", "f.PNG", "g.gif",
+                            "h.webp", "i.WEBP", "j.tif", "k.tiff", "L.TIFF", "x.y.jpg"})
+        QTest::newRow(nom) << QByteArray(nom) << true;
+    for (const char *nom : {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jpe", "a.tifff", "a.pn",
+                            "a.bmp", "a.svg", "a.jpg "})
+        QTest::newRow(nom) << QByteArray(nom) << false;
+}
+
+void TstPhotos::nomsRetenus()
+{
+    QFETCH(QByteArray, nom);
+    QFETCH(bool, photo);
+    QCOMPARE(FinitParPhoto(nom), photo);
+    // Chaque nom retenu a un lecteur, choisi par son extension.
+    const qsizetype point = nom.lastIndexOf('.');
+    const QByteArray extension = point < 0 ? QByteArray() : nom.mid(point + 1).toLower();
+    QCOMPARE(!Photos::Format(extension).isEmpty(), photo);
+}
+
+void TstPhotos::formats_data()
+{
+    QTest::addColumn<QByteArray>("extension");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("jpg") << QByteArray("jpg") << QByteArray("jpeg");
+    QTest::newRow("jpeg") << QByteArray("jpeg") << QByteArray("jpeg");
+    QTest::newRow("png") << QByteArray("png") << QByteArray("png");
+    QTest::newRow("gif") << QByteArray("gif") << QByteArray("gif");
+    QTest::newRow("webp") << QByteArray("webp") << QByteArray("webp");
+    QTest::newRow("tif") << QByteArray("tif") << QByteArray("tiff");
+    QTest::newRow("tiff") << QByteArray("tiff") << QByteArray("tiff");
+    QTest::newRow("bmp : le nôtre") << QByteArray("bmp") << QByteArray();
+    QTest::newRow("svg") << QByteArray("svg") << QByteArray();
+}
+
+void TstPhotos::formats()
+{
+    QFETCH(QByteArray, extension);
+    QFETCH(QByteArray, format);
+    QCOMPARE(Photos::Format(extension), format);
+    // Les greffons WebP et TIFF viennent d'un paquet à part : il doit être là.
+    if (!format.isEmpty())
+        QVERIFY2(QImageReader::supportedImageFormats().contains(format), format.constData());
+}
+
+void TstPhotos::litLesBonnesPhotos_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("JPEG") << Fixture("bon.jpg") << "attendu-jpg.png";
+    QTest::newRow("JPEG, extension en capitales") << Fixture("BON.JPEG") << "attendu-jpg.png";
+    QTest::newRow("JPEG progressif") << Fixture("progressif.jpg") << "attendu-progressif.png";
+    QTest::newRow("JPEG à vignette EXIF")
+        << Fixture("vignette-exif.jpg") << "attendu-vignette-exif.png";
+    QTest::newRow("PNG") << Fixture("bon.png") << "attendu-png.png";
+    QTest::newRow("GIF animé : la première image") << Fixture("bon.gif") << "attendu-gif.png";
+    QTest::newRow("WebP") << Fixture("bon.webp") << "attendu-webp.png";
+    QTest::newRow("TIFF") << Fixture("bon.tif") << "attendu-tif.png";
+    QTest::newRow("JPEG, orientation EXIF 6")
+        << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
+    QTest::newRow("TIFF, orientation 6")
+        << Fixture("orientation-6.tif") << "attendu-orientation-6-tif.png";
+}
+
+void TstPhotos::litLesBonnesPhotos()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QString, attendue);
+    // Deux décodeurs JPEG peuvent différer d'une unité ou deux ; les autres sont exacts.
+    COMPARE_A_PEU_PRES(LitImage(chemin, TousFormats), Reference(qPrintable(attendue)), 3, 1.0);
+}
+
+void TstPhotos::orientationExif()
+{
+    // Rangée en 16 × 12, montrée tournée d'un quart de tour à droite : le coin bleu d'en
+    // bas à gauche passe en haut à gauche.
+    QImageReader brut(QFile::decodeName(Fixture("orientation-6.jpg")));
+    brut.setAutoTransform(false);
+    QCOMPARE(brut.size(), QSize(16, 12));
+    const QImage image = LitImage(Fixture("orientation-6.jpg"), TousFormats);
+    QCOMPARE(image.size(), QSize(12, 16));
+    const QColor coin = image.pixelColor(1, 1);
+    QVERIFY2(coin.blue() > 200 && coin.red() < 60 && coin.green() < 60, qPrintable(coin.name()));
+}
+
+void TstPhotos::refuseLesPhotosIllisibles_data()
+{
+    // qtDitReussir : le lecteur de Qt, seul, dit lire ce fichier ; le refus est le nôtre.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<bool>("qtDitReussir");
+    QTest::newRow("JPEG tronqué") << Fixture("tronque.jpg") << true;
+    QTest::newRow("GIF tronqué") << Fixture("tronque.gif") << true;
+    QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false;
+    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false;
+    QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false;
+    QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << false;
+    QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << false;
+    QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false;
+    QTest::newRow("PNG vide") << Fixture("vide.png") << false;
+    QTest::newRow("PNG de 32 768 pixels de large") << Fixture("geant-cote.png") << true;
+    QTest::newRow("PNG de 16 384 × 8 193 pixels") << Fixture("geant-pixels.png") << true;
+    QTest::newRow("JPEG annoncé de 40 000 pixels de large") << Fixture("geant.jpg") << true;
+    QTest::newRow("absent") << Fixture("absent.jpg") << false;
+    QTest::newRow("dossier") << bac.Chemin("X.JPG") << false;
+    QTest::newRow("tube") << bac.Chemin("tube.jpg") << false;
+}
+
+void TstPhotos::refuseLesPhotosIllisibles()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(bool, qtDitReussir);
+    if (qtDitReussir) {
+        QImageReader seul(QFile::decodeName(chemin));
+        seul.setAllocationLimit(0);
+        QVERIFY(seul.read().size() == seul.size());
+    }
+    for (const TModePhoto mode : {TousFormats, TousFormatsAjustes}) {
+        auto lecture = std::async(std::launch::async, MessageLeve, chemin, mode);
+        if (lecture.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            Debloque(chemin);
+            QFAIL("la lecture reste bloquée");
+        }
+        QCOMPARE(lecture.get(), Refus(chemin));
+    }
+}
+
+void TstPhotos::refuseToutJpegRaccourci_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::newRow("JPEG") << Fixture("bon.jpg");
+    QTest::newRow("JPEG avec EXIF") << Fixture("orientation-6.jpg");
+    QTest::newRow("JPEG à vignette EXIF") << Fixture("vignette-exif.jpg");
+    QTest::newRow("JPEG progressif") << Fixture("progressif.jpg");
+    QTest::newRow("JPEG plus grand") << Fixture("grande.jpg");
+}
+
+// Le lecteur de Qt comble ce qui manque : c'est à nous de voir qu'il manque un octet.
+void TstPhotos::refuseToutJpegRaccourci()
+{
+    QFETCH(QByteArray, chemin);
+    const QByteArray octets = Contenu(chemin);
+    QVERIFY(Photos::Complete(octets, "jpeg"));
+    for (qsizetype n = 0; n < octets.size(); ++n)
+        QVERIFY2(!Photos::Complete(octets.left(n), "jpeg"), QByteArray::number(n));
+    // Ce qui suit le marqueur de fin (bourrage d'un appareil photo) ne gêne pas.
+    QVERIFY(Photos::Complete(octets + QByteArray(100, '\0'), "jpeg"));
+}
+
+void TstPhotos::structures_data()
+{
+    // Des fichiers réduits à leur squelette : seule leur structure compte ici.
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("complet");
+    const QByteArray soi("\xFF\xD8", 2), eoi("\xFF\xD9", 2);
+    const QByteArray sos("\xFF\xDA\x00\x04\x01\x00", 6);
+    const QByteArray dht("\xFF\xC4\x00\x03\x00", 5);
+    const QByteArray code("\x12\xFF\x00\x34", 4), rst("\xFF\xD3", 2);
+    QTest::newRow("JPEG minimal") << soi + sos + code + eoi << QByteArray("jpeg") << true;
+    QTest::newRow("JPEG, marqueurs RST")
+        << soi + sos + code + rst + code + rst + eoi << QByteArray("jpeg") << true;
+    QTest::newRow("JPEG, remplissage avant la fin")
+        << soi + sos + code + QByteArray("\xFF\xFF", 2) + eoi << QByteArray("jpeg") << true;
+    QTest::newRow("JPEG, deux balayages")
+        << soi + sos + code + dht + sos + code + eoi << QByteArray("jpeg") << true;
+    QTest::newRow("JPEG, arrêté après un RST")
+        << soi + sos + code + rst + code << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG, arrêté entre deux balayages")
+        << soi + sos + code + dht << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG, segment plus long que le fichier")
+        << soi + QByteArray("\xFF\xE1\xFF\xFF\x00", 5) + eoi << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG, longueur de segment nulle")
+        << soi + QByteArray("\xFF\xE1\x00\x00", 4) + eoi << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG sans début") << sos + code + eoi << QByteArray("jpeg") << false;
+
+    const QByteArray ecran("GIF89a\x10\x00\x0C\x00\x00\x00\x00", 13);
+    const QByteArray image("\x2C\x00\x00\x00\x00\x10\x00\x0C\x00\x00\x02", 11);
+    const QByteArray donnees("\x03\x01\x02\x03\x00", 5);
+    const QByteArray extension("\x21\xF9\x04\x00\x32\x00\x00\x00", 8);
+    QTest::newRow("GIF minimal") << ecran + image + donnees + ";" << QByteArray("gif") << true;
+    QTest::newRow("GIF, sans la fin du fichier")
+        << ecran + image + donnees << QByteArray("gif") << true;
+    QTest::newRow("GIF, extension avant l'image")
+        << ecran + extension + image + donnees << QByteArray("gif") << true;
+    QTest::newRow("GIF, données sans leur bloc vide")
+        << ecran + image + donnees.chopped(1) << QByteArray("gif") << false;
+    QTest::newRow("GIF, sous-bloc coupé")
+        << ecran + image + donnees.left(3) << QByteArray("gif") << false;
+    QTest::newRow("GIF, table de couleurs absente")
+        << ecran.left(10) + QByteArray("\x80\x00\x00", 3) + image + donnees << QByteArray("gif")
+        << false;
+    QTest::newRow("GIF sans image") << ecran + extension + ";" << QByteArray("gif") << false;
+    QTest::newRow("GIF, signature fausse")
+        << "GIF90a" + ecran.mid(6) + image + donnees << QByteArray("gif") << false;
+}
+
+void TstPhotos::structures()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, complet);
+    QCOMPARE(Photos::Complete(octets, format), complet);
+}
+
+void TstPhotos::sansLeModeSeulLeBitmap()
+{
+    QCOMPARE(MessageLeve(Fixture("bon.jpg"), {}), Refus(Fixture("bon.jpg")));
+    QCOMPARE(MessageLeve(Fixture("bon.png"), {false, true}), Refus(Fixture("bon.png")));
+    // Un bitmap se lit de même avec le mode, et sans ajustement il garde sa taille.
+    COMPARE_PIXELS(LitImage(bac.Chemin("grand.bmp"), TousFormats),
+                   LitImage(bac.Chemin("grand.bmp")));
+}
+
+void TstPhotos::ajusteALaLecture_data()
+{
+    // Écran de 160 × 90. attendue : la réduction d'ImageMagick (moyenne des surfaces),
+    // ou, vide, l'image lue sans ajustement.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("JPEG réduit au décodage")
+        << Fixture("grande.jpg") << QSize(120, 90) << "attendu-grande-ajustee.png";
+    QTest::newRow("JPEG progressif réduit au décodage")
+        << Fixture("grande-progressive.jpg") << QSize(120, 90)
+        << "attendu-grande-progressive-ajustee.png";
+    QTest::newRow("JPEG tourné puis réduit") << Fixture("grande-orientation-6.jpg") << QSize(68, 90)
+                                             << "attendu-grande-orientation-6-ajustee.png";
+    QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
+    QTest::newRow("petite : intacte") << Fixture("bon.png") << QSize(16, 12) << QString();
+}
+
+void TstPhotos::ajusteALaLecture()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QSize, taille);
+    QFETCH(QString, attendue);
+    Plateforme::FixeTailleEcran(QSize(160, 90));
+    const QImage image = LitImage(chemin, TousFormatsAjustes);
+    QCOMPARE(image.size(), taille);
+    if (!attendue.isEmpty()) {
+        // Le damier d'un pixel devient un gris uni ; sans moyenne, il tournerait au moiré.
+        COMPARE_A_PEU_PRES(image, Reference(qPrintable(attendue)), 12, 1.5);
+        return;
+    }
+    const QImage entiere = LitImage(chemin, TousFormats);
+    if (entiere.size() == taille)
+        COMPARE_PIXELS(image, entiere);
+    else
+        COMPARE_A_PEU_PRES(
+            image, entiere.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 0, 0.0);
+}
+
+QTEST_GUILESS_MAIN(TstPhotos)
+#include "tst_photos.moc"
