@@ -25,8 +25,7 @@ QByteArray Extension(const QByteArray &chemin)
 
 // Confie un fichier ordinaire au décodeur ; un tube ou un périphérique n'est jamais lu.
 // Une image nulle pour tout échec.
-template <typename Decodeur>
-QImage Decode(const QByteArray &chemin, Decodeur decodeur)
+template <typename Decodeur> QImage Decode(const QByteArray &chemin, Decodeur decodeur)
 {
     const int fd = open(chemin.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

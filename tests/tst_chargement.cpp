@@ -24,12 +24,6 @@ QByteArray Fixture(const char *nom)
     return QByteArrayLiteral(FIXTURES "/bmp/") + nom;
 }
 
-QByteArray Contenu(const QByteArray &chemin)
-{
-    QFile fichier(QFile::decodeName(chemin));
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-}
-
 // Motif en chiffres « rouge 4 + vert 2 + bleu 1 », une ligne par mot, de haut en bas ;
 // 8 est le gris de l'entrée 0 des palettes, que prennent les pixels sautés d'un flux RLE.
 QImage Motif(const char *chiffres)

@@ -25,12 +25,6 @@ QByteArray Fixture(const char *nom)
     return QByteArrayLiteral(FIXTURES "/photos/") + nom;
 }
 
-QByteArray Contenu(const QByteArray &chemin)
-{
-    QFile fichier(QFile::decodeName(chemin));
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-}
-
 QImage Reference(const char *nom)
 {
     return QImage(QFile::decodeName(Fixture(nom))).convertToFormat(QImage::Format_RGB32);

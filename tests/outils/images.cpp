@@ -1,5 +1,7 @@
 #include "images.h"
 
+#include <QFile>
+
 namespace {
 QString Couleur(const QImage &image, QPoint p)
 {
@@ -22,4 +24,10 @@ QByteArray DecritEcart(const QImage &obtenue, const QImage &attendue, QPoint eca
                      .arg(attendue.width())
                      .arg(attendue.height());
     return texte.toUtf8();
+}
+
+QByteArray Contenu(const QByteArray &chemin)
+{
+    QFile fichier(QFile::decodeName(chemin));
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
 }

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QTest>
 
+// Les octets d'un fichier, vides s'il ne s'ouvre pas.
+QByteArray Contenu(const QByteArray &chemin);
+
 // Message qui nomme le premier pixel différent et ses deux couleurs.
 QByteArray DecritEcart(const QImage &obtenue, const QImage &attendue, QPoint ecart);
 
