@@ -9,10 +9,6 @@ fabrique_exemples=$(realpath "$2")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-photo_montree() {
-    capture "$libgr" "$travail/vue.png" 2>/dev/null && identiques "$travail/vue.png" "$temoin"
-}
-
 # Une variante : NOM, le format d'ImageMagick (BMP2, BMP3, BMP), puis ses options.
 montre() {
     local nom=$1 format=$2
@@ -21,12 +17,12 @@ montre() {
     rm -rf "$travail/une" && mkdir "$travail/une"
     local bitmap=$travail/une/image.bmp
     convert "$travail/source.png" "$@" "$format:$bitmap"
-    temoin=$travail/temoin.png
+    local temoin=$travail/temoin.png
     convert "$bitmap" -alpha off "PNG24:$temoin"
     lance "$travail/une"
     boite_attendue
     lance_spectacle
-    attends 30 photo_montree || echec "$nom : l'image montrée n'est pas celle d'ImageMagick :" \
+    attends 30 libgr_montre "$temoin" || echec "$nom : l'image montrée n'est pas celle d'ImageMagick :" \
         "$(ecarts "$travail/vue.png" "$temoin") pixels diffèrent"
     echo "  montrée, pixel pour pixel"
     xdotool key --window "$libgr" Escape

@@ -11,12 +11,6 @@ fabrique_exemples=$(realpath "$2")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-# L'image montrée est-elle enfin la photo entière ?
-# Sur un bureau mis à l'échelle, chaque pixel de la photo en est un carré de l'écran.
-photo_montree() {
-    capture "$libgr" "$travail/vue.png" 2>/dev/null && identiques "$travail/vue.png" "$attendue"
-}
-
 # _MOTIF_WM_HINTS = drapeaux, fonctions, décorations… : le drapeau des décorations
 # (2) levé et aucune décoration.
 sans_bord() {
@@ -37,8 +31,9 @@ spectacle() {
     verifie_geometrie "$libgr" 640 400
     sans_bord "$libgr" ||
         echec "la fenêtre d'affichage a un bord : $(xprop -id "$libgr" _MOTIF_WM_HINTS)"
-    # Chaque image reste 3 s entière avant l'effet suivant : on la saisit à coup sûr.
-    attends 60 photo_montree || echec "l'image montrée n'est jamais la photo :" \
+    # Chaque image reste 3 s entière avant l'effet suivant : on la saisit à coup sûr. Sur
+    # un bureau mis à l'échelle, chaque pixel de la photo en est un carré de l'écran.
+    attends 60 libgr_montre "$attendue" || echec "l'image montrée n'est jamais la photo :" \
         "$(ecarts "$travail/vue.png" "$attendue") pixels diffèrent"
     echo "  la photo est montrée, pixel pour pixel"
     [[ $rapide == non && $echelle == 1 ]] && documente "$travail/vue.png" image.png

@@ -180,6 +180,12 @@ capture() {
     import -window "$1" "$2"
 }
 
+# La fenêtre d'affichage montre-t-elle exactement cette image ? La capture reste dans
+# vue.png, pour dire l'écart quand l'attente échoue.
+libgr_montre() {
+    capture "$libgr" "$travail/vue.png" 2>/dev/null && identiques "$travail/vue.png" "$1"
+}
+
 # Le nombre de pixels qui diffèrent entre deux images (toute la taille s'il y a erreur).
 ecarts() {
     local n
