@@ -3,22 +3,26 @@
 #include "app/ressources.h"
 
 #include "platform/ecran.h"
+#include "ui_apropos.h"
 
 #include <QKeyEvent>
 
 TFrmAPropos::TFrmAPropos(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::FrmAPropos>())
 {
     PrepareRessources();
-    ui.setupUi(this);
-    ui.Image1->load(QStringLiteral(":/images/banniere.svg"));
+    ui->setupUi(this);
+    ui->Image1->load(QStringLiteral(":/images/banniere.svg"));
     // Seul le bouton Ok prend le clavier.
-    ui.Panel1->setFocusPolicy(Qt::NoFocus);
+    ui->Panel1->setFocusPolicy(Qt::NoFocus);
     // Le bouton Ok donne d'abord le résultat OK, puis son propre gestionnaire.
-    connect(ui.iBbtOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui.iBbtOk, &QPushButton::clicked, this, &TFrmAPropos::iBbtOkClick);
+    connect(ui->iBbtOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->iBbtOk, &QPushButton::clicked, this, &TFrmAPropos::iBbtOkClick);
     FormCreate();
 }
+
+TFrmAPropos::~TFrmAPropos() = default;
 
 void TFrmAPropos::Init()
 {

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "ui_apropos.h"
-
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class FrmAPropos;
+}
 
 // La boîte « A propos », modale ; on n'en sort que par son bouton Ok.
 class TFrmAPropos : public QDialog
@@ -10,6 +13,7 @@ class TFrmAPropos : public QDialog
     Q_OBJECT
 public:
     explicit TFrmAPropos(QWidget *parent = nullptr);
+    ~TFrmAPropos() override;
 
     void Init();
     void iBbtOkClick();
@@ -22,6 +26,6 @@ protected:
     void showEvent(QShowEvent *evenement) override;
 
 private:
-    Ui::FrmAPropos ui;
+    std::unique_ptr<Ui::FrmAPropos> ui;
     bool dejaMontree = false;
 };

@@ -4,14 +4,12 @@
 #include "app/diaporama.h"
 #include "display/window.h"
 
-TFenetres::TFenetres(const QByteArray &dossierDepart, const TModePhoto &mode)
+TFenetres::TFenetres(const QByteArray &dossierDepart, const TOptions &options)
 {
-    Diaporama = std::make_unique<TDiaporama>(dossierDepart, mode);
+    Diaporama = std::make_unique<TDiaporama>(dossierDepart, options);
     LibGr = std::make_unique<TLibGr>();
-    LibGr->ModePhoto = mode;
     FrmAPropos = std::make_unique<TFrmAPropos>();
-    Diaporama->LibGr = LibGr.get();
-    Diaporama->FrmAPropos = FrmAPropos.get();
+    Diaporama->Relie(*LibGr, *FrmAPropos);
 }
 
 TFenetres::~TFenetres() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/photos.h"
+#include "app/options.h"
 
 #include <QByteArray>
 #include <memory>
@@ -14,7 +14,7 @@ class TFrmAPropos;
 class TFenetres
 {
 public:
-    explicit TFenetres(const QByteArray &dossierDepart, const TModePhoto &mode = {});
+    explicit TFenetres(const QByteArray &dossierDepart, const TOptions &options = {});
     ~TFenetres();
 
     std::unique_ptr<TDiaporama> Diaporama;

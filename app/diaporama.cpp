@@ -2,12 +2,10 @@
 
 #include "app/apropos.h"
 #include "app/ressources.h"
-#include "display/window.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
-#include "platform/hasard.h"
 #include "platform/lanceur.h"
-#include "platform/minuteries.h"
+#include "ui_diaporama.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,30 +13,37 @@
 
 using namespace Plateforme;
 
-TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TModePhoto &mode, QWidget *parent)
+TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      Pilote(Catalogue, options), horloge(&Pilote.horloge), ui(std::make_unique<Ui::Diaporama>()),
       dossierDepart(dossierDepart)
 {
-    TousFormats = mode.TousFormats;
+    Catalogue.TousFormats = options.TousFormats;
     PrepareRessources();
-    ui.setupUi(this);
+    ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
-    horloge = new QTimer(this);
-    horloge->setObjectName(QStringLiteral("horloge"));
-    horloge->setInterval(1000);
     connect(horloge, &QTimer::timeout, this, &TDiaporama::horlogeTimer);
-    connect(ui.iBbtQuitter, &QPushButton::clicked, this, &TDiaporama::iBbtQuitterClick);
-    connect(ui.iBbtLancer, &QPushButton::clicked, this, &TDiaporama::iBbtLancerClick);
-    connect(ui.BitBtn2, &QPushButton::clicked, this, &TDiaporama::BitBtn2Click);
-    connect(ui.BitBtn1, &QPushButton::clicked, this, &TDiaporama::BitBtn1Click);
+    connect(&Pilote, &TPilote::Fini, this, &QWidget::show);
+    connect(ui->iBbtQuitter, &QPushButton::clicked, this, &TDiaporama::iBbtQuitterClick);
+    connect(ui->iBbtLancer, &QPushButton::clicked, this, &TDiaporama::iBbtLancerClick);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TDiaporama::BitBtn2Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TDiaporama::BitBtn1Click);
     FormCreate();
+}
+
+TDiaporama::~TDiaporama() = default;
+
+void TDiaporama::Relie(TLibGr &libgr, TFrmAPropos &apropos)
+{
+    Pilote.Relie(libgr);
+    FrmAPropos = &apropos;
 }
 
 void TDiaporama::FormCreate()
 {
-    Vide();
+    Catalogue.Vide();
     // La remontée finale peut échouer : les images trouvées jusque-là restent.
-    Protege([this] { Parcours(dossierDepart); });
+    Protege([this] { Catalogue.Parcours(dossierDepart); });
 }
 
 void TDiaporama::iBbtQuitterClick()
@@ -63,51 +68,19 @@ void TDiaporama::BitBtn2Click()
 
 void TDiaporama::iBbtLancerClick()
 {
-    if (NbElements == 0) {
-        MessageErreur(TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
-                                  : QStringLiteral("Aucune image BMP n'a été trouvée !"));
+    if (Catalogue.NbElements == 0) {
+        MessageErreur(Catalogue.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
+                                            : QStringLiteral("Aucune image BMP n'a été trouvée !"));
         return;
     }
     hide();
-    Reamorce();
-    LibGr->ProcPuissant = ui.iChxProcPuissant->isChecked();
-    LibGr->Vitesse = static_cast<quint8>(ui.vitesse->LueDansBornes() & 0xFF);
-    if (!Protege([this] { MontreImageSuivante(); }))
-        FinSpectacle();
+    Pilote.Lance({ui->iChxProcPuissant->isChecked(),
+                  static_cast<quint8>(ui->vitesse->LueDansBornes() & 0xFF)});
 }
 
 void TDiaporama::horlogeTimer()
 {
-    if (LibGr->Arret) {
-        FinSpectacle();
-        return;
-    }
-    ++Secondes;
-    if (ui.attente->LueDansBornes() != Secondes)
-        return;
-    horloge->stop();
-    if (!Protege([this] { MontreImageSuivante(); }))
-        FinSpectacle();
-}
-
-// Une image tirée au hasard, chargée, dévoilée par un effet tiré au hasard ; puis
-// l'horloge repart pour une durée d'affichage entière.
-void TDiaporama::MontreImageSuivante()
-{
-    LibGr->NomFichier = DonneNom();
-    LibGr->Charge();
-    LibGr->JoueEffet(static_cast<int>(Aleatoire(26)) + 1);
-    Secondes = 0;
-    QCoreApplication::processEvents();
-    DemarreMinuterie(*horloge);
-}
-
-// Le programme n'est jamais laissé sans fenêtre : la boîte revient.
-void TDiaporama::FinSpectacle()
-{
-    horloge->stop();
-    LibGr->hide();
-    show();
+    Pilote.Top(ui->attente->LueDansBornes());
 }
 
 void TDiaporama::keyPressEvent(QKeyEvent *evenement)

@@ -1,31 +1,37 @@
 #pragma once
 
+#include "app/options.h"
+#include "app/pilote.h"
 #include "catalogue/catalogue.h"
-#include "display/photos.h"
-#include "ui_diaporama.h"
 
 #include <QDialog>
-#include <QTimer>
+#include <memory>
 
+class QTimer;
 class TLibGr;
 class TFrmAPropos;
+namespace Ui {
+class Diaporama;
+}
 
-// La boîte de réglages, fenêtre principale : ses commandes et le pilote du diaporama.
-class TDiaporama : public QDialog, public TCatalogue
+// La boîte de réglages, fenêtre principale : la liste des images, ses commandes, et le
+// pilote du diaporama à qui elle confie le spectacle.
+class TDiaporama : public QDialog
 {
     Q_OBJECT
 public:
     // Sa création parcourt l'arbre du dossier de départ (vide : le dossier courant).
-    // Le mode photo décide des noms retenus.
-    explicit TDiaporama(const QByteArray &dossierDepart, const TModePhoto &mode = {},
+    // Les options décident des noms retenus et de la lecture des images.
+    explicit TDiaporama(const QByteArray &dossierDepart, const TOptions &options = {},
                         QWidget *parent = nullptr);
+    ~TDiaporama() override;
 
-    QTimer *horloge;
-    quint8 Secondes = 0; // tops depuis la fin de l'effet de l'image en cours
+    TCatalogue Catalogue; // les images trouvées en naissant
+    TPilote Pilote;
+    QTimer *const horloge; // celle du pilote
 
-    // Les deux autres fenêtres du programme, reliées au démarrage.
-    TLibGr *LibGr = nullptr;
-    TFrmAPropos *FrmAPropos = nullptr;
+    // Les deux autres fenêtres du programme, créées après elle.
+    void Relie(TLibGr &libgr, TFrmAPropos &apropos);
 
     void horlogeTimer();
     void FormCreate();
@@ -40,10 +46,8 @@ protected:
     void closeEvent(QCloseEvent *evenement) override;
 
 private:
-    void MontreImageSuivante();
-    void FinSpectacle();
-
-    Ui::Diaporama ui;
+    std::unique_ptr<Ui::Diaporama> ui;
+    TFrmAPropos *FrmAPropos = nullptr;
     QByteArray dossierDepart;
     bool dejaMontree = false;
 };

@@ -32,9 +32,9 @@ TLigne AnalyseLigne(int argc, char **argv)
         } else if (!finOptions && Option(a, "--list")) {
             ligne.mode = TLigne::Liste;
         } else if (!finOptions && Option(a, "--all-formats")) {
-            ligne.ModePhoto.TousFormats = true;
+            ligne.Options.TousFormats = true;
         } else if (!finOptions && Option(a, "--fit")) {
-            ligne.ModePhoto.Ajuste = true;
+            ligne.Options.Ajuste = true;
         } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
             ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste && a[1] != '-';
             ligne.mode = TLigne::Faute;

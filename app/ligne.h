@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/photos.h"
+#include "app/options.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,7 @@ struct TLigne
     Mode mode = Diaporama;
     QByteArray Dossier; // octets tels que tapés ; vide : le dossier courant
     QString Message;    // pour une ligne fautive
-    TModePhoto ModePhoto;
+    TOptions Options;
     // La faute peut venir d'une option de Qt (un seul tiret) ou de sa valeur : elle ne
     // se juge qu'une fois Qt passé.
     bool PeutEtreDeQt = false;

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         std::puts("Pivorelle 1.0");
         return 0;
     case TLigne::Liste:
-        return ExecuteListe(avant.Dossier, avant.ModePhoto.TousFormats);
+        return ExecuteListe(avant.Dossier, avant.Options.TousFormats);
     case TLigne::Faute:
         if (!avant.PeutEtreDeQt)
             return Faute(avant.Message);
@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     if (ligne.mode == TLigne::Faute)
         return Faute(ligne.Message);
 
-    TFenetres fenetres(ligne.Dossier, ligne.ModePhoto);
+    TFenetres fenetres(ligne.Dossier, ligne.Options);
     fenetres.Diaporama->show();
     application.exec();
     return 0;

@@ -3,10 +3,10 @@
 // d'une région et le chargement d'un grand bitmap. Un banc, pas un essai : il imprime
 // ses chiffres et dit si les objectifs sont tenus.
 #include "bitmap/decodeur.h"
-#include "display/chargement.h"
-#include "display/enregistreur.h"
-#include "display/mire.h"
 #include "display/window.h"
+#include "echantillons/journal.h"
+#include "echantillons/mire.h"
+#include "images/lecture.h"
 #include "platform/ecran.h"
 
 #include <QApplication>
@@ -295,9 +295,8 @@ double Pointe(const QString &chemin)
 
 void ChargeUn(TLibGr &libgr, const QString &chemin, const char *nom)
 {
-    libgr.NomFichier = QFile::encodeName(chemin);
     const double charge = Mediane(7, [&] {
-        libgr.Charge();
+        libgr.Charge(LitImage(QFile::encodeName(chemin)));
         libgr.Libere();
     });
     qint64 taille = 0;

@@ -4,8 +4,8 @@
 // libérée, rien n'est gardé d'une image à l'autre.
 #include "app/demarrage.h"
 #include "app/diaporama.h"
-#include "display/paysage.h"
 #include "display/window.h"
+#include "echantillons/paysage.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
@@ -78,7 +78,8 @@ int main(int argc, char **argv)
     diaporama.findChild<QSpinBox *>(QStringLiteral("vitesse"))->setValue(10);
     diaporama.show();
 
-    std::printf("%zu images dans le dossier\n\n", static_cast<size_t>(diaporama.NbElements));
+    std::printf("%zu images dans le dossier\n\n",
+                static_cast<size_t>(diaporama.Catalogue.NbElements));
     std::printf("%8s  %12s  %12s  %8s  %8s\n", "images", "pointe (Ko)", "actuelle (Ko)", "échecs",
                 "durée (s)");
     QElapsedTimer chrono;

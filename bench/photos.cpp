@@ -1,9 +1,9 @@
 // Mode photo : ce que coûte le chargement ajusté (--all-formats --fit) d'une photo JPEG
 // de 4000 × 3000 sur un écran de 1920 × 1080, face au seul décodage de la même photo à
 // sa taille. Un banc, pas un essai : il imprime ses chiffres et dit si le but est tenu.
-#include "display/paysage.h"
-#include "display/window.h"
-#include "platform/ecran.h"
+#include "images/photos.h"
+#include "echantillons/paysage.h"
+#include "images/lecture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,21 +71,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    Plateforme::FixeTailleEcran(Ecran);
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("photo.jpg"));
     if (!PhotoGranuleuse().save(chemin, "JPEG", 90)) {
         std::printf("écriture impossible\n");
         return 1;
     }
-    TLibGr libgr;
-    libgr.NomFichier = QFile::encodeName(chemin);
     QSize obtenue;
-    const auto charge = [&](TModePhoto mode) {
-        libgr.ModePhoto = mode;
-        libgr.Charge();
-        obtenue = libgr.Photo->size();
-        libgr.Libere();
+    const auto charge = [&](bool ajuste) {
+        obtenue = LitImage(QFile::encodeName(chemin), {true, ajuste ? Ecran : QSize()}).size();
     };
     const auto decode = [&] { obtenue = QImageReader(chemin, "jpeg").read().size(); };
     const auto decodeEtReduit = [&] {
@@ -99,19 +93,19 @@ int main(int argc, char **argv)
     const QByteArray octets = fichier.readAll();
     bool complet = false;
     const auto controle = [&] { complet = Photos::Complete(octets, "jpeg"); };
-    charge({true, true});
+    charge(true);
     std::printf("Banc du mode photo : JPEG de 4000 × 3000 (%.1f Mo, qualité 90), écran de "
                 "1920 × 1080, médianes de %d passes\n\n",
                 double(QFile(chemin).size()) / 1e6, Passes);
     std::printf("  taille chargée avec --fit : %d × %d\n\n", obtenue.width(), obtenue.height());
-    const auto ajuste = [&] { charge({true, true}); };
-    const auto pleine = [&] { charge({true, false}); };
+    const auto ajuste = [&] { charge(true); };
+    const auto pleine = [&] { charge(false); };
     const std::vector<double> m = Medianes({ajuste, decode, pleine, decodeEtReduit, controle});
     const double rapport = m[0] / m[1];
-    Ligne("Charge avec --all-formats --fit (1440 × 1080)", m[0],
+    Ligne("LitImage avec --all-formats --fit (1440 × 1080)", m[0],
           QString::asprintf("%.2f fois le décodage seul", rapport).toUtf8());
     Ligne("QImageReader::read seul, à pleine taille", m[1]);
-    Ligne("Charge avec --all-formats seul (4000 × 3000)", m[2]);
+    Ligne("LitImage avec --all-formats seul (4000 × 3000)", m[2]);
     Ligne("décodage à pleine taille puis réduction lisse", m[3]);
     Ligne("dont contrôle de la fin des données (Photos::Complete)", m[4], complet ? "" : "REFUSÉ");
     std::printf("\nBut : au plus 1 (visé : 0,5) ; %s\n", rapport <= 1 ? "tenu" : "MANQUÉ");

@@ -29,7 +29,7 @@ void TCatalogue::AjoutElement(const QByteArray &dossier, const QByteArray &nom)
     ++NbElements;
 }
 
-QByteArray TCatalogue::DonneNom()
+QByteArray TCatalogue::DonneNom() const
 {
     Reamorce();
     quint32 k = Aleatoire(NbElements);

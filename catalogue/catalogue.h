@@ -13,7 +13,7 @@ struct TElement
 };
 
 // La liste des images trouvées au démarrage et le parcours qui la remplit.
-// Sans écran : la boîte de dialogue en hérite, les essais et l'outil de liste aussi.
+// Sans écran : la boîte de réglages en tient une, les essais et l'outil de liste aussi.
 class TCatalogue
 {
 public:
@@ -28,7 +28,7 @@ public:
 
     // Le chemin d'une image tirée au hasard, après réamorçage du générateur.
     // La liste ne doit pas être vide.
-    QByteArray DonneNom();
+    QByteArray DonneNom() const;
 
     // Parcourt l'arbre du dossier en profondeur, le dossier courant servant de curseur.
     // Un dossier de départ introuvable donne le message et la demande de fin.
@@ -37,7 +37,7 @@ public:
     // Au-delà de cette profondeur l'arbre est coupé.
     static constexpr int ProfondeurMax = 4096;
 
-protected:
+    // La liste vidée, avant un nouveau parcours.
     void Vide();
 
 private:

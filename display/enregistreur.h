@@ -2,8 +2,6 @@
 
 #include <QRect>
 #include <QSize>
-#include <QString>
-#include <QStringList>
 #include <optional>
 
 // Un rectangle d'un pas de dévoilement : droite et bas exclus.
@@ -30,19 +28,4 @@ public:
     // Une image sans pixels, de cette taille : les effets s'y jouent sans rien copier,
     // ce qui permet d'essayer toute taille (largeur nulle, 32 767 lignes…).
     std::optional<QSize> TailleImposee;
-};
-
-// Le journal qu'en tirent les essais et l'outil de trace, une ligne par événement :
-// « prepare G H L H », « reveal G H D B », « pace », « refresh ».
-class TJournal : public TEnregistreur
-{
-public:
-    void Preparation(const QRect &fenetre) override;
-    void Devoilement(const TRect &r) override;
-    void Rythme() override;
-    void Rafraichissement() override;
-
-    QStringList Lignes;
-    int NbDevoilements = 0;
-    int NbRythmes = 0;
 };

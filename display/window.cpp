@@ -1,6 +1,5 @@
 #include "window.h"
 
-#include "display/chargement.h"
 #include "platform/ecran.h"
 #include "platform/minuteries.h"
 
@@ -8,6 +7,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <cstring>
+
+#include "ui_libgr.h"
 
 // Les effets, dans l'ordre de leurs numéros 1 à 26.
 const TLibGr::Effet TLibGr::Effets[26] = {
@@ -39,10 +40,11 @@ const TLibGr::Effet TLibGr::Effets[26] = {
     &TLibGr::EffetPavesAleatoires,
 };
 
-TLibGr::TLibGr(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TLibGr::TLibGr(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::LibGr>())
 {
-    ui.setupUi(this);
-    Visu = ui.Visu;
+    ui->setupUi(this);
+    Visu = ui->Visu;
     iTmProcPuissant = new QTimer(this);
     iTmProcPuissant->setObjectName(QStringLiteral("iTmProcPuissant"));
     iTmProcPuissant->setInterval(1);
@@ -53,13 +55,15 @@ TLibGr::TLibGr(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 
 TLibGr::~TLibGr() = default;
 
-void TLibGr::Charge()
+void TLibGr::Regle(const TReglages &reglages)
 {
-    Photo = std::make_unique<QImage>();
-    *Photo = LitImage(NomFichier, ModePhoto);
-    // En mode photo, une image transparente (logo, GIF) se pose sur la couleur de la fenêtre.
-    if (ModePhoto.TousFormats && Photo->hasAlphaChannel())
-        *Photo = Photos::SurFond(*Photo, palette().color(QPalette::Base));
+    ProcPuissant = reglages.ProcPuissant;
+    Vitesse = reglages.Vitesse;
+}
+
+void TLibGr::Charge(QImage photo)
+{
+    Photo = std::make_unique<QImage>(std::move(photo));
 }
 
 void TLibGr::Libere()

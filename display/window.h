@@ -1,14 +1,23 @@
 #pragma once
 
 #include "display/enregistreur.h"
-#include "display/photos.h"
-#include "ui_libgr.h"
+#include "display/visu.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+
+namespace Ui {
+class LibGr;
+}
+
+// Ce qu'un diaporama fixe à son lancement, pour tous ses effets.
+struct TReglages
+{
+    bool ProcPuissant = false; // machine rapide : chaque point de rythme attend un top
+    quint8 Vitesse = 1;        // pas de dévoilement entre deux points de rythme
+};
 
 // La fenêtre d'affichage : sans bord, à la taille de l'image (jamais plus grande que
 // l'écran), centrée ; chaque image y est dévoilée par l'un des 26 effets.
@@ -26,10 +35,10 @@ public:
     bool TopHorloge = false;   // un top de la minuterie de rythme est arrivé
     quint8 Vitesse = 0;        // pas de dévoilement entre deux points de rythme
     std::unique_ptr<QImage> Photo;
-    QByteArray NomFichier;
-    TModePhoto ModePhoto; // fixé au démarrage par la ligne de commande
 
-    void Charge();
+    void Regle(const TReglages &reglages);
+    // La photo lue (LitImage) devient celle du prochain effet.
+    void Charge(QImage photo);
     void JoueEffet(int n);
     void Prepare();
     void Libere();
@@ -106,6 +115,6 @@ private:
     using Effet = void (TLibGr::*)();
     static const Effet Effets[26];
 
-    Ui::LibGr ui;
+    std::unique_ptr<Ui::LibGr> ui;
     TEnregistreur *enregistreur = nullptr;
 };

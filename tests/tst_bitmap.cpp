@@ -1,6 +1,6 @@
 // Le décodeur de bitmaps face aux fichiers d'ImageMagick, et face à des mutants des fixtures.
 #include "bitmap/decodeur.h"
-#include "display/chargement.h"
+#include "images/lecture.h"
 #include "outils/images.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "bitmap/decodeur.h"
 #include "bitmap/entete.h"
 #include "bitmap/limites.h"
-#include "display/chargement.h"
+#include "images/lecture.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
 #include "platform/erreurs.h"

@@ -1,6 +1,6 @@
 #include "display/enregistreur.h"
-#include "display/mire.h"
 #include "display/window.h"
+#include "echantillons/mire.h"
 #include "outils/traces.h"
 #include "platform/ecran.h"
 #include "platform/hasard.h"

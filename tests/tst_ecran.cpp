@@ -2,8 +2,8 @@
 // sur un écran principal qui n'est pas toujours en 0, 0.
 #include "app/apropos.h"
 #include "app/diaporama.h"
-#include "display/mire.h"
 #include "display/window.h"
+#include "echantillons/mire.h"
 #include "outils/bacasable.h"
 #include "platform/ecran.h"
 

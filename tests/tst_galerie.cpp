@@ -1,4 +1,4 @@
-#include "display/paysage.h"
+#include "echantillons/paysage.h"
 #include "outils/images.h"
 
 #include <QProcess>

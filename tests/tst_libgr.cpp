@@ -1,6 +1,7 @@
-#include "display/enregistreur.h"
-#include "display/mire.h"
 #include "display/window.h"
+#include "echantillons/journal.h"
+#include "echantillons/mire.h"
+#include "images/lecture.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
 #include "platform/ecran.h"
@@ -129,7 +130,6 @@ void TstLibGr::geometrie()
     QCOMPARE(libgr.geometry(), fenetre);
     QCOMPARE(libgr.Visu->geometry(), QRect(QPoint(0, 0), fenetre.size()));
     COMPARE_PIXELS(libgr.Visu->Image, mire.copy(QRect(QPoint(0, 0), fenetre.size())));
-    QVERIFY(!libgr.Photo);
 }
 
 // Une image déjà montrée, une demande d'arrêt, une fenêtre cachée : Prepare remet tout à
@@ -396,25 +396,25 @@ void TstLibGr::chargeFichierAbsent()
 {
     TBacASable bac;
     TLibGr libgr;
-    libgr.NomFichier = bac.Chemin("absente.bmp");
+    const QByteArray absente = bac.Chemin("absente.bmp");
     try {
-        libgr.Charge();
+        libgr.Charge(LitImage(absente));
         QFAIL("aucune erreur levée");
     } catch (const Plateforme::Erreur &e) {
-        QCOMPARE(e.Message(), QStringLiteral("Impossible de lire l'image ") +
-                                  QFile::decodeName(libgr.NomFichier));
+        QCOMPARE(e.Message(),
+                 QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(absente));
     }
+    QVERIFY(!libgr.Photo);
 }
 
 void TstLibGr::chargePhotoTransparente()
 {
     TLibGr libgr;
-    libgr.NomFichier = QByteArrayLiteral(FIXTURES "/photos/transparente.png");
-    libgr.ModePhoto.TousFormats = true;
-    libgr.Charge();
+    const QColor fond = libgr.palette().color(QPalette::Base);
+    libgr.Charge(LitImage(FIXTURES "/photos/transparente.png", {true, {}, fond}));
     QCOMPARE(libgr.Photo->size(), QSize(16, 12));
     QCOMPARE(libgr.Photo->pixelColor(1, 1), QColor(Qt::red));
-    QCOMPARE(libgr.Photo->pixelColor(12, 9), libgr.palette().color(QPalette::Base));
+    QCOMPARE(libgr.Photo->pixelColor(12, 9), fond);
 }
 
 void TstLibGr::chargeBitmap()
@@ -422,8 +422,7 @@ void TstLibGr::chargeBitmap()
     TBacASable bac;
     bac.Bitmap("photo.bmp", QSize(7, 5));
     TLibGr libgr;
-    libgr.NomFichier = bac.Chemin("photo.bmp");
-    libgr.Charge();
+    libgr.Charge(LitImage(bac.Chemin("photo.bmp")));
     QVERIFY(libgr.Photo);
     COMPARE_PIXELS(*libgr.Photo, Mire(7, 5));
 }

@@ -1,8 +1,8 @@
 // Le mode photo : noms retenus, lecture des formats de Qt, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
-#include "display/ajustement.h"
-#include "display/chargement.h"
-#include "display/photos.h"
+#include "images/ajustement.h"
+#include "images/lecture.h"
+#include "images/photos.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
 #include "platform/ecran.h"
@@ -30,8 +30,9 @@ QImage Reference(const char *nom)
     return QImage(QFile::decodeName(Fixture(nom))).convertToFormat(QImage::Format_RGB32);
 }
 
-constexpr TModePhoto TousFormats{true, false};
-constexpr TModePhoto TousFormatsAjustes{true, true};
+const TLecture TousFormats{true};
+// Sur un écran de 160 × 90.
+const TLecture TousFormatsAjustes{true, QSize(160, 90)};
 
 // Écart de deux images de même taille, canal par canal : le plus grand et la moyenne.
 struct TEcart
@@ -67,7 +68,7 @@ TEcart Ecart(const QImage &a, const QImage &b)
                  qPrintable(QStringLiteral("écart max %1, moyen %2").arg(e_.Max).arg(e_.Moyen)));  \
     } while (false)
 
-QString MessageLeve(const QByteArray &chemin, TModePhoto mode)
+QString MessageLeve(const QByteArray &chemin, TLecture mode)
 {
     try {
         LitImage(chemin, mode);
@@ -281,7 +282,7 @@ void TstPhotos::refuseLesPhotosIllisibles()
         seul.setAllocationLimit(0);
         QVERIFY(seul.read().size() == seul.size());
     }
-    for (const TModePhoto mode : {TousFormats, TousFormatsAjustes}) {
+    for (const TLecture &mode : {TousFormats, TousFormatsAjustes}) {
         auto lecture = std::async(std::launch::async, MessageLeve, chemin, mode);
         if (lecture.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             Debloque(chemin);
@@ -372,7 +373,7 @@ void TstPhotos::structures()
 void TstPhotos::sansLeModeSeulLeBitmap()
 {
     QCOMPARE(MessageLeve(Fixture("bon.jpg"), {}), Refus(Fixture("bon.jpg")));
-    QCOMPARE(MessageLeve(Fixture("bon.png"), {false, true}), Refus(Fixture("bon.png")));
+    QCOMPARE(MessageLeve(Fixture("bon.png"), {false, QSize(160, 90)}), Refus(Fixture("bon.png")));
     // Un bitmap se lit de même avec le mode, et sans ajustement il garde sa taille.
     COMPARE_PIXELS(LitImage(bac.Chemin("grand.bmp"), TousFormats),
                    LitImage(bac.Chemin("grand.bmp")));
@@ -401,7 +402,6 @@ void TstPhotos::ajusteALaLecture()
     QFETCH(QByteArray, chemin);
     QFETCH(QSize, taille);
     QFETCH(QString, attendue);
-    Plateforme::FixeTailleEcran(QSize(160, 90));
     const QImage image = LitImage(chemin, TousFormatsAjustes);
     QCOMPARE(image.size(), taille);
     if (!attendue.isEmpty()) {

@@ -1,8 +1,9 @@
 // Le pilote du diaporama : lancement, tops de l'horloge, arrêt, erreurs de lecture.
 #include "app/demarrage.h"
 #include "app/diaporama.h"
-#include "display/mire.h"
 #include "display/window.h"
+#include "echantillons/journal.h"
+#include "echantillons/mire.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
 #include "platform/ecran.h"
@@ -81,7 +82,7 @@ private slots:
     void commandeAPropos();
 
 private:
-    void Monte(const QList<QPair<QByteArray, QSize>> &images, const TModePhoto &mode = {});
+    void Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode = {});
     int Indice(const QByteArray &nom) const;
     void Choisit(const QByteArray &nom, int effet = 1);
     void Tops(int n);
@@ -127,7 +128,7 @@ void TstPilote::cleanupTestCase()
 }
 
 // Les bitmaps d'abord : la boîte parcourt l'arbre en naissant.
-void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TModePhoto &mode)
+void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode)
 {
     for (const auto &[nom, taille] : images) {
         if (taille.isEmpty()) {
@@ -144,13 +145,13 @@ void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TMode
     temoin.LibGr = l;
     l->Enregistre(&temoin);
     d->show();
-    QCOMPARE(int(d->NbElements), int(images.size()));
+    QCOMPARE(int(d->Catalogue.NbElements), int(images.size()));
 }
 
 int TstPilote::Indice(const QByteArray &nom) const
 {
     int k = 0;
-    for (const TElement *e = d->Premier; e; e = e->Suivant, ++k)
+    for (const TElement *e = d->Catalogue.Premier; e; e = e->Suivant, ++k)
         if (e->Nom.endsWith('/' + nom))
             return k;
     return -1;
@@ -166,7 +167,7 @@ void TstPilote::Choisit(const QByteArray &nom, int effet)
         const QTime heure = QTime(0, 0).addMSecs(centiemes * 10);
         Plateforme::FixeHeure(heure);
         Plateforme::Reamorce();
-        if (Plateforme::Aleatoire(d->NbElements) == quint32(voulu) &&
+        if (Plateforme::Aleatoire(d->Catalogue.NbElements) == quint32(voulu) &&
             Plateforme::Aleatoire(26) == quint32(effet - 1))
             return;
     }
@@ -224,14 +225,14 @@ void TstPilote::lancement()
     Champ("vitesse")->setValue(vitesse);
     Champ("attente")->setValue(1);
     VERIFIE(Choisit("a.bmp"));
-    d->Secondes = 9;
+    d->Pilote.Secondes = 9;
 
     d->iBbtLancerClick();
     VERIFIE(VerifieAffiche("a.bmp"));
-    QCOMPARE(d->Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes, quint8(0));
     QCOMPARE(l->ProcPuissant, rapide);
     QCOMPARE(int(l->Vitesse), vitesse);
-    QCOMPARE(l->NomFichier, d->Premier->Nom);
+    QCOMPARE(d->Pilote.NomFichier, d->Catalogue.Premier->Nom);
     QCOMPARE(temoin.Lignes, QStringList({"prepare 316 237 8 6", "reveal 0 0 8 6", "refresh"}));
     QVERIFY(messages.isEmpty());
 
@@ -267,13 +268,13 @@ void TstPilote::tops()
     VERIFIE(Choisit("b.bmp"));
     for (int i = 1; i < attente; ++i) {
         Tops(1);
-        QCOMPARE(int(d->Secondes), i);
+        QCOMPARE(int(d->Pilote.Secondes), i);
     }
     QCOMPARE(temoin.Lignes.count(QStringLiteral("prepare 316 237 8 6")), 1);
     VERIFIE(VerifieAffiche("a.bmp"));
 
     Tops(1);
-    QCOMPARE(d->Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes, quint8(0));
     QCOMPARE(temoin.Lignes.last(3),
              QStringList({"prepare 314 238 12 4", "reveal 0 0 12 4", "refresh"}));
     VERIFIE(VerifieAffiche("b.bmp"));
@@ -292,7 +293,7 @@ void TstPilote::attenteRelueAChaqueTop()
     Champ("attente")->setValue(3);
     Tops(1);
     QCOMPARE(temoin.NbDevoilements, 2);
-    QCOMPARE(d->Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes, quint8(0));
 }
 
 // Un nombre tapé mais pas encore ramené dans les bornes (lancement par Alt+L) est
@@ -343,9 +344,9 @@ void TstPilote::compteurBoucle()
     VERIFIE(Monte({{"a.bmp", {8, 6}}}));
     VERIFIE(Choisit("a.bmp"));
     d->iBbtLancerClick();
-    d->Secondes = 255;
+    d->Pilote.Secondes = 255;
     Tops(1);
-    QCOMPARE(d->Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes, quint8(0));
     QCOMPARE(temoin.NbDevoilements, 1);
     VERIFIE(VerifieAffiche("a.bmp"));
 }
@@ -386,7 +387,7 @@ void TstPilote::arret()
     // Un nouveau lancement repart de zéro, la demande d'arrêt effacée.
     d->iBbtLancerClick();
     QVERIFY(!l->Arret);
-    QCOMPARE(d->Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes, quint8(0));
     QCOMPARE(temoin.NbDevoilements, 2);
     VERIFIE(VerifieAffiche("a.bmp"));
     QVERIFY(messages.isEmpty());
@@ -462,8 +463,9 @@ void TstPilote::imageIllisible()
         VERIFIE(VerifieAffiche("bon.bmp"));
     }
     VERIFIE(Choisit("casse.bmp"));
-    const QByteArray chemin =
-        d->Premier->Nom.endsWith("casse.bmp") ? d->Premier->Nom : d->Dernier->Nom;
+    const QByteArray chemin = d->Catalogue.Premier->Nom.endsWith("casse.bmp")
+                                  ? d->Catalogue.Premier->Nom
+                                  : d->Catalogue.Dernier->Nom;
     if (auTop)
         Tops(1);
     else

@@ -1,6 +1,6 @@
 // Fabrique un petit dossier d'images d'exemple : pour essayer le programme sans
 // avoir à chercher des bitmaps.
-#include "display/paysage.h"
+#include "echantillons/paysage.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // paysage, saisi à six moments régulièrement espacés de ses points de rythme (le
 // dernier, l'image finie), en une bande PNG par effet.
 #include "display/enregistreur.h"
-#include "display/paysage.h"
 #include "display/window.h"
+#include "echantillons/paysage.h"
 #include "platform/ecran.h"
 #include "platform/hasard.h"
 

@@ -2,8 +2,9 @@
 // la place de la fenêtre, chaque pas de dévoilement, chaque point de rythme.
 #include "bitmap/limites.h"
 #include "display/enregistreur.h"
-#include "display/mire.h"
 #include "display/window.h"
+#include "echantillons/mire.h"
+#include "images/lecture.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
@@ -112,9 +113,8 @@ int main(int argc, char **argv)
     TTrace trace;
     QImage photo;
     if (!a.Fichier.isEmpty()) {
-        libgr.NomFichier = a.Fichier;
         try {
-            libgr.Charge();
+            libgr.Charge(LitImage(a.Fichier));
         } catch (const Plateforme::Erreur &e) {
             std::fprintf(stderr, "%s.\n", e.Message().toLocal8Bit().constData());
             return 1;

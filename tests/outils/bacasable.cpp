@@ -1,6 +1,6 @@
 #include "bacasable.h"
 
-#include "display/mire.h"
+#include "echantillons/mire.h"
 #include "platform/dossiers.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/mire.h"
+#include "echantillons/mire.h"
 
 #include <QImage>
 #include <QTest>

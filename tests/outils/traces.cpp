@@ -1,7 +1,7 @@
 #include "traces.h"
 
-#include "display/enregistreur.h"
 #include "display/window.h"
+#include "echantillons/journal.h"
 #include "outils/images.h"
 #include "platform/ecran.h"
 

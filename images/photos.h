@@ -5,13 +5,6 @@
 #include <QImage>
 #include <QSize>
 
-// Le mode photo de la ligne de commande ; sans lui, seul le bitmap est lu, à sa taille.
-struct TModePhoto
-{
-    bool TousFormats = false; // --all-formats : JPEG, PNG, GIF, WebP et TIFF aussi
-    bool Ajuste = false;      // --fit : une image plus grande que l'écran y est réduite
-};
-
 // Les formats que lisent les lecteurs de Qt. Rien n'est confié au lecteur avant que la
 // taille annoncée soit admise et, pour JPEG et GIF, que les données aillent jusqu'au
 // bout : leurs lecteurs disent réussir sur un fichier tronqué et comblent le manque.
@@ -28,8 +21,10 @@ bool TailleAdmise(QSize taille);
 // formats ont des lecteurs qui échouent d'eux-mêmes.
 bool Complete(const QByteArray &octets, const QByteArray &format);
 
-// L'image (la première d'une animation), orientée d'après ses métadonnées ; un cadre
-// non vide la réduit pour y tenir. Image nulle si les octets ne la donnent pas entière.
+// L'image (la première d'une animation), orientée d'après ses métadonnées. Un cadre non
+// vide permet au décodeur JPEG de la réduire déjà, sans descendre sous la taille qui y
+// tient ; la réduction exacte reste à faire. Image nulle si les octets ne la donnent pas
+// entière.
 QImage Lit(const QByteArray &octets, const QByteArray &format, QSize cadre = {});
 
 // L'image posée sur un fond uni : ce qui est transparent en prend la couleur.

@@ -1,7 +1,7 @@
 #include "photos.h"
 
 #include "bitmap/limites.h"
-#include "display/ajustement.h"
+#include "images/ajustement.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -185,7 +185,7 @@ QImage Lit(const QByteArray &octets, const QByteArray &format, QSize cadre)
     QImage image;
     if (!lecteur.read(&image) || image.size() != (tournee ? attendue.transposed() : attendue))
         return {};
-    return cadre.isEmpty() ? image : Ajustement::Ajuste(image, cadre);
+    return image;
 }
 
 QImage SurFond(const QImage &image, const QColor &fond)

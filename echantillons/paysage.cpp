@@ -46,4 +46,3 @@ QImage Paysage(int numero, QSize taille)
                QStringLiteral("Pivorelle %1").arg(numero));
     return image;
 }
-

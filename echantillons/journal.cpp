@@ -1,4 +1,4 @@
-#include "enregistreur.h"
+#include "journal.h"
 
 void TJournal::Preparation(const QRect &f)
 {

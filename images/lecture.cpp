@@ -1,8 +1,8 @@
-#include "chargement.h"
+#include "lecture.h"
 
 #include "bitmap/decodeur.h"
-#include "display/ajustement.h"
-#include "platform/ecran.h"
+#include "images/ajustement.h"
+#include "images/photos.h"
 #include "platform/erreurs.h"
 
 #include <QFile>
@@ -52,18 +52,21 @@ QImage LitPhoto(const QByteArray &chemin, const QByteArray &format, QSize cadre)
 
 } // namespace
 
-QImage LitImage(const QByteArray &chemin, const TModePhoto &mode)
+QImage LitImage(const QByteArray &chemin, const TLecture &lecture)
 {
-    const QSize cadre = mode.Ajuste ? Plateforme::TailleEcran() : QSize();
     const QByteArray extension = Extension(chemin);
-    const QByteArray format = mode.TousFormats ? Photos::Format(extension) : QByteArray();
+    const QByteArray format = lecture.TousFormats ? Photos::Format(extension) : QByteArray();
     QImage image;
     if (!format.isEmpty())
-        image = LitPhoto(chemin, format, cadre);
+        image = LitPhoto(chemin, format, lecture.Cadre);
     else if (extension == "bmp")
         image = Decode(chemin, Bitmap::Decode);
     if (image.isNull())
         throw Plateforme::Erreur(QStringLiteral("Impossible de lire l'image ") +
                                  QFile::decodeName(chemin));
-    return format.isEmpty() && mode.Ajuste ? Ajustement::Ajuste(image, cadre) : image;
+    image = Ajustement::Ajuste(image, lecture.Cadre);
+    // En mode photo, une image transparente (logo, GIF) se pose sur la couleur de la fenêtre.
+    if (lecture.TousFormats && image.hasAlphaChannel())
+        image = Photos::SurFond(image, lecture.Fond);
+    return image;
 }
