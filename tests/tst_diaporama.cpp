@@ -21,6 +21,20 @@
 
 using Plateforme::Boite;
 
+namespace {
+
+// Une ligne de la table des contrôles : bornes et valeur ne servent qu'aux boîtes
+// numériques et à la case à cocher.
+void Controle(const char *nom, const char *classe, const QString &parent, QRect place,
+              const QString &texte, bool icone = false, int minimum = 0, int maximum = 0,
+              int valeur = 0)
+{
+    QTest::newRow(nom) << QString::fromLatin1(classe) << parent << place << texte << icone
+                       << minimum << maximum << valeur;
+}
+
+} // namespace
+
 class TstDiaporama : public QObject
 {
     Q_OBJECT
@@ -113,27 +127,18 @@ void TstDiaporama::controles_data()
     QTest::addColumn<int>("valeur"); // la case à cocher : 1 si cochée
 
     const QString d = QStringLiteral("Diaporama"), g = QStringLiteral("GroupBox1");
-    QTest::newRow("GroupBox1") << "QGroupBox" << d << QRect(16, 8, 220, 137)
-                               << QStringLiteral(" Paramètres de la présentation ") << false << 0
-                               << 0 << 0;
-    QTest::newRow("legende1") << "QLabel" << g << QRect(16, 33, 134, 16)
-                              << QStringLiteral("Durée de l'affichage:") << false << 0 << 0 << 0;
-    QTest::newRow("attente") << "QSpinBox" << g << QRect(156, 28, 42, 26) << QString() << false << 1
-                             << 60 << 3;
-    QTest::newRow("legende2") << "QLabel" << g << QRect(16, 73, 112, 16)
-                              << QStringLiteral("Vitesse de l'effet:") << false << 0 << 0 << 0;
-    QTest::newRow("vitesse") << "QSpinBox" << g << QRect(156, 68, 43, 26) << QString() << false << 1
-                             << 20 << 1;
-    QTest::newRow("iChxProcPuissant") << "QCheckBox" << g << QRect(49, 104, 116, 17)
-                                      << QStringLiteral("&Machine rapide") << false << 0 << 0 << 0;
-    QTest::newRow("iBbtLancer") << "QPushButton" << d << QRect(81, 157, 90, 26)
-                                << QStringLiteral("&Lancer") << true << 0 << 0 << 0;
-    QTest::newRow("BitBtn1") << "QPushButton" << d << QRect(21, 195, 90, 26)
-                             << QStringLiteral("A&ide") << true << 0 << 0 << 0;
-    QTest::newRow("BitBtn2") << "QPushButton" << d << QRect(142, 195, 90, 26)
-                             << QStringLiteral("&A propos...") << false << 0 << 0 << 0;
-    QTest::newRow("iBbtQuitter") << "QPushButton" << d << QRect(81, 233, 90, 26)
-                                 << QStringLiteral("&Quitter") << true << 0 << 0 << 0;
+    Controle("GroupBox1", "QGroupBox", d, {16, 8, 220, 137},
+             QStringLiteral(" Paramètres de la présentation "));
+    Controle("legende1", "QLabel", g, {16, 33, 134, 16}, QStringLiteral("Durée de l'affichage:"));
+    Controle("attente", "QSpinBox", g, {156, 28, 42, 26}, {}, false, 1, 60, 3);
+    Controle("legende2", "QLabel", g, {16, 73, 112, 16}, QStringLiteral("Vitesse de l'effet:"));
+    Controle("vitesse", "QSpinBox", g, {156, 68, 43, 26}, {}, false, 1, 20, 1);
+    Controle("iChxProcPuissant", "QCheckBox", g, {49, 104, 116, 17},
+             QStringLiteral("&Machine rapide"));
+    Controle("iBbtLancer", "QPushButton", d, {81, 157, 90, 26}, QStringLiteral("&Lancer"), true);
+    Controle("BitBtn1", "QPushButton", d, {21, 195, 90, 26}, QStringLiteral("A&ide"), true);
+    Controle("BitBtn2", "QPushButton", d, {142, 195, 90, 26}, QStringLiteral("&A propos..."));
+    Controle("iBbtQuitter", "QPushButton", d, {81, 233, 90, 26}, QStringLiteral("&Quitter"), true);
 }
 
 void TstDiaporama::controles()

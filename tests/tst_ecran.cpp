@@ -94,7 +94,7 @@ void TstEcran::geometries()
     QCOMPARE(Plateforme::TailleEcran(), ecran.size());
 
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(Mire(photo.width(), photo.height()));
+    libgr.Charge(Mire(photo.width(), photo.height()));
     libgr.JoueEffet(1);
     QCOMPARE(libgr.geometry(), fenetre);
     QCOMPARE(libgr.Visu->Image.size(), fenetre.size());

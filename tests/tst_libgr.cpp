@@ -125,7 +125,7 @@ void TstLibGr::geometrie()
     QFETCH(QRect, fenetre);
     const QImage mire = Mire(photo.width(), photo.height());
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Charge(mire);
     libgr.JoueEffet(1);
     QCOMPARE(libgr.geometry(), fenetre);
     QCOMPARE(libgr.Visu->geometry(), QRect(QPoint(0, 0), fenetre.size()));
@@ -137,11 +137,11 @@ void TstLibGr::geometrie()
 void TstLibGr::prepareEfface()
 {
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(Mire(30, 20));
+    libgr.Charge(Mire(30, 20));
     libgr.JoueEffet(1);
     libgr.hide();
     libgr.Arret = true;
-    libgr.Photo = std::make_unique<QImage>(Mire(30, 20));
+    libgr.Charge(Mire(30, 20));
     libgr.Prepare();
     QVERIFY(libgr.isVisible());
     QVERIFY(!libgr.Arret);
@@ -168,8 +168,8 @@ void TstLibGr::devoilementHorsImage()
     TLibGr libgr;
     TJournal journal;
     libgr.Enregistre(&journal);
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = 3;
+    libgr.Charge(mire);
+    libgr.Regle({false, 3});
     libgr.JoueEffet(effet);
 
     const QSize taille = photo.boundedTo(Ecran);
@@ -223,9 +223,8 @@ void TstLibGr::ecranMontreLaPhoto()
     QFETCH(bool, procPuissant);
     const QImage mire = Mire(40, 30);
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = 1;
-    libgr.ProcPuissant = procPuissant;
+    libgr.Charge(mire);
+    libgr.Regle({procPuissant, 1});
     libgr.JoueEffet(effet);
     COMPARE_PIXELS(libgr.screen()->grabWindow(libgr.winId()).toImage(), mire);
 }
@@ -245,9 +244,8 @@ void TstLibGr::pointDeRythmePeint()
     TLibGr libgr;
     TVues vues(libgr);
     libgr.Enregistre(&vues);
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = 2;
-    libgr.ProcPuissant = true;
+    libgr.Charge(mire);
+    libgr.Regle({true, 2});
     libgr.JoueEffet(effet);
     QVERIFY(vues.Ecran.size() > 2);
     COMPARE_PIXELS(vues.Ecran.first(), Fond(libgr, mire.size()));
@@ -275,8 +273,8 @@ void TstLibGr::numerosHorsTable()
     TLibGr libgr;
     TJournal journal;
     libgr.Enregistre(&journal);
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = 1;
+    libgr.Charge(mire);
+    libgr.Regle({false, 1});
     libgr.JoueEffet(n);
 
     QStringList attendu{QStringLiteral("prepare 269 215 101 50"), QStringLiteral("refresh")};
@@ -292,7 +290,7 @@ void TstLibGr::numerosHorsTable()
 void TstLibGr::temporiseSansMachineRapide()
 {
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(Mire(10, 10));
+    libgr.Charge(Mire(10, 10));
     libgr.Prepare();
     libgr.TopHorloge = true;
     QCoreApplication::postEvent(&libgr, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
@@ -310,9 +308,9 @@ void TstLibGr::temporiseSansMachineRapide()
 void TstLibGr::temporiseMachineRapide()
 {
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(Mire(10, 10));
+    libgr.Charge(Mire(10, 10));
     libgr.Prepare();
-    libgr.ProcPuissant = true;
+    libgr.Regle({true, 1});
     int tops = 0;
     connect(libgr.iTmProcPuissant, &QTimer::timeout, this, [&tops] { ++tops; });
     bool bloquee = false;
@@ -356,7 +354,7 @@ void TstLibGr::touches()
     QFETCH(Qt::Key, touche);
     QFETCH(bool, arret);
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(Mire(20, 20));
+    libgr.Charge(Mire(20, 20));
     libgr.JoueEffet(1);
     QTest::keyClick(&libgr, touche);
     QCOMPARE(libgr.Arret, arret);
@@ -380,12 +378,12 @@ void TstLibGr::boutons()
     QFETCH(Qt::MouseButton, bouton);
     QFETCH(QPoint, position);
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(Mire(20, 20));
+    libgr.Charge(Mire(20, 20));
     libgr.JoueEffet(1);
     QVERIFY(!libgr.Arret);
     QTest::mouseClick(libgr.Visu, bouton, Qt::NoModifier, position);
     QVERIFY(libgr.Arret);
-    libgr.Photo = std::make_unique<QImage>(Mire(20, 20));
+    libgr.Charge(Mire(20, 20));
     libgr.Prepare();
     QVERIFY(!libgr.Arret);
     QTest::mouseRelease(libgr.Visu, bouton, Qt::ShiftModifier, position);

@@ -52,8 +52,8 @@ private:
 void Joue(TLibGr &libgr, TEnregistreur &enregistreur, int effet, const QImage &photo)
 {
     Plateforme::FixeHeure(QTime(12, 0, 0));
-    libgr.Photo = std::make_unique<QImage>(photo);
-    libgr.Vitesse = 1;
+    libgr.Charge(photo);
+    libgr.Regle({false, 1});
     libgr.Enregistre(&enregistreur);
     libgr.JoueEffet(effet);
     libgr.Enregistre(nullptr);

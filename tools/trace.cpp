@@ -124,9 +124,9 @@ int main(int argc, char **argv)
         trace.TailleImposee = a.Photo; // rien à copier : seule la suite des pas compte
     } else {
         photo = Mire(a.Photo.width(), a.Photo.height());
-        libgr.Photo = std::make_unique<QImage>(photo);
+        libgr.Charge(photo);
     }
-    libgr.Vitesse = static_cast<quint8>(a.Vitesse);
+    libgr.Regle({false, static_cast<quint8>(a.Vitesse)});
     libgr.Enregistre(&trace);
     libgr.JoueEffet(a.Effet);
 
