@@ -55,6 +55,10 @@ set(CPACK_PACKAGE_CONTACT "Équipe Pivorelle <pivorelle@example.org>")
 # Description en anglais, comme toutes celles de Debian (traduites à part).
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "slideshow of BMP pictures with 26 transition effects")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_SOURCE_DIR}/packaging/description.txt)
+# Lue ici et passée telle quelle : par le seul fichier, CPack récrirait les guillemets en
+# entités HTML (&quot;), que rien ne relit dans un paquet Debian.
+file(READ ${CPACK_PACKAGE_DESCRIPTION_FILE} CPACK_DEBIAN_PACKAGE_DESCRIPTION)
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

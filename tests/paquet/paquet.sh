@@ -15,6 +15,14 @@ cpack --config "$construction/CPackConfig.cmake" -B "$travail" >/dev/null
 paquet=$(ls "$travail"/pivorelle_1.0_*.deb)
 echo "paquet : $(basename "$paquet")"
 dpkg-deb -f "$paquet" Depends | grep -q 'libqt6widgets6' || { echo "dépendance Qt manquante"; exit 1; }
+# La description est le texte de packaging/description.txt tel qu'écrit (guillemets
+# compris), sous le résumé : jamais d'entités HTML.
+attendue=$(sed -e 's/^$/./' -e 's/^/ /' "$(dirname "$0")/../../packaging/description.txt")
+if [[ $(dpkg-deb -f "$paquet" Description | tail -n +2) != "$attendue" ]]; then
+    echo "description du paquet abîmée :"
+    dpkg-deb -f "$paquet" Description
+    exit 1
+fi
 
 if command -v lintian >/dev/null; then
     # Les remarques (I:) sont montrées pour y voir celles du durcissement.
