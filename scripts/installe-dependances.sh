@@ -8,6 +8,7 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     qt6-image-formats-plugins      # les lecteurs WebP et TIFF de --all-formats
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
+    pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
     fonts-dejavu-core              # sans police, Qt n'écrit rien dans les fenêtres
     fonts-dejavu-extra             # la police étroite qui tient dans les contrôles
     dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »

@@ -1,0 +1,168 @@
+#include "heif.h"
+
+#include "bitmap/limites.h"
+#include "images/photos.h"
+
+#include <QColorSpace>
+#include <libheif/heif.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Heif {
+namespace {
+
+// libheif lit par ce lecteur, au fil de ses besoins, à même le fichier ouvert.
+struct TFichier
+{
+    int fd = -1;
+    int64_t position = 0;
+    int64_t taille = 0;
+};
+
+int64_t Position(void *f)
+{
+    return static_cast<TFichier *>(f)->position;
+}
+
+int Lire(void *donnees, size_t n, void *f)
+{
+    auto *fichier = static_cast<TFichier *>(f);
+    auto *cible = static_cast<char *>(donnees);
+    while (n > 0) {
+        const ssize_t lus = pread(fichier->fd, cible, n, fichier->position);
+        if (lus <= 0)
+            return 1;
+        cible += lus;
+        n -= size_t(lus);
+        fichier->position += lus;
+    }
+    return 0;
+}
+
+int Deplacer(int64_t position, void *f)
+{
+    auto *fichier = static_cast<TFichier *>(f);
+    if (position < 0 || position > fichier->taille)
+        return 1;
+    fichier->position = position;
+    return 0;
+}
+
+// Le fichier ne grandit pas pendant qu'on le lit : au-delà de sa fin, rien ne viendra.
+heif_reader_grow_status AttendreTaille(int64_t cible, void *f)
+{
+    return cible <= static_cast<TFichier *>(f)->taille ? heif_reader_grow_status_size_reached
+                                                       : heif_reader_grow_status_size_beyond_eof;
+}
+
+const heif_reader Lecteur{1, Position, Lire, Deplacer, AttendreTaille};
+
+struct TLibere
+{
+    void operator()(heif_context *c) const { heif_context_free(c); }
+    void operator()(const heif_image_handle *p) const { heif_image_handle_release(p); }
+    void operator()(heif_decoding_options *o) const { heif_decoding_options_free(o); }
+};
+
+// libheif se prépare une fois pour tout le programme : ses greffons de décodage.
+void Initialise()
+{
+    static const bool pret = [] {
+        heif_init(nullptr);
+        return true;
+    }();
+    (void)pret;
+}
+
+// L'espace de couleurs du profil : ICC s'il y en a un, sinon les primaires et la courbe
+// de transfert d'un profil nclx (Display P3, BT.2020) ; invalide pour le sRGB et l'inconnu.
+QColorSpace EspaceDeCouleurs(const heif_image_handle *image)
+{
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(image);
+    if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+        QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(image)),
+                       Qt::Uninitialized);
+        if (heif_image_handle_get_raw_color_profile(image, icc.data()).code == heif_error_Ok)
+            return QColorSpace::fromIccProfile(icc);
+        return {};
+    }
+    heif_color_profile_nclx *nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(image, &nclx).code != heif_error_Ok)
+        return {};
+    const auto primaires = nclx->color_primaries;
+    const QPointF blanc(nclx->color_primary_white_x, nclx->color_primary_white_y);
+    const QPointF rouge(nclx->color_primary_red_x, nclx->color_primary_red_y);
+    const QPointF vert(nclx->color_primary_green_x, nclx->color_primary_green_y);
+    const QPointF bleu(nclx->color_primary_blue_x, nclx->color_primary_blue_y);
+    const bool lineaire = nclx->transfer_characteristics == heif_transfer_characteristic_linear;
+    heif_nclx_color_profile_free(nclx);
+    if (primaires != heif_color_primaries_SMPTE_EG_432_1 &&
+        primaires != heif_color_primaries_ITU_R_BT_2020_2_and_2100_0)
+        return lineaire ? QColorSpace(QColorSpace::SRgbLinear) : QColorSpace();
+    return QColorSpace(blanc, rouge, vert, bleu,
+                       lineaire ? QColorSpace::TransferFunction::Linear
+                                : QColorSpace::TransferFunction::SRgb);
+}
+
+void LibereImage(void *image)
+{
+    heif_image_release(static_cast<heif_image *>(image));
+}
+
+} // namespace
+
+bool Reconnait(const QByteArray &debut)
+{
+    return debut.size() >= 12 &&
+           heif_check_filetype(reinterpret_cast<const uint8_t *>(debut.constData()),
+                               int(debut.size())) == heif_filetype_yes_supported;
+}
+
+QImage Lit(int fd)
+{
+    Initialise();
+    struct stat etat;
+    if (fstat(fd, &etat) != 0)
+        return {};
+    TFichier fichier{fd, 0, etat.st_size};
+    std::unique_ptr<heif_context, TLibere> contexte(heif_context_alloc());
+    heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
+    if (heif_context_read_from_reader(contexte.get(), &Lecteur, &fichier, nullptr).code !=
+        heif_error_Ok)
+        return {};
+    heif_image_handle *brut = nullptr;
+    if (heif_context_get_primary_image_handle(contexte.get(), &brut).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<const heif_image_handle, TLibere> principale(brut);
+    const QSize annoncee(heif_image_handle_get_width(brut), heif_image_handle_get_height(brut));
+    const QSize stockee(heif_image_handle_get_ispe_width(brut),
+                        heif_image_handle_get_ispe_height(brut));
+    if (!Photos::TailleAdmise(annoncee) || !Photos::TailleAdmise(stockee))
+        return {};
+
+    const bool alpha = heif_image_handle_has_alpha_channel(brut);
+    std::unique_ptr<heif_decoding_options, TLibere> options(heif_decoding_options_alloc());
+    options->convert_hdr_to_8bit = 1; // 10 et 12 bits : l'écran n'en montre que 8
+    heif_image *decodee = nullptr;
+    if (heif_decode_image(brut, &decodee, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                          options.get())
+            .code != heif_error_Ok)
+        return {};
+    int pas = 0;
+    const uint8_t *pixels = heif_image_get_plane_readonly(decodee, heif_channel_interleaved, &pas);
+    const QSize taille(heif_image_get_width(decodee, heif_channel_interleaved),
+                       heif_image_get_height(decodee, heif_channel_interleaved));
+    if (!pixels || taille != annoncee) {
+        heif_image_release(decodee);
+        return {};
+    }
+    // L'image de QImage est celle de libheif, sans copie ; elle la rend en mourant.
+    QImage image(pixels, taille.width(), taille.height(), pas,
+                 alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, LibereImage, decodee);
+    image.setColorSpace(EspaceDeCouleurs(brut));
+    return image;
+}
+
+} // namespace Heif
