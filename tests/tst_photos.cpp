@@ -198,6 +198,7 @@ private slots:
     void ajusteALaLecture();
     void ajusteEnUneSeulePasse();
     void seizeBitsJusquaLaBorne();
+    void lecturesSimultanees();
 
 private:
     TBacASable bac;
@@ -600,6 +601,33 @@ void TstPhotos::seizeBitsJusquaLaBorne()
     QCOMPARE(image.size(), QSize(101, 90));
     QCOMPARE(image.pixelColor(10, 45), QColor(0x80, 0x20, 0xE0));
     QCOMPARE(image.pixelColor(90, 45), QColor(0x10, 0xF0, 0x40));
+}
+
+// La photo suivante se lit sur un autre fil pendant que l'on montre celle-ci : plusieurs
+// lectures à la fois donnent chacune ce que donne une lecture seule.
+void TstPhotos::lecturesSimultanees()
+{
+    const QList<QByteArray> chemins{Fixture("adobe.jpg"),  Fixture("toile.webp"),
+                                    Fixture("toile.gif"),  Fixture("gamma-1.png"),
+                                    Fixture("adobe.bmp"),  Fixture("alpha-masque.bmp"),
+                                    Fixture("grande.jpg"), Fixture("adobe.tif")};
+    QList<QImage> seules;
+    for (const QByteArray &chemin : chemins)
+        seules << LitImage(chemin, TousFormatsAjustes);
+    std::vector<std::future<QList<QImage>>> fils;
+    for (int f = 0; f < 4; ++f)
+        fils.push_back(std::async(std::launch::async, [&chemins] {
+            QList<QImage> lues;
+            for (int tour = 0; tour < 5; ++tour)
+                for (const QByteArray &chemin : chemins)
+                    lues << LitImage(chemin, TousFormatsAjustes);
+            return lues;
+        }));
+    for (auto &fil : fils) {
+        const QList<QImage> lues = fil.get();
+        for (qsizetype i = 0; i < lues.size(); ++i)
+            COMPARE_PIXELS(lues[i], seules[i % seules.size()]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstPhotos)
