@@ -7,6 +7,7 @@
 #include "echantillons/paysage.h"
 #include "images/lecture.h"
 #include "platform/erreurs.h"
+#include "statut.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,17 +71,6 @@ void Ligne(const char *mesure, double millisecondes, const QByteArray &remarque 
 {
     const QByteArray nom = QString::fromUtf8(mesure).leftJustified(56).toUtf8();
     std::printf("  %s %8.1f ms  %s\n", nom.constData(), millisecondes, remarque.constData());
-}
-
-qint64 ChampStatut(const char *champ)
-{
-    QFile statut(QStringLiteral("/proc/self/status"));
-    if (!statut.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &ligne : statut.readAll().split('\n'))
-        if (ligne.startsWith(champ))
-            return ligne.mid(qstrlen(champ)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
 }
 
 // Dans un processus à part : une seule lecture en mode photo (ajustée à l'écran si
