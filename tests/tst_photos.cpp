@@ -1,4 +1,5 @@
-// Le mode photo : noms retenus, lecture des formats de Qt, refus, orientation, ajustement.
+// Le mode photo : noms retenus, lecteurs choisis par la signature, lecture des formats de Qt,
+// couleurs ramenées à sRGB, toiles et transparence, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
 #include "images/ajustement.h"
 #include "images/formats.h"
@@ -42,11 +43,13 @@ const TLecture TousFormatsAjustes{true, QSize(160, 90)};
 const QColor Fond(0x3c, 0x78, 0xb4);
 const TLecture SurFond{true, {}, Fond};
 
-// Écart de deux images de même taille, canal par canal : le plus grand et la moyenne.
+// Écart de deux images de même taille, canal par canal : le plus grand, la moyenne, et le
+// rapport signal sur bruit de crête en décibels (infini pour deux images égales).
 struct TEcart
 {
     int Max = 0;
     double Moyen = 0;
+    double Psnr = 0;
 };
 
 TEcart Ecart(const QImage &a, const QImage &b)
@@ -54,16 +57,19 @@ TEcart Ecart(const QImage &a, const QImage &b)
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
     TEcart e;
-    qint64 somme = 0;
+    qint64 somme = 0, carres = 0;
     for (int j = 0; j < x.height(); ++j)
         for (int i = 0; i < x.width(); ++i) {
             const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
             for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
                 e.Max = qMax(e.Max, qAbs(d));
                 somme += qAbs(d);
+                carres += d * d;
             }
         }
-    e.Moyen = double(somme) / (3.0 * x.width() * x.height());
+    const double n = 3.0 * x.width() * x.height();
+    e.Moyen = double(somme) / n;
+    e.Psnr = 10 * std::log10(255.0 * 255.0 * n / double(carres));
     return e;
 }
 
@@ -76,20 +82,9 @@ TEcart Ecart(const QImage &a, const QImage &b)
                  qPrintable(QStringLiteral("écart max %1, moyen %2").arg(e_.Max).arg(e_.Moyen)));  \
     } while (false)
 
-// Le rapport signal sur bruit de crête, en décibels (infini pour deux images égales).
 double Psnr(const QImage &a, const QImage &b)
 {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    double somme = 0;
-    for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                somme += d * d;
-        }
-    const double moyenne = somme / (3.0 * x.width() * x.height());
-    return 10 * std::log10(255.0 * 255.0 / moyenne);
+    return Ecart(a, b).Psnr;
 }
 
 QByteArray GrandBoutiste(quint32 valeur)
