@@ -8,6 +8,7 @@
 #include "echantillons/mire.h"
 #include "images/lecture.h"
 #include "platform/ecran.h"
+#include "statut.h"
 
 #include <QApplication>
 #include <QFile>
@@ -258,17 +259,6 @@ QByteArray BitmapRle8(const QImage &image)
     for (const QRgb c : image.colorTable())
         EcritMot(o, c & 0xFFFFFF, 4);
     return o + flux;
-}
-
-qint64 ChampStatut(const char *champ)
-{
-    QFile statut(QStringLiteral("/proc/self/status"));
-    if (!statut.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &ligne : statut.readAll().split('\n'))
-        if (ligne.startsWith(champ))
-            return ligne.mid(qstrlen(champ)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
 }
 
 // Dans un processus à part : la pointe de mémoire résidente d'un seul chargement, en Kio,

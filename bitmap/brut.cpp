@@ -44,16 +44,17 @@ void Vingt4(const uchar *p, QRgb *q, qint64 largeur)
         q[x] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
 }
 
-// Une ligne convertie d'un seul passage, selon la profondeur.
+// Une ligne convertie d'un seul passage, selon la profondeur. Avec l'alpha, un pixel de
+// 16 ou 32 bits garde celui de son masque ; sinon il est opaque.
 class Conversion
 {
 public:
-    explicit Conversion(const Entete &e) : e(e)
+    Conversion(const Entete &e, bool alpha) : e(e), alpha(alpha)
     {
         // Tout pixel de 16 bits a sa couleur d'avance : une table de 65 536 entrées.
         if (e.Bits == 16)
             for (quint32 v = 0; v < 65536; ++v)
-                table.push_back(Couleur(e.Canaux, v));
+                table.push_back(Pixel(v));
     }
 
     void Ligne(const uchar *p, QRgb *q) const
@@ -68,12 +69,15 @@ public:
             Vingt4(p, q, n);
             break;
         case 32:
-            if (e.CanauxOrdinaires)
+            if (e.CanauxOrdinaires &&
+                (!alpha || (e.Alpha.Decalage == 24 && e.Alpha.Masque == 0xFF))) {
+                const quint32 plein = alpha ? 0 : 0xFF000000u;
                 for (qint64 x = 0; x < n; ++x)
-                    q[x] = 0xFF000000u | Mot32(p + 4 * x);
-            else
+                    q[x] = plein | Mot32(p + 4 * x);
+            } else {
                 for (qint64 x = 0; x < n; ++x)
-                    q[x] = Couleur(e.Canaux, Mot32(p + 4 * x));
+                    q[x] = Pixel(Mot32(p + 4 * x));
+            }
             break;
         default:
             Indices(p, q, n, e.Bits, e.Palette.data());
@@ -81,16 +85,26 @@ public:
     }
 
 private:
+    QRgb Pixel(quint32 v) const
+    {
+        const QRgb c = Couleur(e.Canaux, v);
+        if (!alpha)
+            return c;
+        return (c & 0xFFFFFFu) | quint32(e.Alpha.Elargi[(v >> e.Alpha.Decalage) & e.Alpha.Masque])
+                                     << 24;
+    }
+
     const Entete &e;
+    const bool alpha;
     std::vector<QRgb> table;
 };
 
 } // namespace
 
 // La dernière ligne peut manquer de son rembourrage : ses pixels, eux, sont tous là.
-bool DecodeBrut(Lecteur &lecteur, const Entete &e, QImage &image)
+bool DecodeBrut(Lecteur &lecteur, const Entete &e, QImage &image, bool alpha)
 {
-    const Conversion conversion(e);
+    const Conversion conversion(e, alpha);
     const qint64 pas = (e.Largeur * e.Bits + 31) / 32 * 4;
     const qint64 utile = (e.Largeur * e.Bits + 7) / 8;
     for (qint64 i = 0; i < e.Hauteur; ++i) {

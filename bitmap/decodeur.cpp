@@ -9,12 +9,12 @@ namespace Bitmap {
 
 // Une grande image se loge en pages de 2 Mio : le noyau en fournit 512 fois moins que des
 // pages ordinaires, et c'était là l'essentiel du temps d'un chargement.
-QImage ImageVierge(int largeur, int hauteur)
+QImage ImageVierge(int largeur, int hauteur, QImage::Format format)
 {
     constexpr size_t Page = 2 * 1024 * 1024;
     const size_t octets = static_cast<size_t>(largeur) * static_cast<size_t>(hauteur) * 4;
     if (octets < 4 * Page)
-        return QImage(largeur, hauteur, QImage::Format_RGB32);
+        return QImage(largeur, hauteur, format);
     const size_t arrondi = (octets + Page - 1) / Page * Page;
     void *memoire = std::aligned_alloc(Page, arrondi);
     if (!memoire)
@@ -22,21 +22,51 @@ QImage ImageVierge(int largeur, int hauteur)
     madvise(memoire, arrondi, MADV_HUGEPAGE);
     return QImage(
         static_cast<uchar *>(memoire), largeur, hauteur, static_cast<qsizetype>(largeur) * 4,
-        QImage::Format_RGB32, [](void *p) { std::free(p); }, memoire);
+        format, [](void *p) { std::free(p); }, memoire);
 }
 
-QImage Decode(QIODevice &source)
+namespace {
+
+// Bien des programmes laissent nul l'octet d'alpha : tout à zéro, l'image est opaque (elle
+// ne serait sinon que transparence). Tout à 255, elle l'est aussi.
+void GardeAlphaUtile(QImage &image)
+{
+    quint32 ou = 0, et = 0xFFFFFFFFu;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *ligne = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            ou |= ligne[x];
+            et &= ligne[x];
+        }
+    }
+    if (qAlpha(ou) == 0)
+        for (int y = 0; y < image.height(); ++y) {
+            auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                ligne[x] |= 0xFF000000u;
+        }
+    if (qAlpha(ou) == 0 || qAlpha(et) == 255)
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+QImage Decode(QIODevice &source, bool alpha)
 {
     Lecteur lecteur(source);
     Entete e;
     if (!LitEntete(lecteur, e))
         return {};
-    QImage image = ImageVierge(static_cast<int>(e.Largeur), static_cast<int>(e.Hauteur));
+    const bool rle = e.Compression == Codage::Rle8 || e.Compression == Codage::Rle4;
+    alpha = alpha && !rle && e.Alpha.Masque != 0;
+    QImage image = ImageVierge(static_cast<int>(e.Largeur), static_cast<int>(e.Hauteur),
+                               alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const bool rle = e.Compression == Codage::Rle8 || e.Compression == Codage::Rle4;
-    if (!(rle ? DecodeRle(lecteur, e, image) : DecodeBrut(lecteur, e, image)))
+    if (!(rle ? DecodeRle(lecteur, e, image) : DecodeBrut(lecteur, e, image, alpha)))
         return {};
+    if (alpha)
+        GardeAlphaUtile(image);
     return image;
 }
 

@@ -148,13 +148,14 @@ bool PrepareMasques(const quint32 (&masques)[4], int compte, Entete &e)
     }
     for (int i = 0; i < 3; ++i)
         PrepareCanal(masques[i], e.Canaux[i]);
+    PrepareCanal(compte == 4 ? masques[3] : 0, e.Alpha);
     e.CanauxOrdinaires =
         e.Bits == 32 && masques[0] == 0xFF0000 && masques[1] == 0xFF00 && masques[2] == 0xFF;
     return true;
 }
 
 // Les masques suivent un en-tête de 40 octets et sont dans les plus grands ; sans eux, le
-// 16 bits est du 5-5-5 et le 32 bits du 8-8-8.
+// 16 bits est du 5-5-5 et le 32 bits du 8-8-8, son octet haut pouvant porter l'alpha.
 bool LitMasques(Lecteur &lecteur, Champs &c, Entete &e, qint64 &finEntetes)
 {
     finEntetes = TailleEnteteFichier + c.taille;
@@ -165,6 +166,8 @@ bool LitMasques(Lecteur &lecteur, Champs &c, Entete &e, qint64 &finEntetes)
         c.masques[0] = e.Bits == 16 ? 0x7C00 : 0xFF0000;
         c.masques[1] = e.Bits == 16 ? 0x03E0 : 0xFF00;
         c.masques[2] = e.Bits == 16 ? 0x001F : 0xFF;
+        c.masques[3] = e.Bits == 16 ? 0 : 0xFF000000;
+        compte = 4;
     } else if (c.taille == EnteteWindows) {
         compte = c.compression == 6 ? 4 : 3;
         const uchar *p = lecteur.Prends(4 * compte);

@@ -28,6 +28,7 @@ struct Entete
     qint64 DebutDonnees = 0;
     std::array<QRgb, 256> Palette{}; // noir opaque au-delà des entrées du fichier
     std::array<Canal, 3> Canaux{};   // rouge, vert, bleu
+    Canal Alpha;                     // masque nul : pas d'alpha ; l'octet haut d'un 32 bits
     bool CanauxOrdinaires = false;   // 32 bits rangés B, V, R, X : une simple copie
 };
 

@@ -20,11 +20,16 @@ QSize TailleAjustee(QSize image, QSize cadre)
                  static_cast<int>(qMax<qint64>(1, (2 * h * cl + l) / (2 * l))));
 }
 
-QImage Ajuste(const QImage &image, QSize cadre)
+QImage Ajuste(QImage image, QSize cadre)
 {
     const QSize taille = TailleAjustee(image.size(), cadre);
     if (taille == image.size())
         return image;
+    // La réduction lisse de Qt ferait une copie prémultipliée d'une image transparente :
+    // elle l'est ici sur place.
+    if (image.hasAlphaChannel())
+        image.convertTo(image.depth() > 32 ? QImage::Format_RGBA64_Premultiplied
+                                           : QImage::Format_ARGB32_Premultiplied);
     // En réduction, la transformation lisse de Qt fait la moyenne des pixels couverts.
     return image.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

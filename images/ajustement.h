@@ -12,7 +12,7 @@ namespace Ajustement {
 QSize TailleAjustee(QSize image, QSize cadre);
 
 // L'image réduite à cette taille par moyenne des surfaces (pas de crénelage sur une
-// photographie) ; rendue telle quelle si elle tient dans le cadre.
-QImage Ajuste(const QImage &image, QSize cadre);
+// photographie), en une seule passe ; rendue telle quelle si elle tient dans le cadre.
+QImage Ajuste(QImage image, QSize cadre);
 
 } // namespace Ajustement

@@ -2,144 +2,38 @@
 
 #include "bitmap/limites.h"
 #include "images/ajustement.h"
+#include "images/formats.h"
+#include "images/structures.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
-#include <cstring>
+#include <mutex>
 
 namespace Photos {
 namespace {
 
-quint8 Octet(const QByteArray &octets, qsizetype i)
+// La limite d'allocation des lecteurs de Qt est une seule pour tout le processus : posée
+// une fois, à la hauteur de nos bornes (128 Mi pixels de 16 bits par canal, 8 octets).
+void PoseLimiteAllocation()
 {
-    return static_cast<quint8>(octets[i]);
-}
-
-bool EstRst(quint8 marqueur)
-{
-    return marqueur >= 0xD0 && marqueur <= 0xD7;
-}
-
-// Après un segment SOS : les données codées, où 0xFF n'est suivi que de 0 (octet doublé),
-// d'un marqueur RST ou d'un remplissage. Rend la place du marqueur suivant, ou -1.
-qsizetype FinDonneesCodees(const QByteArray &octets, qsizetype i)
-{
-    const char *debut = octets.constData();
-    while (i + 1 < octets.size()) {
-        const void *ff = std::memchr(debut + i, 0xFF, size_t(octets.size() - 1 - i));
-        if (!ff)
-            return -1;
-        i = static_cast<const char *>(ff) - debut;
-        const quint8 suivant = Octet(octets, i + 1);
-        if (suivant != 0x00 && suivant != 0xFF && !EstRst(suivant))
-            return i;
-        ++i;
-    }
-    return -1;
-}
-
-// Segment par segment, longueurs bornées par le fichier, jusqu'au marqueur de fin (EOI).
-// Une vignette EXIF est dans son segment APP1 : sa propre fin est sautée avec lui.
-bool JpegComplet(const QByteArray &octets)
-{
-    const qsizetype n = octets.size();
-    if (n < 4 || Octet(octets, 0) != 0xFF || Octet(octets, 1) != 0xD8)
-        return false;
-    qsizetype i = 2;
-    while (i < n) {
-        if (Octet(octets, i) != 0xFF) {
-            ++i; // octets étrangers entre deux segments : la bibliothèque les saute aussi
-            continue;
-        }
-        while (i < n && Octet(octets, i) == 0xFF)
-            ++i;
-        if (i >= n)
-            return false;
-        const quint8 marqueur = Octet(octets, i++);
-        if (marqueur == 0xD9)
-            return true;
-        if (marqueur == 0x01 || marqueur == 0xD8 || EstRst(marqueur))
-            continue;
-        if (i + 2 > n)
-            return false;
-        const qsizetype longueur = Octet(octets, i) << 8 | Octet(octets, i + 1);
-        if (longueur < 2 || i + longueur > n)
-            return false;
-        i += longueur;
-        if (marqueur == 0xDA) {
-            i = FinDonneesCodees(octets, i);
-            if (i < 0)
-                return false;
-        }
-    }
-    return false;
-}
-
-// Saute une suite de sous-blocs (longueur, données) jusqu'au bloc vide ; -1 si elle sort.
-qsizetype SauteSousBlocs(const QByteArray &octets, qsizetype i)
-{
-    while (i < octets.size()) {
-        const quint8 longueur = Octet(octets, i++);
-        if (longueur == 0)
-            return i;
-        i += longueur;
-    }
-    return -1;
-}
-
-// Taille d'une table de couleurs annoncée par un octet de drapeaux.
-qsizetype TableCouleurs(quint8 drapeaux)
-{
-    return drapeaux & 0x80 ? 3 * (qsizetype(2) << (drapeaux & 7)) : 0;
-}
-
-// En-tête, descripteur d'écran, extensions, puis la première image jusqu'à la fin de
-// ses données ; ce qui suit (les autres images) n'est pas montré.
-bool GifComplet(const QByteArray &octets)
-{
-    const qsizetype n = octets.size();
-    if (n < 13 || (!octets.startsWith("GIF87a") && !octets.startsWith("GIF89a")))
-        return false;
-    qsizetype i = 13 + TableCouleurs(Octet(octets, 10));
-    while (i >= 0 && i < n) {
-        const quint8 bloc = Octet(octets, i++);
-        if (bloc == 0x21) {
-            i = i < n ? SauteSousBlocs(octets, i + 1) : -1;
-        } else if (bloc == 0x2C) {
-            if (i + 9 >= n)
-                return false;
-            i += 9 + TableCouleurs(Octet(octets, i + 8)) + 1; // + taille initiale du code LZW
-            return i <= n && SauteSousBlocs(octets, i) > 0;
-        } else {
-            return false; // fin du fichier ou bloc inconnu avant toute image
-        }
-    }
-    return false;
+    static std::once_flag posee;
+    std::call_once(posee, [] {
+        QImageReader::setAllocationLimit(static_cast<int>(Bitmap::PixelsMax * 8 / (1024 * 1024)));
+    });
 }
 
 // La plus forte réduction que le décodeur JPEG sait faire seul (1/2, 1/4, 1/8) sans
 // descendre sous la taille visée ; la réduction lisse finit le travail.
-QSize ReductionJpeg(QSize stockee, QSize visee)
+int ReductionJpeg(QSize stockee, QSize visee)
 {
     for (int d : {8, 4, 2})
         if (stockee.width() / d >= visee.width() && stockee.height() / d >= visee.height())
-            return stockee / d;
-    return stockee;
+            return d;
+    return 1;
 }
 
 } // namespace
-
-QByteArray Format(const QByteArray &extension)
-{
-    if (extension == "jpg" || extension == "jpeg")
-        return "jpeg";
-    if (extension == "tif" || extension == "tiff")
-        return "tiff";
-    if (extension == "png" || extension == "gif" || extension == "webp")
-        return extension;
-    return {};
-}
 
 bool TailleAdmise(QSize taille)
 {
@@ -150,24 +44,24 @@ bool TailleAdmise(QSize taille)
 
 bool Complete(const QByteArray &octets, const QByteArray &format)
 {
-    if (format == "jpeg")
-        return JpegComplet(octets);
-    if (format == "gif")
-        return GifComplet(octets);
-    return true;
-}
-
-QImage Lit(const QByteArray &octets, const QByteArray &format, QSize cadre)
-{
-    if (!Complete(octets, format))
-        return {};
     QBuffer tampon;
     tampon.setData(octets);
     tampon.open(QIODevice::ReadOnly);
-    QImageReader lecteur(&tampon, format);
+    TFlux flux(tampon);
+    if (format == "jpeg")
+        return JpegComplet(flux);
+    TPremiereImage premiere;
+    if (format == "gif")
+        return PremiereImageGif(flux, premiere);
+    return true;
+}
+
+QImage LitParQt(QIODevice &source, const QByteArray &format, QSize cadre)
+{
+    PoseLimiteAllocation();
+    QImageReader lecteur(&source, format);
     lecteur.setAutoDetectImageFormat(false);
     lecteur.setAutoTransform(true);
-    lecteur.setAllocationLimit(static_cast<int>(Bitmap::PixelsMax * 4 / (1024 * 1024)));
     // La taille annoncée, avant tout décodage ; l'image lue devra l'avoir.
     const QSize annoncee = lecteur.size();
     if (!TailleAdmise(annoncee))
@@ -178,9 +72,14 @@ QImage Lit(const QByteArray &octets, const QByteArray &format, QSize cadre)
     if (!cadre.isEmpty() && format == "jpeg") {
         const QSize visee =
             Ajustement::TailleAjustee(tournee ? annoncee.transposed() : annoncee, cadre);
-        attendue = ReductionJpeg(annoncee, tournee ? visee.transposed() : visee);
-        if (attendue != annoncee)
+        const int d = ReductionJpeg(annoncee, tournee ? visee.transposed() : visee);
+        if (d > 1) {
+            // Le décodeur rend ⌈côté / d⌉ pixels, que Qt rééchantillonnerait encore vers la
+            // taille demandée : il coupe plutôt les derniers (moins d'un pixel réduit).
+            attendue = QSize(annoncee.width() / d, annoncee.height() / d);
+            lecteur.setClipRect(QRect(QPoint(0, 0), attendue * d));
             lecteur.setScaledSize(attendue);
+        }
     }
     QImage image;
     if (!lecteur.read(&image) || image.size() != (tournee ? attendue.transposed() : attendue))
@@ -188,13 +87,57 @@ QImage Lit(const QByteArray &octets, const QByteArray &format, QSize cadre)
     return image;
 }
 
-QImage SurFond(const QImage &image, const QColor &fond)
+QImage SurToile(QImage image, QSize toile, QPoint place)
 {
-    QImage resultat(image.size(), QImage::Format_RGB32);
-    resultat.fill(fond);
+    if (image.isNull() || !TailleAdmise(toile))
+        return {};
+    if (image.size() == toile && place.isNull())
+        return image;
+    QImage resultat(toile, QImage::Format_ARGB32_Premultiplied);
+    if (resultat.isNull())
+        return {};
+    resultat.fill(Qt::transparent);
     QPainter peintre(&resultat);
-    peintre.drawImage(0, 0, image);
+    peintre.setCompositionMode(QPainter::CompositionMode_Source);
+    peintre.drawImage(place, image);
     return resultat;
+}
+
+QImage SurFond(QImage image, const QColor &fond)
+{
+    if (!image.hasAlphaChannel()) {
+        image.convertTo(QImage::Format_RGB32);
+        return image;
+    }
+    // Les deux formats de 32 bits se mêlent au fond sur place ; les autres y passent d'abord.
+    const bool premultipliee = image.format() != QImage::Format_ARGB32;
+    if (premultipliee)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QRgb f = fond.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = ligne[x];
+            const int a = qAlpha(p), reste = 255 - a;
+            const auto canal = [=](int c, int fc) {
+                return ((premultipliee ? 255 * c : a * c) + fc * reste + 127) / 255;
+            };
+            ligne[x] = qRgb(canal(qRed(p), qRed(f)), canal(qGreen(p), qGreen(f)),
+                            canal(qBlue(p), qBlue(f)));
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
+QImage LitPng(QIODevice &fichier, QSize)
+{
+    return LitParQt(fichier, "png");
+}
+
+QImage LitTiff(QIODevice &fichier, QSize)
+{
+    return LitParQt(fichier, "tiff");
 }
 
 } // namespace Photos

@@ -2,16 +2,14 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QIODevice>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 
-// Les formats que lisent les lecteurs de Qt. Rien n'est confié au lecteur avant que la
-// taille annoncée soit admise et, pour JPEG et GIF, que les données aillent jusqu'au
-// bout : leurs lecteurs disent réussir sur un fichier tronqué et comblent le manque.
+// Ce que partagent les lecteurs du mode photo : les bornes, le lecteur de Qt, la toile et
+// le fond. Rien n'est confié à un lecteur avant que la taille annoncée soit admise.
 namespace Photos {
-
-// Le format de Qt pour cette extension (en minuscules), vide si elle n'en nomme aucun.
-QByteArray Format(const QByteArray &extension);
 
 // Vrai si une image de cette taille peut se charger (mêmes bornes que le bitmap).
 bool TailleAdmise(QSize taille);
@@ -21,13 +19,18 @@ bool TailleAdmise(QSize taille);
 // formats ont des lecteurs qui échouent d'eux-mêmes.
 bool Complete(const QByteArray &octets, const QByteArray &format);
 
-// L'image (la première d'une animation), orientée d'après ses métadonnées. Un cadre non
-// vide permet au décodeur JPEG de la réduire déjà, sans descendre sous la taille qui y
-// tient ; la réduction exacte reste à faire. Image nulle si les octets ne la donnent pas
-// entière.
-QImage Lit(const QByteArray &octets, const QByteArray &format, QSize cadre = {});
+// L'image (la première d'une animation) que le lecteur de Qt de ce format tire de la source,
+// orientée d'après ses métadonnées. Un cadre non vide permet au décodeur JPEG de la réduire
+// déjà (1/2, 1/4, 1/8), sans descendre sous la taille qui y tient ; la réduction exacte
+// reste à faire. Image nulle si la source ne la donne pas entière.
+QImage LitParQt(QIODevice &source, const QByteArray &format, QSize cadre = {});
 
-// L'image posée sur un fond uni : ce qui est transparent en prend la couleur.
-QImage SurFond(const QImage &image, const QColor &fond);
+// L'image posée à sa place sur une toile transparente de cette taille (ce qui déborde est
+// coupé) ; telle quelle si elle la couvre déjà. Nulle si la toile dépasse les bornes.
+QImage SurToile(QImage image, QSize toile, QPoint place);
+
+// L'image posée sur un fond uni : ce qui est transparent en prend la couleur. Le résultat
+// est en QImage::Format_RGB32, sans autre copie quand l'image est déjà de 32 bits.
+QImage SurFond(QImage image, const QColor &fond);
 
 } // namespace Photos

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Longue course du décodeur de bitmaps : des mutants des fixtures (octets au hasard, champs
 # aux extrêmes, fichiers coupés ou rallongés) sous AddressSanitizer et
-# UndefinedBehaviorSanitizer, puis sous valgrind, qui voit les pixels jamais écrits.
+# UndefinedBehaviorSanitizer, puis sous valgrind, qui voit les pixels jamais écrits ; enfin,
+# sous valgrind aussi, la lecture du mode photo des toiles (GIF et WebP animés dont la
+# première image ne couvre pas tout, bitmaps à alpha), dont chaque pixel est lu.
 #
 #   scripts/fuzz-bitmap.sh [MUTANTS_PAR_GRAINE] [GRAINES] [MUTANTS_VALGRIND]
 #
@@ -43,7 +45,7 @@ done
 echo "Assainisseurs : $((parGraine * graines)) mutants ($graines graines) en $(duree "$debut") s, sans faute"
 
 cmake -S "$racine" -B "$ordinaire" -G Ninja >/dev/null
-cmake --build "$ordinaire" -j8 --target tst_bitmap >/dev/null
+cmake --build "$ordinaire" -j8 --target tst_bitmap tst_photos >/dev/null
 debut=$(date +%s.%N)
 if ! PIVORELLE_MUTANTS=$pourValgrind PIVORELLE_GRAINE=$((graines + 1)) \
     valgrind -q --error-exitcode=99 "$ordinaire/tests/tst_bitmap" mutants >"$journal" 2>&1; then
@@ -53,3 +55,11 @@ if ! PIVORELLE_MUTANTS=$pourValgrind PIVORELLE_GRAINE=$((graines + 1)) \
 fi
 grep -E "mutants," "$journal" || true
 echo "Valgrind : $pourValgrind mutants en $(duree "$debut") s, sans faute"
+
+debut=$(date +%s.%N)
+if ! valgrind -q --error-exitcode=99 "$ordinaire/tests/tst_photos" toiles >"$journal" 2>&1; then
+    head -60 "$journal"
+    echo "ÉCHEC sous valgrind, toiles du mode photo"
+    exit 1
+fi
+echo "Valgrind : les toiles du mode photo en $(duree "$debut") s, sans faute"

@@ -9,6 +9,8 @@ paquets=(
     qt6-image-formats-plugins      # les lecteurs WebP et TIFF de --all-formats
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
     pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
+    libxcb1-dev                    # joindre le serveur X avant Qt, pour le dire s'il manque
+    zlib1g-dev                     # le grand PNG de 16 bits que fabrique tst_photos
     fonts-dejavu-core              # sans police, Qt n'écrit rien dans les fenêtres
     fonts-dejavu-extra             # la police étroite qui tient dans les contrôles
     dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »
@@ -18,6 +20,7 @@ paquets=(
     man-db                         # les pages de manuel, lues avec leurs avertissements
     xvfb xauth xdotool x11-utils   # l'essai de bout en bout, dans un vrai serveur X
     imagemagick                    # captures d'écran, bitmaps de référence et leur comparaison
+    colord-data                    # les profils de couleurs (Adobe RGB…) des photos d'essai
     openbox                        # un vrai gestionnaire de fenêtres pour l'essai d'Alt+F4
 )
 

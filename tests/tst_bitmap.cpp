@@ -69,12 +69,12 @@ QByteArray Ecart(const QImage &obtenue, const QImage &attendue, int tolerance)
     return {};
 }
 
-QImage DecodeOctets(const QByteArray &octets)
+QImage DecodeOctets(const QByteArray &octets, bool alpha = false)
 {
     QBuffer tampon;
     tampon.setData(octets);
     tampon.open(QIODevice::ReadOnly);
-    return Bitmap::Decode(tampon);
+    return Bitmap::Decode(tampon, alpha);
 }
 
 // Les champs des en-têtes qu'un mutant pousse aux extrêmes : position et largeur.
@@ -222,8 +222,9 @@ void TstBitmap::commeImageMagick()
     QVERIFY2(ecart.isEmpty(), ecart.constData());
 }
 
-// Des mutants des fixtures : refusés, ou décodés sans faute, chaque pixel opaque donc écrit.
-// PIVORELLE_MUTANTS et PIVORELLE_GRAINE règlent la longue course (scripts/fuzz-bitmap.sh).
+// Des mutants des fixtures : refusés, ou décodés sans faute, chaque pixel opaque donc écrit ;
+// avec l'alpha, admis de même, aux mêmes couleurs. PIVORELLE_MUTANTS et PIVORELLE_GRAINE
+// règlent la longue course (scripts/fuzz-bitmap.sh).
 void TstBitmap::mutants()
 {
     QList<QByteArray> fixtures;
@@ -243,20 +244,27 @@ void TstBitmap::mutants()
         for (int n = 1 + mutateur.Tirage(3); n > 0; --n)
             octets = mutateur.Mute(octets);
         const QImage image = DecodeOctets(octets);
+        const QImage avecAlpha = DecodeOctets(octets, true);
+        QCOMPARE(avecAlpha.isNull(), image.isNull());
         if (image.isNull())
             continue;
         ++admis;
         QCOMPARE(image.format(), QImage::Format_RGB32);
+        QVERIFY(avecAlpha.format() == QImage::Format_RGB32 ||
+                avecAlpha.format() == QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
             const auto *ligne = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const auto *autre = reinterpret_cast<const QRgb *>(avecAlpha.constScanLine(y));
             for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(ligne[x]) != 255)
-                    QFAIL(
-                        qPrintable(QStringLiteral("mutant %1 (graine %2) : pixel %3, %4 non écrit")
-                                       .arg(i)
-                                       .arg(graine)
-                                       .arg(x)
-                                       .arg(y)));
+                if (qAlpha(ligne[x]) != 255 ||
+                    qRgb(qRed(autre[x]), qGreen(autre[x]), qBlue(autre[x])) != ligne[x])
+                    QFAIL(qPrintable(
+                        QStringLiteral("mutant %1 (graine %2) : pixel %3, %4 non écrit, ou autre "
+                                       "avec l'alpha")
+                            .arg(i)
+                            .arg(graine)
+                            .arg(x)
+                            .arg(y)));
         }
     }
     qInfo("%d mutants, %d décodés, %d refusés", nombre, admis, nombre - admis);

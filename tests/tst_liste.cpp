@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <fcntl.h>
@@ -91,6 +92,8 @@ private slots:
     void version();
     void aide();
     void optionInconnue();
+    void diaporamaSansEcran_data();
+    void diaporamaSansEcran();
     void analyse_data();
     void analyse();
     void liste_data();
@@ -134,6 +137,47 @@ void TstListe::optionInconnue()
     const TSortie s = Lance({QStringLiteral("--inconnue")}, {}, {}, QStringLiteral(PIVORELLE), env);
     QCOMPARE(s.code, 2);
     QVERIFY2(s.erreurs.contains("--help"), s.erreurs.constData());
+    QCOMPARE(s.sortie, QByteArray());
+}
+
+void TstListe::diaporamaSansEcran_data()
+{
+    // Le serveur X nommé n'existe pas, et aucun Wayland n'est à portée.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("message");
+    const QString suite =
+        QStringLiteral(" ; le diaporama demande un écran. --list, --help et --version s'en "
+                       "passent.\n");
+    QTest::newRow("sans DISPLAY") << QStringList() << QString()
+                                  << QStringLiteral(
+                                         "pivorelle : aucun écran n'est nommé (DISPLAY est vide)") +
+                                         suite;
+    QTest::newRow("DISPLAY vers nulle part")
+        << QStringList{"photos"} << QStringLiteral(":4711")
+        << QStringLiteral("pivorelle : l'écran « :4711 » (DISPLAY) ne répond pas") + suite;
+    QTest::newRow("-display vers nulle part")
+        << QStringList{"-display", ":4712", "photos"} << QStringLiteral(":0")
+        << QStringLiteral("pivorelle : l'écran « :4712 » (-display) ne répond pas") + suite;
+    QTest::newRow("-platform xcb, sans DISPLAY")
+        << QStringList{"-platform", "xcb"} << QString()
+        << QStringLiteral("pivorelle : aucun écran n'est nommé (DISPLAY est vide)") + suite;
+}
+
+// Qt finirait par un abandon (statut 134) et un message anglais : le programme le dit avant.
+void TstListe::diaporamaSansEcran()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(QString, message);
+    QTemporaryDir vide;
+    QProcessEnvironment env = SansEcran();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), vide.path());
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    const TSortie s = Lance(arguments, vide.path(), {}, QStringLiteral(PIVORELLE), env);
+    QCOMPARE(s.code, 1);
+    QCOMPARE(QString::fromUtf8(s.erreurs), message);
     QCOMPARE(s.sortie, QByteArray());
 }
 

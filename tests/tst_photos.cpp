@@ -1,6 +1,8 @@
-// Le mode photo : noms retenus, lecture des formats de Qt, refus, orientation, ajustement.
+// Le mode photo : noms retenus, lecteurs choisis par la signature, lecture des formats de Qt,
+// couleurs ramenées à sRGB, toiles et transparence, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
 #include "images/ajustement.h"
+#include "images/formats.h"
 #include "images/lecture.h"
 #include "images/photos.h"
 #include "outils/bacasable.h"
@@ -10,12 +12,16 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <chrono>
+#include <cmath>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -30,15 +36,20 @@ QImage Reference(const char *nom)
     return QImage(QFile::decodeName(Fixture(nom))).convertToFormat(QImage::Format_RGB32);
 }
 
-const TLecture TousFormats{true};
+const TLecture TousFormats{true, {}};
 // Sur un écran de 160 × 90.
 const TLecture TousFormatsAjustes{true, QSize(160, 90)};
+// Sur le fond des images attendues des toiles et des bitmaps transparents.
+const QColor Fond(0x3c, 0x78, 0xb4);
+const TLecture SurFond{true, {}, Fond};
 
-// Écart de deux images de même taille, canal par canal : le plus grand et la moyenne.
+// Écart de deux images de même taille, canal par canal : le plus grand, la moyenne, et le
+// rapport signal sur bruit de crête en décibels (infini pour deux images égales).
 struct TEcart
 {
     int Max = 0;
     double Moyen = 0;
+    double Psnr = 0;
 };
 
 TEcart Ecart(const QImage &a, const QImage &b)
@@ -46,16 +57,19 @@ TEcart Ecart(const QImage &a, const QImage &b)
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
     TEcart e;
-    qint64 somme = 0;
+    qint64 somme = 0, carres = 0;
     for (int j = 0; j < x.height(); ++j)
         for (int i = 0; i < x.width(); ++i) {
             const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
             for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
                 e.Max = qMax(e.Max, qAbs(d));
                 somme += qAbs(d);
+                carres += d * d;
             }
         }
-    e.Moyen = double(somme) / (3.0 * x.width() * x.height());
+    const double n = 3.0 * x.width() * x.height();
+    e.Moyen = double(somme) / n;
+    e.Psnr = 10 * std::log10(255.0 * 255.0 * n / double(carres));
     return e;
 }
 
@@ -67,6 +81,61 @@ TEcart Ecart(const QImage &a, const QImage &b)
         QVERIFY2(e_.Max <= (maxPermis) && e_.Moyen <= (moyenPermis),                               \
                  qPrintable(QStringLiteral("écart max %1, moyen %2").arg(e_.Max).arg(e_.Moyen)));  \
     } while (false)
+
+double Psnr(const QImage &a, const QImage &b)
+{
+    return Ecart(a, b).Psnr;
+}
+
+QByteArray GrandBoutiste(quint32 valeur)
+{
+    const quint32 v = qToBigEndian(valeur);
+    return QByteArray(reinterpret_cast<const char *>(&v), 4);
+}
+
+// Un PNG RVB de 16 bits par canal, moitié gauche d'une couleur, moitié droite d'une autre :
+// chaque ligne répète la précédente (filtre « Up »), et le fichier reste petit.
+QByteArray PngSeizeBits(int largeur, int hauteur, QRgba64 gauche, QRgba64 droite)
+{
+    const auto morceau = [](const char *nature, const QByteArray &donnees) {
+        const QByteArray corps = nature + donnees;
+        const quint32 crc = crc32(0, reinterpret_cast<const Bytef *>(corps.constData()),
+                                  static_cast<uInt>(corps.size()));
+        return GrandBoutiste(quint32(donnees.size())) + corps + GrandBoutiste(quint32(crc));
+    };
+    QByteArray entete;
+    entete += GrandBoutiste(quint32(largeur)) + GrandBoutiste(quint32(hauteur));
+    entete += QByteArray("\x10\x02\x00\x00\x00", 5);
+    QByteArray premiere(1 + 6 * qsizetype(largeur), '\0');
+    for (int x = 0; x < largeur; ++x) {
+        const QRgba64 c = x < largeur / 2 ? gauche : droite;
+        for (int k = 0; k < 3; ++k) {
+            const quint16 v = k == 0 ? c.red() : k == 1 ? c.green() : c.blue();
+            premiere[1 + 6 * x + 2 * k] = char(v >> 8);
+            premiere[2 + 6 * x + 2 * k] = char(v & 0xFF);
+        }
+    }
+    QByteArray suivante(premiere.size(), '\0');
+    suivante[0] = 2;
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 9, Z_RLE);
+    QByteArray compresse;
+    QByteArray sortie(1 << 20, Qt::Uninitialized);
+    for (int y = 0; y <= hauteur; ++y) {
+        const QByteArray &ligne = y == 0 ? premiere : suivante;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(ligne.constData()));
+        z.avail_in = y < hauteur ? static_cast<uInt>(ligne.size()) : 0;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(sortie.data());
+            z.avail_out = static_cast<uInt>(sortie.size());
+            deflate(&z, y < hauteur ? Z_NO_FLUSH : Z_FINISH);
+            compresse.append(sortie.constData(), sortie.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + morceau("IHDR", entete) +
+           morceau("IDAT", compresse) + morceau("IEND", {});
+}
 
 QString MessageLeve(const QByteArray &chemin, TLecture mode)
 {
@@ -104,10 +173,14 @@ private slots:
     void tailleAjustee();
     void nomsRetenus_data();
     void nomsRetenus();
-    void formats_data();
-    void formats();
+    void signatures_data();
+    void signatures();
     void litLesBonnesPhotos_data();
     void litLesBonnesPhotos();
+    void couleursRameneesASrgb_data();
+    void couleursRameneesASrgb();
+    void toiles_data();
+    void toiles();
     void orientationExif();
     void refuseLesPhotosIllisibles_data();
     void refuseLesPhotosIllisibles();
@@ -118,6 +191,9 @@ private slots:
     void sansLeModeSeulLeBitmap();
     void ajusteALaLecture_data();
     void ajusteALaLecture();
+    void ajusteEnUneSeulePasse();
+    void seizeBitsJusquaLaBorne();
+    void lecturesSimultanees();
 
 private:
     TBacASable bac;
@@ -180,34 +256,36 @@ void TstPhotos::nomsRetenus()
     QFETCH(QByteArray, nom);
     QFETCH(bool, photo);
     QCOMPARE(FinitParPhoto(nom), photo);
-    // Chaque nom retenu a un lecteur, choisi par son extension.
-    const qsizetype point = nom.lastIndexOf('.');
-    const QByteArray extension = point < 0 ? QByteArray() : nom.mid(point + 1).toLower();
-    QCOMPARE(!Photos::Format(extension).isEmpty(), photo);
 }
 
-void TstPhotos::formats_data()
+void TstPhotos::signatures_data()
 {
-    QTest::addColumn<QByteArray>("extension");
+    // Le lecteur suit le contenu, non le nom ; vide : aucun format connu.
+    QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<QByteArray>("format");
-    QTest::newRow("jpg") << QByteArray("jpg") << QByteArray("jpeg");
-    QTest::newRow("jpeg") << QByteArray("jpeg") << QByteArray("jpeg");
-    QTest::newRow("png") << QByteArray("png") << QByteArray("png");
-    QTest::newRow("gif") << QByteArray("gif") << QByteArray("gif");
-    QTest::newRow("webp") << QByteArray("webp") << QByteArray("webp");
-    QTest::newRow("tif") << QByteArray("tif") << QByteArray("tiff");
-    QTest::newRow("tiff") << QByteArray("tiff") << QByteArray("tiff");
-    QTest::newRow("bmp : le nôtre") << QByteArray("bmp") << QByteArray();
-    QTest::newRow("svg") << QByteArray("svg") << QByteArray();
+    QTest::newRow("JPEG") << Fixture("bon.jpg") << QByteArray("jpeg");
+    QTest::newRow("PNG") << Fixture("bon.png") << QByteArray("png");
+    QTest::newRow("GIF") << Fixture("bon.gif") << QByteArray("gif");
+    QTest::newRow("WebP") << Fixture("bon.webp") << QByteArray("webp");
+    QTest::newRow("TIFF") << Fixture("bon.tif") << QByteArray("tiff");
+    QTest::newRow("bitmap") << Fixture("adobe.bmp") << QByteArray("bmp");
+    QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << QByteArray("png");
+    QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << QByteArray("webp");
+    QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << QByteArray("jpeg");
+    QTest::newRow("bitmap nommé .png") << Fixture("bmp-deguise.png") << QByteArray("bmp");
+    QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << QByteArray();
+    QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << QByteArray();
+    QTest::newRow("vide") << Fixture("vide.jpg") << QByteArray();
 }
 
-void TstPhotos::formats()
+void TstPhotos::signatures()
 {
-    QFETCH(QByteArray, extension);
+    QFETCH(QByteArray, chemin);
     QFETCH(QByteArray, format);
-    QCOMPARE(Photos::Format(extension), format);
-    // Les greffons WebP et TIFF viennent d'un paquet à part : il doit être là.
-    if (!format.isEmpty())
+    const Photos::TFormat *lu = Photos::FormatDe(Contenu(chemin).left(Photos::TeteMax));
+    QCOMPARE(lu ? QByteArray(lu->Nom) : QByteArray(), format);
+    // Les lecteurs de Qt, WebP et TIFF d'un paquet à part, doivent être là.
+    if (!format.isEmpty() && format != "bmp")
         QVERIFY2(QImageReader::supportedImageFormats().contains(format), format.constData());
 }
 
@@ -228,6 +306,12 @@ void TstPhotos::litLesBonnesPhotos_data()
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
     QTest::newRow("TIFF, orientation 6")
         << Fixture("orientation-6.tif") << "attendu-orientation-6-tif.png";
+    QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << "attendu-png.png";
+    QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << "attendu-webp.png";
+    QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << "attendu-jpg.png";
+    QTest::newRow("bitmap nommé .png") << Fixture("bmp-deguise.png") << "attendu-png.png";
+    QTest::newRow("profil de couleurs illisible : pixels tels quels")
+        << Fixture("profil-illisible.jpg") << "attendu-profil-illisible.png";
 }
 
 void TstPhotos::litLesBonnesPhotos()
@@ -236,6 +320,73 @@ void TstPhotos::litLesBonnesPhotos()
     QFETCH(QString, attendue);
     // Deux décodeurs JPEG peuvent différer d'une unité ou deux ; les autres sont exacts.
     COMPARE_A_PEU_PRES(LitImage(chemin, TousFormats), Reference(qPrintable(attendue)), 3, 1.0);
+}
+
+void TstPhotos::couleursRameneesASrgb_data()
+{
+    // Toutes écrites par ImageMagick depuis la même image sRGB, dans un autre espace.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::newRow("JPEG Adobe RGB") << Fixture("adobe.jpg");
+    QTest::newRow("PNG Adobe RGB (iCCP)") << Fixture("adobe.png");
+    QTest::newRow("WebP Adobe RGB") << Fixture("adobe.webp");
+    QTest::newRow("TIFF Adobe RGB") << Fixture("adobe.tif");
+    QTest::newRow("bitmap, profil Adobe RGB enfoui") << Fixture("adobe.bmp");
+    QTest::newRow("bitmap, espace Adobe RGB calibré") << Fixture("adobe-calibre.bmp");
+    QTest::newRow("PNG ProPhoto de 16 bits") << Fixture("prophoto.png");
+    QTest::newRow("PNG linéaire, gAMA de 1,0") << Fixture("gamma-1.png");
+}
+
+void TstPhotos::couleursRameneesASrgb()
+{
+    QFETCH(QByteArray, chemin);
+    const QImage original = Reference("couleurs-srgb.png");
+    const QImage brute = QImageReader(QFile::decodeName(chemin)).read();
+    const QImage image = LitImage(chemin, TousFormats);
+    QCOMPARE(image.size(), original.size());
+    // Sans conversion, l'écart se voit ; convertie, elle est l'originale à l'arrondi près.
+    QVERIFY2(Psnr(brute, original) < 30, qPrintable(QString::number(Psnr(brute, original))));
+    QVERIFY2(Psnr(image, original) >= 33, qPrintable(QString::number(Psnr(image, original))));
+    // Le vert pur de la bande du bas reste le vert pur de l'écran.
+    const QColor vert = image.pixelColor(24, 44);
+    QVERIFY2(vert.green() >= 250 && vert.red() <= 8 && vert.blue() <= 8, qPrintable(vert.name()));
+    // Sans le mode photo, un bitmap garde ses couleurs telles qu'écrites.
+    if (chemin.endsWith(".bmp"))
+        COMPARE_PIXELS(LitImage(chemin), brute.convertToFormat(QImage::Format_RGB32));
+}
+
+void TstPhotos::toiles_data()
+{
+    // attendue : ce qu'ImageMagick compose sur le même fond (la couleur de la fenêtre).
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QString>("attendue");
+    QTest::addColumn<int>("maxPermis");
+    QTest::newRow("GIF, première image décalée et trouée")
+        << Fixture("toile.gif") << "attendu-toile-gif.png" << 0;
+    QTest::newRow("WebP animé, première image décalée")
+        << Fixture("toile.webp") << "attendu-toile-webp.png" << 0;
+    QTest::newRow("WebP animé, première image décalée, avec perte et alpha")
+        << Fixture("toile-alpha.webp") << "attendu-toile-alpha-webp.png" << 1;
+    QTest::newRow("bitmap à masque d'alpha")
+        << Fixture("alpha-masque.bmp") << "attendu-alpha-masque-bmp.png" << 1;
+    QTest::newRow("bitmap de 32 bits, alpha sans masque")
+        << Fixture("alpha-32bits.bmp") << "attendu-alpha-32bits-bmp.png" << 1;
+    QTest::newRow("bitmap de 32 bits, alpha partout nul : opaque")
+        << Fixture("alpha-nul.bmp") << "attendu-alpha-nul-bmp.png" << 0;
+}
+
+// Chaque pixel est lu : sous valgrind (scripts/fuzz-bitmap.sh), aucun n'est laissé non écrit.
+void TstPhotos::toiles()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QString, attendue);
+    QFETCH(int, maxPermis);
+    const QImage image = LitImage(chemin, SurFond);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    COMPARE_A_PEU_PRES(image, Reference(qPrintable(attendue)), maxPermis, 0.5);
+    // Réduite de moitié, la toile garde sa place : son coin bas droit est le fond.
+    const QImage reduite = LitImage(chemin, {true, QSize(8, 6), Fond});
+    QCOMPARE(reduite.size(), QSize(8, 6));
+    QCOMPARE(reduite.pixelColor(7, 5), image.pixelColor(15, 11));
 }
 
 void TstPhotos::orientationExif()
@@ -261,8 +412,8 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false;
     QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false;
     QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false;
-    QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << false;
-    QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << false;
+    QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << false;
+    QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << false;
     QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false;
     QTest::newRow("PNG vide") << Fixture("vide.png") << false;
     QTest::newRow("PNG de 32 768 pixels de large") << Fixture("geant-cote.png") << true;
@@ -415,6 +566,63 @@ void TstPhotos::ajusteALaLecture()
     else
         COMPARE_A_PEU_PRES(
             image, entiere.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 0, 0.0);
+}
+
+// Une seule réduction après celle du décodeur, même aux côtés impairs : le JPEG de 401 × 301,
+// décodé à moitié (200 × 150, la dernière colonne et la dernière ligne coupées), vaut alors
+// celui aux côtés pairs.
+void TstPhotos::ajusteEnUneSeulePasse()
+{
+    const double paire = Psnr(LitImage(Fixture("grande.jpg"), TousFormatsAjustes),
+                              Reference("attendu-grande-ajustee.png"));
+    const QImage image = LitImage(Fixture("impaire.jpg"), TousFormatsAjustes);
+    QCOMPARE(image.size(), QSize(120, 90));
+    const double impaire = Psnr(image, Reference("attendu-impaire-ajustee.png"));
+    QVERIFY2(impaire >= paire - 1,
+             qPrintable(QStringLiteral("%1 dB contre %2").arg(impaire).arg(paire)));
+}
+
+// 9000 × 8000 en 16 bits : 576 Mo décodés, sous la borne de 128 Mi pixels (8 octets chacun).
+void TstPhotos::seizeBitsJusquaLaBorne()
+{
+    QTemporaryDir dossier;
+    const QByteArray chemin = QFile::encodeName(dossier.filePath(QStringLiteral("grande.png")));
+    QFile fichier(QFile::decodeName(chemin));
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(PngSeizeBits(9000, 8000, QRgba64::fromRgba64(0x8080, 0x2020, 0xE0E0, 0xFFFF),
+                               QRgba64::fromRgba64(0x1010, 0xF0F0, 0x4040, 0xFFFF)));
+    fichier.close();
+    const QImage image = LitImage(chemin, TousFormatsAjustes);
+    QCOMPARE(image.size(), QSize(101, 90));
+    QCOMPARE(image.pixelColor(10, 45), QColor(0x80, 0x20, 0xE0));
+    QCOMPARE(image.pixelColor(90, 45), QColor(0x10, 0xF0, 0x40));
+}
+
+// La photo suivante se lit sur un autre fil pendant que l'on montre celle-ci : plusieurs
+// lectures à la fois donnent chacune ce que donne une lecture seule.
+void TstPhotos::lecturesSimultanees()
+{
+    const QList<QByteArray> chemins{Fixture("adobe.jpg"),  Fixture("toile.webp"),
+                                    Fixture("toile.gif"),  Fixture("gamma-1.png"),
+                                    Fixture("adobe.bmp"),  Fixture("alpha-masque.bmp"),
+                                    Fixture("grande.jpg"), Fixture("adobe.tif")};
+    QList<QImage> seules;
+    for (const QByteArray &chemin : chemins)
+        seules << LitImage(chemin, TousFormatsAjustes);
+    std::vector<std::future<QList<QImage>>> fils;
+    for (int f = 0; f < 4; ++f)
+        fils.push_back(std::async(std::launch::async, [&chemins] {
+            QList<QImage> lues;
+            for (int tour = 0; tour < 5; ++tour)
+                for (const QByteArray &chemin : chemins)
+                    lues << LitImage(chemin, TousFormatsAjustes);
+            return lues;
+        }));
+    for (auto &fil : fils) {
+        const QList<QImage> lues = fil.get();
+        for (qsizetype i = 0; i < lues.size(); ++i)
+            COMPARE_PIXELS(lues[i], seules[i % seules.size()]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstPhotos)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Essai de bout en bout du mode photo : une grande photo JPEG avec --all-formats --fit
-# paraît entière, réduite à l'écran, dans une fenêtre centrée à sa taille réduite.
+# paraît entière, réduite à l'écran, dans une fenêtre centrée à sa taille réduite ; puis
+# des photos à voir sur le vrai écran : une photo Adobe RGB aux couleurs de son original
+# sRGB, un GIF dont la première image ne couvre pas la toile, un bitmap transparent.
 # Utilisation : photos.sh PIVORELLE
 set -euo pipefail
 
@@ -27,6 +29,28 @@ photo_montree() {
     awk -v e="$(ecart_rms "$travail/vue.png" "$travail/attendue.png")" 'BEGIN { exit !(e <= 0.02) }'
 }
 
+# La fenêtre montre-t-elle cette image, à ce seuil d'écart près ?
+proche() {
+    capture "$libgr" "$travail/vue.png" 2>/dev/null || return 1
+    awk -v e="$(ecart_rms "$travail/vue.png" "$1")" -v s="$2" 'BEGIN { exit !(e <= s) }'
+}
+
+# Une photo seule dans son dossier, avec --all-formats : NOM PHOTO ATTENDUE SEUIL.
+montre_seule() {
+    echo "$1"
+    rm -rf "$travail/une" && mkdir "$travail/une"
+    cp "$2" "$travail/une/"
+    lance --all-formats "$travail/une"
+    boite_attendue
+    lance_spectacle
+    attends 30 proche "$3" "$4" ||
+        echec "$1 : écart $(ecart_rms "$travail/vue.png" "$3") à l'image attendue"
+    echo "  montrée comme attendu (écart $(ecart_rms "$travail/vue.png" "$3"))"
+    xdotool key --window "$libgr" Escape
+    boite_revenue "après Échap"
+    quitte
+}
+
 demarre_serveur
 
 mkdir "$travail/photos"
@@ -51,4 +75,15 @@ echo "  la photo est montrée entière, réduite (écart $(ecart_rms "$travail/v
 xdotool key --window "$libgr" Escape
 boite_revenue "après Échap"
 quitte
+
+fixtures=$racine/tests/fixtures/photos
+# Lue sans conversion, la photo Adobe RGB s'écarte de 9 % de son original.
+montre_seule "Photo Adobe RGB : les couleurs de l'original sRGB" "$fixtures/adobe.jpg" \
+    "$fixtures/couleurs-srgb.png" 0.02
+convert "$fixtures/toile.gif[0]" -background "$fond" -flatten "$travail/toile.png"
+montre_seule "GIF dont la première image ne couvre pas la toile" "$fixtures/toile.gif" \
+    "$travail/toile.png" 0
+convert "$fixtures/alpha-masque.bmp" -background "$fond" -flatten "$travail/alpha.png"
+montre_seule "Bitmap transparent en mode photo" "$fixtures/alpha-masque.bmp" \
+    "$travail/alpha.png" 0.005
 echo "Tout va bien."

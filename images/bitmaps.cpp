@@ -1,0 +1,115 @@
+#include "formats.h"
+
+#include "bitmap/decodeur.h"
+
+#include <QColorSpace>
+#include <QList>
+#include <QPointF>
+#include <QtEndian>
+#include <cmath>
+
+namespace Photos {
+namespace {
+
+constexpr int DebutInfo = 14;                 // l'en-tête d'information suit celui du fichier
+constexpr qint64 ProfilMax = 4 * 1024 * 1024; // bien plus que tout profil de matrices
+
+quint32 Mot(const QByteArray &octets, int position)
+{
+    return qFromLittleEndian<quint32>(octets.constData() + DebutInfo + position);
+}
+
+// Une couleur CIEXYZ de l'en-tête (trois nombres de 2.30 bits) en chromaticité x, y.
+bool Chromaticite(const QByteArray &entete, int position, QPointF &xy, double xyz[3])
+{
+    for (int i = 0; i < 3; ++i)
+        xyz[i] = Mot(entete, position + 4 * i) / double(1 << 30);
+    const double somme = xyz[0] + xyz[1] + xyz[2];
+    if (!(somme > 0))
+        return false;
+    xy = QPointF(xyz[0] / somme, xyz[1] / somme);
+    return true;
+}
+
+// Une courbe de gamma (16.16 bits) en table, pour les canaux qui n'ont pas le même.
+QList<uint16_t> Courbe(double gamma)
+{
+    QList<uint16_t> table(1024);
+    for (int i = 0; i < table.size(); ++i)
+        table[i] = static_cast<uint16_t>(std::lround(65535 * std::pow(i / 1023.0, gamma)));
+    return table;
+}
+
+// LCS_CALIBRATED_RGB : les trois primaires en CIEXYZ (le blanc est leur somme) et un gamma
+// par canal. Des primaires ou des gammas nuls, fréquents, ne décrivent rien.
+QColorSpace EspaceCalibre(const QByteArray &entete)
+{
+    QPointF primaires[3];
+    double xyz[3][3], blanc[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+        if (!Chromaticite(entete, 60 + 12 * c, primaires[c], xyz[c]))
+            return {};
+        for (int i = 0; i < 3; ++i)
+            blanc[i] += xyz[c][i];
+    }
+    const double somme = blanc[0] + blanc[1] + blanc[2];
+    const QPointF pointBlanc(blanc[0] / somme, blanc[1] / somme);
+    double gammas[3];
+    for (int c = 0; c < 3; ++c) {
+        gammas[c] = Mot(entete, 96 + 4 * c) / 65536.0;
+        if (!(gammas[c] >= 0.1 && gammas[c] <= 10))
+            return {};
+    }
+    if (gammas[0] == gammas[1] && gammas[1] == gammas[2])
+        return QColorSpace(pointBlanc, primaires[0], primaires[1], primaires[2],
+                           QColorSpace::TransferFunction::Gamma, float(gammas[0]));
+    return QColorSpace(pointBlanc, primaires[0], primaires[1], primaires[2], Courbe(gammas[0]),
+                       Courbe(gammas[1]), Courbe(gammas[2]));
+}
+
+// PROFILE_EMBEDDED : un profil ICC à tant d'octets du début de l'en-tête d'information.
+// Un profil lié (PROFILE_LINKED) nomme un fichier : il n'est jamais suivi.
+QColorSpace ProfilEnfoui(QIODevice &fichier, const QByteArray &entete)
+{
+    const qint64 debut = DebutInfo + qint64(Mot(entete, 112)), taille = Mot(entete, 116);
+    if (taille <= 0 || taille > ProfilMax || debut + taille > fichier.size() ||
+        !fichier.seek(debut))
+        return {};
+    return QColorSpace::fromIccProfile(fichier.read(taille));
+}
+
+// L'espace de couleurs que dit l'en-tête d'un bitmap de version 4 ou 5 ; invalide s'il n'en
+// dit pas, s'il dit sRGB, ou s'il ne se lit pas.
+QColorSpace EspaceBitmap(QIODevice &fichier)
+{
+    if (!fichier.seek(0))
+        return {};
+    const QByteArray entete = fichier.read(DebutInfo + 124);
+    if (entete.size() < DebutInfo + 108)
+        return {};
+    const quint32 tailleInfo = Mot(entete, 0);
+    if (tailleInfo != 108 && tailleInfo != 124)
+        return {};
+    switch (Mot(entete, 56)) {
+    case 0:
+        return EspaceCalibre(entete);
+    case 0x4D424544: // « MBED »
+        return tailleInfo == 124 && entete.size() == DebutInfo + 124 ? ProfilEnfoui(fichier, entete)
+                                                                     : QColorSpace();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+// Le nôtre, avec la transparence que porte le bitmap et son espace de couleurs.
+QImage LitBitmap(QIODevice &fichier, QSize)
+{
+    QImage image = Bitmap::Decode(fichier, true);
+    if (!image.isNull())
+        image.setColorSpace(EspaceBitmap(fichier));
+    return image;
+}
+
+} // namespace Photos
