@@ -38,6 +38,7 @@ bool EstTiff(QByteArrayView t)
 constexpr TFormat Table[] = {
     {"bmp", EstBitmap, LitBitmap}, {"jpeg", EstJpeg, LitJpeg}, {"png", EstPng, LitPng},
     {"gif", EstGif, LitGif},       {"webp", EstWebp, LitWebp}, {"tiff", EstTiff, LitTiff},
+    {"heif", EstHeif, LitHeif},
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 
 // Les lecteurs du mode photo, choisis par les premiers octets du fichier (sa signature),
 // jamais par son nom. Un format de plus est une ligne de plus dans la table (formats.cpp) :
-// un autre décodeur JPEG, un contrôle préalable des PNG, HEIC ou AVIF.
+// un autre décodeur JPEG, un contrôle préalable des PNG.
 namespace Photos {
 
 // Ce que la lecture prend du début du fichier pour y reconnaître un format.
@@ -38,5 +38,7 @@ QImage LitPng(QIODevice &fichier, QSize cadre);
 QImage LitGif(QIODevice &fichier, QSize cadre);
 QImage LitWebp(QIODevice &fichier, QSize cadre);
 QImage LitTiff(QIODevice &fichier, QSize cadre);
+bool EstHeif(QByteArrayView tete);
+QImage LitHeif(QIODevice &fichier, QSize cadre);
 
 } // namespace Photos

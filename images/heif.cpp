@@ -1,59 +1,42 @@
-#include "heif.h"
+// Les photos HEIF (HEIC des téléphones) et AVIF, lues par libheif.
+#include "formats.h"
+#include "photos.h"
 
 #include "bitmap/limites.h"
-#include "images/photos.h"
 
 #include <QColorSpace>
 #include <libheif/heif.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
-namespace Heif {
+namespace Photos {
 namespace {
 
 // libheif lit par ce lecteur, au fil de ses besoins, à même le fichier ouvert.
-struct TFichier
+QIODevice &Fichier(void *f)
 {
-    int fd = -1;
-    int64_t position = 0;
-    int64_t taille = 0;
-};
+    return *static_cast<QIODevice *>(f);
+}
 
 int64_t Position(void *f)
 {
-    return static_cast<TFichier *>(f)->position;
+    return Fichier(f).pos();
 }
 
 int Lire(void *donnees, size_t n, void *f)
 {
-    auto *fichier = static_cast<TFichier *>(f);
-    auto *cible = static_cast<char *>(donnees);
-    while (n > 0) {
-        const ssize_t lus = pread(fichier->fd, cible, n, fichier->position);
-        if (lus <= 0)
-            return 1;
-        cible += lus;
-        n -= size_t(lus);
-        fichier->position += lus;
-    }
-    return 0;
+    return Fichier(f).read(static_cast<char *>(donnees), qint64(n)) == qint64(n) ? 0 : 1;
 }
 
 int Deplacer(int64_t position, void *f)
 {
-    auto *fichier = static_cast<TFichier *>(f);
-    if (position < 0 || position > fichier->taille)
-        return 1;
-    fichier->position = position;
-    return 0;
+    return position >= 0 && position <= Fichier(f).size() && Fichier(f).seek(position) ? 0 : 1;
 }
 
 // Le fichier ne grandit pas pendant qu'on le lit : au-delà de sa fin, rien ne viendra.
 heif_reader_grow_status AttendreTaille(int64_t cible, void *f)
 {
-    return cible <= static_cast<TFichier *>(f)->taille ? heif_reader_grow_status_size_reached
-                                                       : heif_reader_grow_status_size_beyond_eof;
+    return cible <= Fichier(f).size() ? heif_reader_grow_status_size_reached
+                                      : heif_reader_grow_status_size_beyond_eof;
 }
 
 const heif_reader Lecteur{1, Position, Lire, Deplacer, AttendreTaille};
@@ -112,20 +95,18 @@ void LibereImage(void *image)
 
 } // namespace
 
-bool Reconnait(const QByteArray &debut)
+bool EstHeif(QByteArrayView tete)
 {
-    return debut.size() >= 12 &&
-           heif_check_filetype(reinterpret_cast<const uint8_t *>(debut.constData()),
-                               int(debut.size())) == heif_filetype_yes_supported;
+    return tete.size() >= 12 &&
+           heif_check_filetype(reinterpret_cast<const uint8_t *>(tete.data()), int(tete.size())) ==
+               heif_filetype_yes_supported;
 }
 
-QImage Lit(int fd)
+// L'image principale, tournée et retournée comme le fichier le dit ; la taille annoncée est
+// bornée avant tout décodage. libheif ne sait pas réduire en décodant : le cadre ne sert pas.
+QImage LitHeif(QIODevice &fichier, QSize)
 {
     Initialise();
-    struct stat etat;
-    if (fstat(fd, &etat) != 0)
-        return {};
-    TFichier fichier{fd, 0, etat.st_size};
     std::unique_ptr<heif_context, TLibere> contexte(heif_context_alloc());
     heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
     if (heif_context_read_from_reader(contexte.get(), &Lecteur, &fichier, nullptr).code !=
@@ -138,7 +119,7 @@ QImage Lit(int fd)
     const QSize annoncee(heif_image_handle_get_width(brut), heif_image_handle_get_height(brut));
     const QSize stockee(heif_image_handle_get_ispe_width(brut),
                         heif_image_handle_get_ispe_height(brut));
-    if (!Photos::TailleAdmise(annoncee) || !Photos::TailleAdmise(stockee))
+    if (!TailleAdmise(annoncee) || !TailleAdmise(stockee))
         return {};
 
     const bool alpha = heif_image_handle_has_alpha_channel(brut);
@@ -165,4 +146,4 @@ QImage Lit(int fd)
     return image;
 }
 
-} // namespace Heif
+} // namespace Photos

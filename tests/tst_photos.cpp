@@ -82,6 +82,20 @@ TEcart Ecart(const QImage &a, const QImage &b)
                  qPrintable(QStringLiteral("écart max %1, moyen %2").arg(e_.Max).arg(e_.Moyen)));  \
     } while (false)
 
+// Les pixels tels qu'écrits, sans conversion de couleurs : par Qt, ou par notre lecteur
+// pour les formats que Qt ne lit pas (HEIF).
+QImage PixelsBruts(const QByteArray &chemin)
+{
+    const QImage parQt = QImageReader(QFile::decodeName(chemin)).read();
+    if (!parQt.isNull())
+        return parQt;
+    QFile fichier(QFile::decodeName(chemin));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {};
+    const Photos::TFormat *format = Photos::FormatDe(fichier.peek(Photos::TeteMax));
+    return format ? format->Lit(fichier, {}) : QImage();
+}
+
 double Psnr(const QImage &a, const QImage &b)
 {
     return Ecart(a, b).Psnr;
@@ -269,6 +283,8 @@ void TstPhotos::signatures_data()
     QTest::newRow("WebP") << Fixture("bon.webp") << QByteArray("webp");
     QTest::newRow("TIFF") << Fixture("bon.tif") << QByteArray("tiff");
     QTest::newRow("bitmap") << Fixture("adobe.bmp") << QByteArray("bmp");
+    QTest::newRow("HEIC") << Fixture("bon.heic") << QByteArray("heif");
+    QTest::newRow("AVIF") << Fixture("bon.avif") << QByteArray("heif");
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << QByteArray("png");
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << QByteArray("webp");
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << QByteArray("jpeg");
@@ -285,7 +301,7 @@ void TstPhotos::signatures()
     const Photos::TFormat *lu = Photos::FormatDe(Contenu(chemin).left(Photos::TeteMax));
     QCOMPARE(lu ? QByteArray(lu->Nom) : QByteArray(), format);
     // Les lecteurs de Qt, WebP et TIFF d'un paquet à part, doivent être là.
-    if (!format.isEmpty() && format != "bmp")
+    if (!format.isEmpty() && format != "bmp" && format != "heif")
         QVERIFY2(QImageReader::supportedImageFormats().contains(format), format.constData());
 }
 
@@ -306,6 +322,10 @@ void TstPhotos::litLesBonnesPhotos_data()
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
     QTest::newRow("TIFF, orientation 6")
         << Fixture("orientation-6.tif") << "attendu-orientation-6-tif.png";
+    QTest::newRow("HEIC") << Fixture("bon.heic") << "attendu-heic.png";
+    QTest::newRow("AVIF") << Fixture("bon.avif") << "attendu-avif.png";
+    QTest::newRow("HEIC tourné d'un quart de tour (irot)")
+        << Fixture("tournee.heic") << "attendu-tournee-heic.png";
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << "attendu-png.png";
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << "attendu-webp.png";
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << "attendu-jpg.png";
@@ -330,6 +350,8 @@ void TstPhotos::couleursRameneesASrgb_data()
     QTest::newRow("PNG Adobe RGB (iCCP)") << Fixture("adobe.png");
     QTest::newRow("WebP Adobe RGB") << Fixture("adobe.webp");
     QTest::newRow("TIFF Adobe RGB") << Fixture("adobe.tif");
+    QTest::newRow("HEIC Adobe RGB") << Fixture("adobe.heic");
+    QTest::newRow("AVIF Adobe RGB") << Fixture("adobe.avif");
     QTest::newRow("bitmap, profil Adobe RGB enfoui") << Fixture("adobe.bmp");
     QTest::newRow("bitmap, espace Adobe RGB calibré") << Fixture("adobe-calibre.bmp");
     QTest::newRow("PNG ProPhoto de 16 bits") << Fixture("prophoto.png");
@@ -340,7 +362,7 @@ void TstPhotos::couleursRameneesASrgb()
 {
     QFETCH(QByteArray, chemin);
     const QImage original = Reference("couleurs-srgb.png");
-    const QImage brute = QImageReader(QFile::decodeName(chemin)).read();
+    const QImage brute = PixelsBruts(chemin);
     const QImage image = LitImage(chemin, TousFormats);
     QCOMPARE(image.size(), original.size());
     // Sans conversion, l'écart se voit ; convertie, elle est l'originale à l'arrondi près.
@@ -412,6 +434,8 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false;
     QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false;
     QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false;
+    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false;
+    QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels") << Fixture("geant.heic") << false;
     QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << false;
     QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << false;
     QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false;
