@@ -49,16 +49,12 @@ boite_revenue "après Échap"
 quitte
 
 echo "Programme : $programme"
-# Chaque vue dure jusqu'au changement suivant ; la première et la dernière sont coupées.
-awk 'NR > 1 { d = $1 - t; if (NR > 2 && d > 1000) print d } { t = $1 }' "$travail/vues" |
-    sort -n >"$travail/entieres"
+vues_tenues "$travail/vues" 1000 >"$travail/entieres"
 n=$(wc -l <"$travail/entieres")
 ((n > 0)) || echec "aucune image n'est restée entière plus d'une seconde"
 echo "Images entières vues : $n ; durées (ms) : $(tr '\n' ' ' <"$travail/entieres")"
-awk '{ v[NR] = $1 } END {
-    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "Médiane : %.0f ms ; plus courte %.0f ms ; plus longue %.0f ms\n", m, v[1], v[NR]
-}' "$travail/entieres"
+echo "Médiane : $(mediane "$travail/entieres") ms ; plus courte $(head -n 1 "$travail/entieres") ms ;" \
+    "plus longue $(tail -n 1 "$travail/entieres") ms"
 sort -n "$travail/memoire" | awk '{ v[NR] = $1 } END {
     printf "Mémoire résidente pendant le diaporama : médiane %d Ko, de %d à %d Ko\n",
            v[int((NR + 1) / 2)], v[1], v[NR]

@@ -8,6 +8,7 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     qt6-image-formats-plugins      # les lecteurs WebP et TIFF de --all-formats
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
+    libx11-dev                     # l'écran gardé éveillé : XResetScreenSaver à chaque top
     fonts-dejavu-core              # sans police, Qt n'écrit rien dans les fenêtres
     fonts-dejavu-extra             # la police étroite qui tient dans les contrôles
     dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »
@@ -18,6 +19,8 @@ paquets=(
     xvfb xauth xdotool x11-utils   # l'essai de bout en bout, dans un vrai serveur X
     imagemagick                    # captures d'écran, bitmaps de référence et leur comparaison
     openbox                        # un vrai gestionnaire de fenêtres pour l'essai d'Alt+F4
+    dbus-daemon python3-dbus python3-gi  # un faux économiseur d'écran sur un bus à l'essai
+    libxss1                        # l'inactivité du serveur X, lue par l'essai de l'écran éveillé
 )
 
 manquants=()
