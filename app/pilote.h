@@ -67,8 +67,8 @@ public:
     };
     TEtat Etat() const { return etat; }
     bool EnPause() const { return pause; }
-    // La dernière lecture demandée est finie, voulue ou non.
-    bool LectureFinie() const { return surveillant.future().isFinished(); }
+    // Le fil de travail lit encore (une lecture voulue ou abandonnée).
+    bool LectureEnCours() const { return fil.activeThreadCount() > 0; }
 
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);

@@ -62,6 +62,18 @@ public:
     }
 };
 
+// Compte les fois où la fenêtre surveillée est cachée.
+class TCaches : public QObject
+{
+public:
+    int Nombre = 0;
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        Nombre += evenement->type() == QEvent::Hide;
+        return false;
+    }
+};
+
 // Un lecteur que l'essai retient : chaque lecture attend d'être permise, puis lit le
 // fichier pour de bon. Compte les lectures de chaque fichier.
 struct TLecteurRetenu
@@ -154,6 +166,7 @@ private:
     void Lance();
     void Tops(int n);
     void AttendsLeCalme();
+    void DemandeArret(int moyen);
     void VerifieAffiche(const QByteArray &nom);
     void VerifieAuRepos();
     QSpinBox *Champ(const char *nom) const;
@@ -462,14 +475,34 @@ void TstPilote::compteurBoucle()
     VERIFIE(VerifieAffiche("a.bmp"));
 }
 
-void TstPilote::arret_data()
+// Les demandes d'arrêt : 0 le champ Arret seul, 1 Échap, 2 un clic relâché, 3 la
+// fermeture par le gestionnaire de fenêtres (Alt+F4).
+static void MoyensDArret(bool champSeul)
 {
     QTest::addColumn<int>("moyen");
 
-    QTest::newRow("champ Arret") << 0;
+    if (champSeul)
+        QTest::newRow("champ Arret") << 0;
     QTest::newRow("Échap") << 1;
     QTest::newRow("clic relâché") << 2;
     QTest::newRow("fermeture par le gestionnaire") << 3;
+}
+
+void TstPilote::DemandeArret(int moyen)
+{
+    if (moyen == 0)
+        l->Arret = true;
+    else if (moyen == 1)
+        QTest::keyClick(l, Qt::Key_Escape);
+    else if (moyen == 2)
+        QTest::mouseClick(l->Visu, Qt::LeftButton, {}, QPoint(2, 2));
+    else
+        QVERIFY(!l->close());
+}
+
+void TstPilote::arret_data()
+{
+    MoyensDArret(true);
 }
 
 void TstPilote::arret()
@@ -480,14 +513,7 @@ void TstPilote::arret()
     VERIFIE(Choisit("a.bmp"));
     VERIFIE(Lance());
     Tops(1);
-    if (moyen == 0)
-        l->Arret = true;
-    else if (moyen == 1)
-        QTest::keyClick(l, Qt::Key_Escape);
-    else if (moyen == 2)
-        QTest::mouseClick(l->Visu, Qt::LeftButton, {}, QPoint(2, 2));
-    else
-        QVERIFY(!l->close());
+    VERIFIE(DemandeArret(moyen));
     QVERIFY(l->Arret);
     QVERIFY(l->isVisible());
     QCOMPARE(temoin.NbDevoilements, 1);
@@ -576,7 +602,7 @@ void TstPilote::imageIllisible()
         VERIFIE(Lance());
         VERIFIE(VerifieAffiche("bon.bmp"));
         // Lue d'avance, elle a déjà échoué ; rien n'en est dit avant son tour.
-        QTRY_VERIFY(d->Pilote.LectureFinie());
+        QTRY_VERIFY(!d->Pilote.LectureEnCours());
         QCoreApplication::processEvents();
         QVERIFY(messages.isEmpty());
         VERIFIE(VerifieAffiche("bon.bmp"));
@@ -687,9 +713,9 @@ void TstPilote::lectureLenteSansRetard()
     // La lecture retenue n'arrête ni l'horloge ni l'interface.
     Tops(2);
     VERIFIE(VerifieAffiche("a.bmp"));
-    QVERIFY(!d->Pilote.LectureFinie());
+    QVERIFY(d->Pilote.LectureEnCours());
     retenu->Permis.release();
-    QTRY_VERIFY(d->Pilote.LectureFinie());
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
     VERIFIE(VerifieAffiche("a.bmp"));
 
     d->horlogeTimer();
@@ -700,11 +726,7 @@ void TstPilote::lectureLenteSansRetard()
 
 void TstPilote::arretPendantUneLectureLente_data()
 {
-    QTest::addColumn<int>("moyen");
-
-    QTest::newRow("Échap") << 1;
-    QTest::newRow("clic relâché") << 2;
-    QTest::newRow("fermeture par le gestionnaire") << 3;
+    MoyensDArret(false);
 }
 
 // La durée finie, l'image suivante se lit encore : une demande d'arrêt ramène la boîte
@@ -726,16 +748,11 @@ void TstPilote::arretPendantUneLectureLente()
     QVERIFY(!d->isVisible());
     QVERIFY(MontreLaPhoto(l->Visu->Image, Mire(8, 6)));
 
-    if (moyen == 1)
-        QTest::keyClick(l, Qt::Key_Escape);
-    else if (moyen == 2)
-        QTest::mouseClick(l->Visu, Qt::LeftButton, {}, QPoint(2, 2));
-    else
-        QVERIFY(!l->close());
+    VERIFIE(DemandeArret(moyen));
     VERIFIE(VerifieAuRepos());
 
     retenu->Permis.release();
-    QTRY_VERIFY(d->Pilote.LectureFinie());
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
     QCoreApplication::processEvents();
     VERIFIE(VerifieAuRepos());
     QCOMPARE(temoin.NbDevoilements, 1);
@@ -862,7 +879,11 @@ void TstPilote::pleinEcran()
         QCOMPARE(vue.pixel(place.left(), 0), qRgb(0, 0, 0));
     QCOMPARE(vue.pixel(place.topLeft()), l->Visu->Image.pixel(0, 0));
 
+    TCaches caches;
+    l->installEventFilter(&caches);
     Tops(1);
+    l->removeEventFilter(&caches);
+    QCOMPARE(caches.Nombre, 0);
     QCOMPARE(temoin.NbDevoilements, 2);
     QCOMPARE(temoin.EtatsFautifs, 0);
     QCOMPARE(l->Visu->geometry(), place);
