@@ -167,6 +167,7 @@ private:
     void Tops(int n);
     void AttendsLeCalme();
     void DemandeArret(int moyen);
+    void LanceAvecLectureRetenue(int attente);
     void VerifieAffiche(const QByteArray &nom);
     void VerifieAuRepos();
     QSpinBox *Champ(const char *nom) const;
@@ -696,17 +697,23 @@ void TstPilote::memesTiragesQuAvant()
     QVERIFY(messages.isEmpty());
 }
 
-// L'image suivante se lit pendant que l'autre est montrée : quand sa lecture prend du
-// temps, le top qui finit la durée la montre tout de suite.
-void TstPilote::lectureLenteSansRetard()
+// a puis b, de cette durée ; la lecture de a est permise, celle de b retenue.
+void TstPilote::LanceAvecLectureRetenue(int attente)
 {
     VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}));
     retenu = std::make_unique<TLecteurRetenu>();
     d->Pilote.Lecteur = retenu->Lecteur();
-    Champ("attente")->setValue(3);
+    Champ("attente")->setValue(attente);
     VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}}));
     retenu->Permis.release();
     VERIFIE(Lance());
+}
+
+// L'image suivante se lit pendant que l'autre est montrée : quand sa lecture prend du
+// temps, le top qui finit la durée la montre tout de suite.
+void TstPilote::lectureLenteSansRetard()
+{
+    VERIFIE(LanceAvecLectureRetenue(3));
     VERIFIE(VerifieAffiche("a.bmp"));
     QTRY_COMPARE(retenu->LecturesDe("b.bmp"), 1);
 
@@ -735,13 +742,7 @@ void TstPilote::arretPendantUneLectureLente()
 {
     QFETCH(int, moyen);
 
-    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}));
-    retenu = std::make_unique<TLecteurRetenu>();
-    d->Pilote.Lecteur = retenu->Lecteur();
-    Champ("attente")->setValue(1);
-    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}}));
-    retenu->Permis.release();
-    VERIFIE(Lance());
+    VERIFIE(LanceAvecLectureRetenue(1));
     d->horlogeTimer();
     QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
     QVERIFY(l->isVisible());
