@@ -35,6 +35,18 @@ TLigne AnalyseLigne(int argc, char **argv)
             ligne.Options.TousFormats = true;
         } else if (!finOptions && Option(a, "--fit")) {
             ligne.Options.Ajuste = true;
+        } else if (!finOptions && Option(a, "--shuffle")) {
+            ligne.Options.Melange = true;
+        } else if (!finOptions && Option(a, "--fullscreen")) {
+            ligne.Options.PleinEcran = true;
+        } else if (!finOptions && Option(a, "--keys")) {
+            ligne.Options.Touches = true;
+        } else if (!finOptions && Option(a, "--photos")) {
+            ligne.Options = {.TousFormats = true,
+                             .Ajuste = true,
+                             .Melange = true,
+                             .PleinEcran = true,
+                             .Touches = true};
         } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
             ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste && a[1] != '-';
             ligne.mode = TLigne::Faute;
@@ -62,6 +74,15 @@ QString TexteAide()
         "                    (.jpg .jpeg .png .gif .webp .tif .tiff, toute casse)\n"
         "  --fit             réduit à la taille de l'écran, proportions gardées,\n"
         "                    chaque image qui le dépasse ; les autres restent telles\n"
+        "  --shuffle         montre chaque image une fois, dans un ordre tiré au\n"
+        "                    hasard, avant d'en remontrer une ; un nouvel ordre à\n"
+        "                    chaque tour\n"
+        "  --fullscreen      tout l'écran en noir, chaque image au centre\n"
+        "  --keys            pendant le diaporama : Espace le met en pause et le\n"
+        "                    reprend, Droite montre l'image suivante, Gauche la\n"
+        "                    précédente\n"
+        "  --photos          le mode photo entier : --all-formats --fit --fullscreen\n"
+        "                    --shuffle --keys\n"
         "  --help            affiche cette aide\n"
         "  --version         affiche la version\n"
         "\n"

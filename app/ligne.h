@@ -6,7 +6,8 @@
 #include <QString>
 
 // La ligne de commande : pivorelle [DOSSIER], --help, --version, --list [DOSSIER], et
-// le mode photo (--all-formats, --fit), avec le diaporama comme avec la liste.
+// le mode photo (--all-formats, --fit), avec le diaporama comme avec la liste, et les
+// options du diaporama (--shuffle, --fullscreen, --keys ; --photos pour toutes).
 struct TLigne
 {
     enum Mode { Diaporama, Liste, Aide, Version, Faute };

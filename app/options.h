@@ -5,4 +5,7 @@ struct TOptions
 {
     bool TousFormats = false; // --all-formats : JPEG, PNG, GIF, WebP et TIFF aussi
     bool Ajuste = false;      // --fit : une image plus grande que l'écran y est réduite
+    bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
+    bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
+    bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
 };

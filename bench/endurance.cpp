@@ -93,6 +93,9 @@ int main(int argc, char **argv)
             diaporama.iBbtLancerClick();
         else
             diaporama.horlogeTimer();
+        // L'image suivante vient du fil de lecture : on attend qu'elle soit montrée.
+        while (diaporama.Pilote.Etat() == TPilote::Attente)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (image == 100 || image == 1000 || image == 5000)
             std::printf("%8d  %12s  %12s  %8d  %8.1f\n", image, Memoire("VmHWM:").constData(),
                         Memoire("VmRSS:").constData(), echecs, chrono.elapsed() / 1000.0);

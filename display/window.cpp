@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <cstring>
 
 #include "ui_libgr.h"
@@ -85,7 +86,9 @@ int TLibGr::P() const
 
 void TLibGr::Prepare()
 {
-    hide();
+    // En plein écran, la fenêtre reste : seule la place de l'image change.
+    if (!PleinEcran)
+        hide();
     Arret = false;
     const QSize photo = TaillePhoto();
     // En pixels du bureau : un pixel de la photo en est un, à toute échelle.
@@ -101,9 +104,7 @@ void TLibGr::Prepare()
         fenetre.setHeight(ecran.height());
         fenetre.moveTop(0);
     }
-    fenetre.translate(ecran.topLeft());
-    setGeometry(fenetre);
-    Visu->setGeometry(0, 0, fenetre.width(), fenetre.height());
+    Place(fenetre, ecran);
 
     // La copie se fait ligne à ligne : photo et image d'affichage au même format.
     if (Photo && Photo->format() != QImage::Format_RGB32)
@@ -122,6 +123,29 @@ void TLibGr::Prepare()
     show();
     activateWindow();
     QCoreApplication::processEvents();
+}
+
+// La fenêtre à la taille de l'image, centrée ; ou, en plein écran, tout l'écran en noir et
+// l'image à cette même place.
+void TLibGr::Place(QRect fenetre, const QRect &ecran)
+{
+    if (!PleinEcran) {
+        fenetre.translate(ecran.topLeft());
+        setGeometry(fenetre);
+        Visu->setGeometry(0, 0, fenetre.width(), fenetre.height());
+        return;
+    }
+    if (!autoFillBackground()) {
+        QPalette noire = palette();
+        noire.setColor(QPalette::Window, Qt::black);
+        setPalette(noire);
+        setAutoFillBackground(true);
+    }
+    setGeometry(ecran);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    Visu->setGeometry(fenetre);
+    // Même place que l'image précédente : rien d'autre ne ferait repeindre l'image effacée.
+    Visu->update();
 }
 
 void TLibGr::JoueEffet(int n)
@@ -198,17 +222,27 @@ void TLibGr::iTmProcPuissantTimer()
 
 void TLibGr::FormKeyPress(QChar touche)
 {
-    if (touche == QChar(27))
+    if (touche == QChar(27)) {
         Arret = true;
+        emit ArretDemande();
+    }
 }
 
 void TLibGr::VisuMouseUp(Qt::MouseButton)
 {
     Arret = true;
+    emit ArretDemande();
 }
 
 void TLibGr::keyPressEvent(QKeyEvent *evenement)
 {
+    const int cle = evenement->key();
+    if (Touches && (cle == Qt::Key_Space || cle == Qt::Key_Right || cle == Qt::Key_Left)) {
+        // Espace tenu enfoncé ne bascule pas la pause à chaque répétition.
+        if (!(cle == Qt::Key_Space && evenement->isAutoRepeat()))
+            emit ToucheDiaporama(cle);
+        return;
+    }
     const QString texte = evenement->text();
     if (evenement->key() == Qt::Key_Escape)
         FormKeyPress(QChar(27));
@@ -222,6 +256,13 @@ void TLibGr::closeEvent(QCloseEvent *evenement)
 {
     evenement->ignore();
     Arret = true;
+    emit ArretDemande();
+}
+
+// Les marges noires du plein écran : un clic y arrête le diaporama comme sur l'image.
+void TLibGr::mouseReleaseEvent(QMouseEvent *evenement)
+{
+    VisuMouseUp(evenement->button());
 }
 
 void TLibGr::EffetDirect()

@@ -35,6 +35,8 @@ public:
     bool TopHorloge = false;   // un top de la minuterie de rythme est arrivé
     quint8 Vitesse = 0;        // pas de dévoilement entre deux points de rythme
     std::unique_ptr<QImage> Photo;
+    bool PleinEcran = false; // --fullscreen : la fenêtre couvre l'écran, en noir
+    bool Touches = false;    // --keys : Espace, Droite et Gauche vont au pilote
 
     void Regle(const TReglages &reglages);
     // La photo lue (LitImage) devient celle du prochain effet.
@@ -81,8 +83,15 @@ public:
     void EffetQuadrillageAleatoire();
     void EffetPavesAleatoires();
 
+signals:
+    // Échap, un clic ou la fermeture : Arret vient d'être levé.
+    void ArretDemande();
+    // Espace, Droite ou Gauche, quand Touches est vrai.
+    void ToucheDiaporama(int touche);
+
 protected:
     void keyPressEvent(QKeyEvent *evenement) override;
+    void mouseReleaseEvent(QMouseEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
 
 private:
@@ -90,6 +99,7 @@ private:
     void Devoile(const TRect &r); // copie un rectangle de la photo sur l'image d'affichage
     void PointDeRythme();         // Temporise, puis peint ce qui a changé
     void Rafraichit();            // peint ce qui a changé, sans attendre
+    void Place(QRect fenetre, const QRect &ecran);
 
     void Ligne(int r) { Devoile({0, r, W(), r + 1}); }
     void Colonne(int c) { Devoile({c, 0, c + 1, H()}); }

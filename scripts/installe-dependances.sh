@@ -11,6 +11,7 @@ paquets=(
     pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
     libxcb1-dev                    # joindre le serveur X avant Qt, pour le dire s'il manque
     zlib1g-dev                     # le grand PNG de 16 bits que fabrique tst_photos
+    libx11-dev                     # l'écran gardé éveillé : XResetScreenSaver à chaque top
     fonts-dejavu-core              # sans police, Qt n'écrit rien dans les fenêtres
     fonts-dejavu-extra             # la police étroite qui tient dans les contrôles
     dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »
@@ -22,6 +23,8 @@ paquets=(
     imagemagick                    # captures d'écran, bitmaps de référence et leur comparaison
     colord-data                    # les profils de couleurs (Adobe RGB…) des photos d'essai
     openbox                        # un vrai gestionnaire de fenêtres pour l'essai d'Alt+F4
+    dbus-daemon python3-dbus python3-gi  # un faux économiseur d'écran sur un bus à l'essai
+    libxss1                        # l'inactivité du serveur X, lue par l'essai de l'écran éveillé
 )
 
 manquants=()

@@ -96,6 +96,8 @@ private slots:
     void diaporamaSansEcran();
     void analyse_data();
     void analyse();
+    void optionsDuDiaporama_data();
+    void optionsDuDiaporama();
     void liste_data();
     void liste();
     void nomsInsolites();
@@ -127,6 +129,8 @@ void TstListe::aide()
     QVERIFY(texte.contains(QStringLiteral("dossier courant")));
     QVERIFY(texte.contains(QStringLiteral("--all-formats")));
     QVERIFY(texte.contains(QStringLiteral("--fit")));
+    for (const char *option : {"--shuffle", "--fullscreen", "--keys", "--photos"})
+        QVERIFY2(texte.contains(QLatin1String(option)), option);
     QCOMPARE(s.erreurs, QByteArray());
 }
 
@@ -183,6 +187,19 @@ void TstListe::diaporamaSansEcran()
 
 // Comme le programme d'origine, seul le premier paramètre compte : ce qui suit le dossier
 // est ignoré, options comprises.
+// La ligne de commande « pivorelle ARGUMENTS… » lue par le programme.
+static TLigne Analyse(const QStringList &arguments)
+{
+    QByteArrayList octets{"pivorelle"};
+    for (const QString &a : arguments)
+        octets << a.toUtf8();
+    std::vector<char *> argv;
+    for (QByteArray &a : octets)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return AnalyseLigne(int(octets.size()), argv.data());
+}
+
 void TstListe::analyse_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -211,16 +228,43 @@ void TstListe::analyse()
     QFETCH(int, mode);
     QFETCH(QByteArray, dossier);
 
-    QByteArrayList octets{"pivorelle"};
-    for (const QString &a : arguments)
-        octets << a.toUtf8();
-    std::vector<char *> argv;
-    for (QByteArray &a : octets)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const TLigne ligne = AnalyseLigne(int(octets.size()), argv.data());
+    const TLigne ligne = Analyse(arguments);
     QCOMPARE(int(ligne.mode), mode);
     QCOMPARE(ligne.Dossier, dossier);
+}
+
+// Chaque option du diaporama allume son seul champ ; --photos les allume tous. Sans
+// option, aucun : le programme d'origine.
+void TstListe::optionsDuDiaporama_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("allumees"); // T : tous formats, A : ajuste, M, P, K
+
+    QTest::newRow("aucune") << QStringList{"a"} << "";
+    QTest::newRow("--shuffle") << QStringList{"--shuffle", "a"} << "M";
+    QTest::newRow("--fullscreen") << QStringList{"--fullscreen"} << "P";
+    QTest::newRow("--keys") << QStringList{"--keys", "a"} << "K";
+    QTest::newRow("--photos") << QStringList{"--photos", "a"} << "TAMPK";
+    QTest::newRow("--photos avec --list") << QStringList{"--list", "--photos"} << "TAMPK";
+    QTest::newRow("mêlées") << QStringList{"--keys", "--fit", "--shuffle"} << "AMK";
+    QTest::newRow("après le dossier") << QStringList{"a", "--photos"} << "";
+}
+
+void TstListe::optionsDuDiaporama()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, allumees);
+
+    const TOptions o = Analyse(arguments).Options;
+    QString vues;
+    for (const auto &[allumee, lettre] : {std::pair{o.TousFormats, 'T'},
+                                          {o.Ajuste, 'A'},
+                                          {o.Melange, 'M'},
+                                          {o.PleinEcran, 'P'},
+                                          {o.Touches, 'K'}})
+        if (allumee)
+            vues += QLatin1Char(lettre);
+    QCOMPARE(vues, allumees);
 }
 
 void TstListe::liste_data()

@@ -1,4 +1,5 @@
-// Le pilote du diaporama : lancement, tops de l'horloge, arrêt, erreurs de lecture.
+// Le pilote du diaporama : lancement, tops de l'horloge, arrêt, erreurs de lecture, l'image
+// suivante lue d'avance, et les options du diaporama (--shuffle, --fullscreen, --keys).
 #include "app/demarrage.h"
 #include "app/diaporama.h"
 #include "display/window.h"
@@ -17,21 +18,37 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 using Plateforme::Boite;
 
 // Note, à chaque pas de dévoilement, l'état des fenêtres : pendant un effet la boîte
-// est cachée et l'horloge arrêtée. Peut aussi demander l'arrêt en plein effet.
+// est cachée et l'horloge arrêtée. Peut aussi demander l'arrêt en plein effet, ou y
+// presser une touche. À chaque préparation, il note l'image et son effet, et change l'heure
+// du jour pour le tirage suivant, qui vient après l'effet.
 class TTemoin : public TJournal
 {
 public:
     TDiaporama *Dialogue = nullptr;
     TLibGr *LibGr = nullptr;
     bool ArreteEnCours = false;
+    int ToucheEnCours = 0;
     int EtatsFautifs = 0;
+    QList<QTime> Heures;                // une par préparation, dans l'ordre
+    QList<QPair<QByteArray, int>> Vues; // nom de fichier, effet
+
+    void Preparation(const QRect &fenetre) override
+    {
+        TJournal::Preparation(fenetre);
+        const TPilote &pilote = Dialogue->Pilote;
+        Vues.append({pilote.NomFichier.mid(pilote.NomFichier.lastIndexOf('/') + 1), pilote.Effet});
+        if (!Heures.isEmpty())
+            Plateforme::FixeHeure(Heures.takeFirst());
+    }
 
     void Devoilement(const TRect &r) override
     {
@@ -40,6 +57,52 @@ public:
             ++EtatsFautifs;
         if (ArreteEnCours)
             LibGr->Arret = true;
+        if (const int touche = std::exchange(ToucheEnCours, 0))
+            QTest::keyClick(LibGr, Qt::Key(touche));
+    }
+};
+
+// Compte les fois où la fenêtre surveillée est cachée.
+class TCaches : public QObject
+{
+public:
+    int Nombre = 0;
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        Nombre += evenement->type() == QEvent::Hide;
+        return false;
+    }
+};
+
+// Un lecteur que l'essai retient : chaque lecture attend d'être permise, puis lit le
+// fichier pour de bon. Compte les lectures de chaque fichier.
+struct TLecteurRetenu
+{
+    QSemaphore Permis;
+    QAtomicInt Finies;
+    QMutex verrou;
+    QHash<QByteArray, int> Lectures;
+
+    TPilote::TLecteur Lecteur()
+    {
+        return [this](const QByteArray &chemin, const TLecture &lecture) {
+            {
+                QMutexLocker garde(&verrou);
+                ++Lectures[chemin.mid(chemin.lastIndexOf('/') + 1)];
+            }
+            Permis.acquire();
+            struct TFin
+            {
+                QAtomicInt &finies;
+                ~TFin() { finies.ref(); }
+            } fin{Finies};
+            return LitImage(chemin, lecture);
+        };
+    }
+    int LecturesDe(const QByteArray &nom)
+    {
+        QMutexLocker garde(&verrou);
+        return Lectures.value(nom);
     }
 };
 
@@ -81,11 +144,30 @@ private slots:
     void manqueDeMinuteries();
     void commandeAPropos();
 
+    void memesTiragesQuAvant();
+    void lectureLenteSansRetard();
+    void arretPendantUneLectureLente_data();
+    void arretPendantUneLectureLente();
+    void photosCasseesPassees();
+    void photosToutesCassees();
+    void melange();
+    void pleinEcran_data();
+    void pleinEcran();
+    void touches();
+    void touchePendantEffet();
+    void touchesSansOption();
+
 private:
     void Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode = {});
     int Indice(const QByteArray &nom) const;
+    QTime Heure(const QByteArray &nom, int effet = 1);
     void Choisit(const QByteArray &nom, int effet = 1);
+    void Choisit(const QList<QPair<QByteArray, int>> &suite);
+    void Lance();
     void Tops(int n);
+    void AttendsLeCalme();
+    void DemandeArret(int moyen);
+    void LanceAvecLectureRetenue(int attente);
     void VerifieAffiche(const QByteArray &nom);
     void VerifieAuRepos();
     QSpinBox *Champ(const char *nom) const;
@@ -97,6 +179,8 @@ private:
     TTemoin temoin;
     QHash<QByteArray, QSize> tailles; // par nom de fichier
     QList<QPair<Boite, QString>> messages;
+    QStringList avertissements; // ce qui irait sur la sortie d'erreur
+    std::unique_ptr<TLecteurRetenu> retenu;
 };
 
 void TstPilote::initTestCase()
@@ -113,7 +197,12 @@ void TstPilote::init()
 
 void TstPilote::cleanup()
 {
+    // Une lecture retenue doit finir : le fil de travail l'attend à la fin du pilote.
+    if (retenu)
+        retenu->Permis.release(1000);
     fenetres.reset();
+    retenu.reset();
+    avertissements.clear();
     bac.reset();
     tailles.clear();
     temoin = TTemoin();
@@ -144,6 +233,7 @@ void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOpti
     temoin.Dialogue = d;
     temoin.LibGr = l;
     l->Enregistre(&temoin);
+    d->Pilote.Avertit = [this](const QString &texte) { avertissements.append(texte); };
     d->show();
     QCOMPARE(int(d->Catalogue.NbElements), int(images.size()));
 }
@@ -159,25 +249,61 @@ int TstPilote::Indice(const QByteArray &nom) const
 
 // Une heure du jour qui fait tirer cette image, puis cet effet (le 1 : tout d'un coup) :
 // le tirage de l'effet suit celui du nom, depuis le même réamorçage.
-void TstPilote::Choisit(const QByteArray &nom, int effet)
+QTime TstPilote::Heure(const QByteArray &nom, int effet)
 {
     const int voulu = Indice(nom);
-    QVERIFY(voulu >= 0);
+    if (voulu < 0)
+        return {};
     for (int centiemes = 0; centiemes < 24 * 360000; ++centiemes) {
         const QTime heure = QTime(0, 0).addMSecs(centiemes * 10);
         Plateforme::FixeHeure(heure);
         Plateforme::Reamorce();
         if (Plateforme::Aleatoire(d->Catalogue.NbElements) == quint32(voulu) &&
             Plateforme::Aleatoire(26) == quint32(effet - 1))
-            return;
+            return heure;
     }
-    QFAIL("aucune heure ne tire cette image");
+    return {};
 }
 
+void TstPilote::Choisit(const QByteArray &nom, int effet)
+{
+    Choisit({{nom, effet}});
+}
+
+// La première image à l'heure fixée maintenant, chacune des suivantes à l'heure que le
+// témoin fixe quand la précédente se prépare : son tirage vient après.
+void TstPilote::Choisit(const QList<QPair<QByteArray, int>> &suite)
+{
+    QList<QTime> heures;
+    for (const auto &[nom, effet] : suite) {
+        heures.append(Heure(nom, effet));
+        QVERIFY2(heures.last().isValid(), "aucune heure ne tire " + nom);
+    }
+    Plateforme::FixeHeure(heures.takeFirst());
+    temoin.Heures = heures;
+}
+
+// La première image est lue par le fil de travail : on attend qu'elle soit montrée, ou
+// que la boîte soit revenue.
+void TstPilote::Lance()
+{
+    d->iBbtLancerClick();
+    AttendsLeCalme();
+}
+
+void TstPilote::AttendsLeCalme()
+{
+    QTRY_VERIFY(d->Pilote.Etat() == TPilote::Affichage || d->Pilote.Etat() == TPilote::Repos);
+}
+
+// Au top qui finit la durée, l'image suivante est presque toujours déjà lue ; sinon elle
+// vient dès qu'elle l'est.
 void TstPilote::Tops(int n)
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         d->horlogeTimer();
+        AttendsLeCalme();
+    }
 }
 
 QSpinBox *TstPilote::Champ(const char *nom) const
@@ -227,7 +353,7 @@ void TstPilote::lancement()
     VERIFIE(Choisit("a.bmp"));
     d->Pilote.Secondes = 9;
 
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     VERIFIE(VerifieAffiche("a.bmp"));
     QCOMPARE(d->Pilote.Secondes, quint8(0));
     QCOMPARE(l->ProcPuissant, rapide);
@@ -260,12 +386,11 @@ void TstPilote::tops()
 
     VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}));
     Champ("attente")->setValue(attente);
-    VERIFIE(Choisit("a.bmp"));
-    d->iBbtLancerClick();
+    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}}));
+    VERIFIE(Lance());
     VERIFIE(VerifieAffiche("a.bmp"));
 
     // La photo reste tant que le compte n'a pas atteint la durée.
-    VERIFIE(Choisit("b.bmp"));
     for (int i = 1; i < attente; ++i) {
         Tops(1);
         QCOMPARE(int(d->Pilote.Secondes), i);
@@ -286,7 +411,7 @@ void TstPilote::attenteRelueAChaqueTop()
     VERIFIE(Monte({{"a.bmp", {8, 6}}}));
     Champ("attente")->setValue(60);
     VERIFIE(Choisit("a.bmp"));
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     Tops(2);
     QCOMPARE(temoin.NbDevoilements, 1);
 
@@ -330,7 +455,7 @@ void TstPilote::valeursTapees()
         QCOMPARE(Champ(nom)->text(), frappe);
     }
     VERIFIE(Choisit("a.bmp"));
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     QCOMPARE(int(l->Vitesse), vitesseLue);
     Tops(duree - 1);
     QCOMPARE(temoin.NbDevoilements, 1);
@@ -343,7 +468,7 @@ void TstPilote::compteurBoucle()
 {
     VERIFIE(Monte({{"a.bmp", {8, 6}}}));
     VERIFIE(Choisit("a.bmp"));
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     d->Pilote.Secondes = 255;
     Tops(1);
     QCOMPARE(d->Pilote.Secondes, quint8(0));
@@ -351,24 +476,21 @@ void TstPilote::compteurBoucle()
     VERIFIE(VerifieAffiche("a.bmp"));
 }
 
-void TstPilote::arret_data()
+// Les demandes d'arrêt : 0 le champ Arret seul, 1 Échap, 2 un clic relâché, 3 la
+// fermeture par le gestionnaire de fenêtres (Alt+F4).
+static void MoyensDArret(bool champSeul)
 {
     QTest::addColumn<int>("moyen");
 
-    QTest::newRow("champ Arret") << 0;
+    if (champSeul)
+        QTest::newRow("champ Arret") << 0;
     QTest::newRow("Échap") << 1;
     QTest::newRow("clic relâché") << 2;
     QTest::newRow("fermeture par le gestionnaire") << 3;
 }
 
-void TstPilote::arret()
+void TstPilote::DemandeArret(int moyen)
 {
-    QFETCH(int, moyen);
-
-    VERIFIE(Monte({{"a.bmp", {8, 6}}}));
-    VERIFIE(Choisit("a.bmp"));
-    d->iBbtLancerClick();
-    Tops(1);
     if (moyen == 0)
         l->Arret = true;
     else if (moyen == 1)
@@ -377,6 +499,22 @@ void TstPilote::arret()
         QTest::mouseClick(l->Visu, Qt::LeftButton, {}, QPoint(2, 2));
     else
         QVERIFY(!l->close());
+}
+
+void TstPilote::arret_data()
+{
+    MoyensDArret(true);
+}
+
+void TstPilote::arret()
+{
+    QFETCH(int, moyen);
+
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}));
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    Tops(1);
+    VERIFIE(DemandeArret(moyen));
     QVERIFY(l->Arret);
     QVERIFY(l->isVisible());
     QCOMPARE(temoin.NbDevoilements, 1);
@@ -385,7 +523,7 @@ void TstPilote::arret()
     VERIFIE(VerifieAuRepos());
 
     // Un nouveau lancement repart de zéro, la demande d'arrêt effacée.
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     QVERIFY(!l->Arret);
     QCOMPARE(d->Pilote.Secondes, quint8(0));
     QCOMPARE(temoin.NbDevoilements, 2);
@@ -399,7 +537,7 @@ void TstPilote::arretPendantEffet()
     VERIFIE(Monte({{"a.bmp", {8, 6}}}));
     VERIFIE(Choisit("a.bmp"));
     temoin.ArreteEnCours = true;
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     VERIFIE(VerifieAffiche("a.bmp"));
     QVERIFY(l->Arret);
     Tops(1);
@@ -420,7 +558,7 @@ void TstPilote::listeVide()
     QFETCH(QString, message);
     bac->Fichier("notes.txt", "rien");
     VERIFIE(Monte({}, {tousFormats, false}));
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.front().first, Boite::Erreur);
     QCOMPARE(messages.front().second, message);
@@ -434,7 +572,7 @@ void TstPilote::photoAjustee()
 {
     VERIFIE(Monte({{"a.bmp", {1280, 720}}}, {false, true}));
     VERIFIE(Choisit("a.bmp"));
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     QVERIFY(messages.isEmpty());
     QCOMPARE(l->geometry(), QRect(0, 60, 640, 360));
     const QImage attendue =
@@ -457,25 +595,31 @@ void TstPilote::imageIllisible()
 
     VERIFIE(Monte({{"bon.bmp", {8, 6}}, {"casse.bmp", {}}}));
     Champ("attente")->setValue(1);
-    if (auTop) {
-        VERIFIE(Choisit("bon.bmp"));
-        d->iBbtLancerClick();
-        VERIFIE(VerifieAffiche("bon.bmp"));
-    }
-    VERIFIE(Choisit("casse.bmp"));
     const QByteArray chemin = d->Catalogue.Premier->Nom.endsWith("casse.bmp")
                                   ? d->Catalogue.Premier->Nom
                                   : d->Catalogue.Dernier->Nom;
-    if (auTop)
+    if (auTop) {
+        VERIFIE(Choisit({{"bon.bmp", 1}, {"casse.bmp", 1}}));
+        VERIFIE(Lance());
+        VERIFIE(VerifieAffiche("bon.bmp"));
+        // Lue d'avance, elle a déjà échoué ; rien n'en est dit avant son tour.
+        QTRY_VERIFY(!d->Pilote.LectureEnCours());
+        QCoreApplication::processEvents();
+        QVERIFY(messages.isEmpty());
+        VERIFIE(VerifieAffiche("bon.bmp"));
         Tops(1);
-    else
-        d->iBbtLancerClick();
+    } else {
+        VERIFIE(Choisit("casse.bmp"));
+        VERIFIE(Lance());
+    }
 
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.front().first, Boite::Rapport);
     QCOMPARE(messages.front().second,
              QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin) + '.');
+    QCOMPARE(d->Pilote.NomFichier, chemin);
     VERIFIE(VerifieAuRepos());
+    QVERIFY(avertissements.isEmpty());
 }
 
 // Sans minuterie, ni l'horloge ni l'attente de rythme ne démarrent : le rapport standard,
@@ -498,7 +642,7 @@ void TstPilote::manqueDeMinuteries()
     d->findChild<QCheckBox *>(QStringLiteral("iChxProcPuissant"))->setChecked(rapide);
     VERIFIE(Choisit("a.bmp", effet));
     Plateforme::ManqueDeMinuteries(true);
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.front().first, Boite::Rapport);
     QCOMPARE(messages.front().second, QStringLiteral("Pas assez de timers disponibles."));
@@ -511,7 +655,7 @@ void TstPilote::manqueDeMinuteries()
 
     Plateforme::ManqueDeMinuteries(false);
     VERIFIE(Choisit("a.bmp"));
-    d->iBbtLancerClick();
+    VERIFIE(Lance());
     VERIFIE(VerifieAffiche("a.bmp"));
 }
 
@@ -533,6 +677,294 @@ void TstPilote::commandeAPropos()
     QCOMPARE(apropos->result(), int(QDialog::Accepted));
     QVERIFY(!apropos->isVisible());
     VERIFIE(VerifieAuRepos());
+}
+
+// Les tirages d'image et d'effet viennent dans le même ordre qu'à l'origine, où l'image
+// suivante se tirait au top : chacune de l'heure fixée pendant la préparation de la
+// précédente, l'effet juste après l'image, même quand l'effet d'avant a réamorcé le
+// générateur (23 à 26).
+void TstPilote::memesTiragesQuAvant()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}}));
+    Champ("attente")->setValue(1);
+    const QList<QPair<QByteArray, int>> suite{{"a.bmp", 23}, {"b.bmp", 2},  {"c.bmp", 26},
+                                              {"a.bmp", 24}, {"a.bmp", 25}, {"b.bmp", 1}};
+    VERIFIE(Choisit(suite));
+    VERIFIE(Lance());
+    Tops(int(suite.size()) - 1);
+    QCOMPARE(temoin.Vues, suite);
+    VERIFIE(VerifieAffiche("b.bmp"));
+    QVERIFY(messages.isEmpty());
+}
+
+// a puis b, de cette durée ; la lecture de a est permise, celle de b retenue.
+void TstPilote::LanceAvecLectureRetenue(int attente)
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}));
+    retenu = std::make_unique<TLecteurRetenu>();
+    d->Pilote.Lecteur = retenu->Lecteur();
+    Champ("attente")->setValue(attente);
+    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}}));
+    retenu->Permis.release();
+    VERIFIE(Lance());
+}
+
+// L'image suivante se lit pendant que l'autre est montrée : quand sa lecture prend du
+// temps, le top qui finit la durée la montre tout de suite.
+void TstPilote::lectureLenteSansRetard()
+{
+    VERIFIE(LanceAvecLectureRetenue(3));
+    VERIFIE(VerifieAffiche("a.bmp"));
+    QTRY_COMPARE(retenu->LecturesDe("b.bmp"), 1);
+
+    // La lecture retenue n'arrête ni l'horloge ni l'interface.
+    Tops(2);
+    VERIFIE(VerifieAffiche("a.bmp"));
+    QVERIFY(d->Pilote.LectureEnCours());
+    retenu->Permis.release();
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    VERIFIE(VerifieAffiche("a.bmp"));
+
+    d->horlogeTimer();
+    QCOMPARE(d->Pilote.Etat(), TPilote::Affichage);
+    VERIFIE(VerifieAffiche("b.bmp"));
+    QCOMPARE(retenu->LecturesDe("a.bmp"), 1);
+}
+
+void TstPilote::arretPendantUneLectureLente_data()
+{
+    MoyensDArret(false);
+}
+
+// La durée finie, l'image suivante se lit encore : une demande d'arrêt ramène la boîte
+// sans attendre la lecture, dont le résultat est jeté.
+void TstPilote::arretPendantUneLectureLente()
+{
+    QFETCH(int, moyen);
+
+    VERIFIE(LanceAvecLectureRetenue(1));
+    d->horlogeTimer();
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    QVERIFY(l->isVisible());
+    QVERIFY(!d->isVisible());
+    QVERIFY(MontreLaPhoto(l->Visu->Image, Mire(8, 6)));
+
+    VERIFIE(DemandeArret(moyen));
+    VERIFIE(VerifieAuRepos());
+
+    retenu->Permis.release();
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    QCoreApplication::processEvents();
+    VERIFIE(VerifieAuRepos());
+    QCOMPARE(temoin.NbDevoilements, 1);
+
+    // Un nouveau diaporama part de sa propre lecture.
+    retenu->Permis.release(10);
+    VERIFIE(Choisit("b.bmp"));
+    VERIFIE(Lance());
+    VERIFIE(VerifieAffiche("b.bmp"));
+    QVERIFY(messages.isEmpty());
+}
+
+// En mode photo, une image illisible est passée à son tour : son chemin et la raison sur
+// la sortie d'erreur, une fois ; elle n'est plus tirée, le diaporama continue.
+void TstPilote::photosCasseesPassees()
+{
+    VERIFIE(Monte({{"bon.bmp", {8, 6}}, {"casse1.bmp", {}}, {"casse2.png", {}}, {"casse3.jpg", {}}},
+                  {.TousFormats = true}));
+    retenu = std::make_unique<TLecteurRetenu>();
+    retenu->Permis.release(1000);
+    d->Pilote.Lecteur = retenu->Lecteur();
+    Champ("attente")->setValue(1);
+    VERIFIE(Choisit("casse1.bmp"));
+    VERIFIE(Lance());
+    VERIFIE(VerifieAffiche("bon.bmp"));
+    Tops(12);
+    VERIFIE(VerifieAffiche("bon.bmp"));
+    QVERIFY(messages.isEmpty());
+
+    QStringList attendus;
+    for (const TElement *e = d->Catalogue.Premier; e; e = e->Suivant) {
+        const QByteArray nom = e->Nom.mid(e->Nom.lastIndexOf('/') + 1);
+        if (nom == "bon.bmp")
+            continue;
+        QVERIFY2(retenu->LecturesDe(nom) <= 1, nom);
+        if (retenu->LecturesDe(nom) == 1)
+            attendus << QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(e->Nom);
+    }
+    QVERIFY(attendus.size() >= 1);
+    QCOMPARE(avertissements.size(), attendus.size());
+    for (const QString &a : attendus)
+        QVERIFY2(avertissements.contains(a), qPrintable(a));
+    QVERIFY(avertissements.contains(QStringLiteral("Impossible de lire l'image ") +
+                                    QFile::decodeName(bac->Chemin("casse1.bmp"))));
+}
+
+// Quand toutes ont échoué, le rapport d'origine pour la dernière, et la boîte revient. Les
+// autres ne sont dites qu'une fois, même d'un diaporama à l'autre.
+void TstPilote::photosToutesCassees()
+{
+    VERIFIE(Monte({{"casse1.bmp", {}}, {"casse2.png", {}}}, {.TousFormats = true}));
+    for (int lancement = 1; lancement <= 2; ++lancement) {
+        VERIFIE(Choisit("casse1.bmp"));
+        VERIFIE(Lance());
+        VERIFIE(VerifieAuRepos());
+        QCOMPARE(messages.size(), lancement);
+        QCOMPARE(messages.last().first, Boite::Rapport);
+        QCOMPARE(messages.last().second, QStringLiteral("Impossible de lire l'image ") +
+                                             QFile::decodeName(d->Pilote.NomFichier) + '.');
+        QCOMPARE(avertissements, QStringList(QStringLiteral("Impossible de lire l'image ") +
+                                             QFile::decodeName(bac->Chemin("casse1.bmp"))));
+        QVERIFY(d->Pilote.NomFichier.endsWith("casse2.png"));
+    }
+    QCOMPARE(temoin.NbDevoilements, 0);
+}
+
+// --shuffle : chaque tour montre chaque image une fois, dans un ordre tiré à son début ;
+// jamais deux fois la même de suite, même d'un tour au suivant. L'heure change d'un
+// centième à chaque image.
+void TstPilote::melange()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}}, {.Melange = true}));
+    Champ("attente")->setValue(1);
+    const int tours = 20;
+    for (int i = 0; i < 3 * tours; ++i)
+        temoin.Heures.append(QTime(9, 0).addMSecs(10 * i));
+    Plateforme::FixeHeure(temoin.Heures.takeFirst());
+    VERIFIE(Lance());
+    Tops(3 * tours - 1);
+    QCOMPARE(temoin.Vues.size(), 3 * tours);
+
+    QSet<QByteArrayList> ordres;
+    for (int t = 0; t < tours; ++t) {
+        QByteArrayList tour;
+        for (int i = 0; i < 3; ++i)
+            tour << temoin.Vues[3 * t + i].first;
+        ordres.insert(tour);
+        std::sort(tour.begin(), tour.end());
+        QCOMPARE(tour, QByteArrayList({"a.bmp", "b.bmp", "c.bmp"}));
+    }
+    for (int i = 1; i < temoin.Vues.size(); ++i)
+        QVERIFY2(temoin.Vues[i].first != temoin.Vues[i - 1].first, qPrintable(QString::number(i)));
+    QVERIFY(ordres.size() > 1);
+}
+
+void TstPilote::pleinEcran_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<QRect>("place");
+
+    QTest::newRow("petite, centrée") << QSize(8, 6) << QRect(316, 237, 8, 6);
+    QTest::newRow("large, coupée à l'écran") << QSize(1000, 100) << QRect(0, 190, 640, 100);
+    QTest::newRow("plus grande que l'écran") << QSize(700, 500) << QRect(0, 0, 640, 480);
+}
+
+// --fullscreen : la fenêtre couvre l'écran en noir, l'image à la place où l'aurait mise
+// sa fenêtre ; elle reste montrée d'une image à l'autre. Un clic dans la marge arrête.
+void TstPilote::pleinEcran()
+{
+    QFETCH(QSize, taille);
+    QFETCH(QRect, place);
+
+    VERIFIE(Monte({{"a.bmp", taille}}, {.PleinEcran = true}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    QVERIFY(l->windowState() & Qt::WindowFullScreen);
+    QCOMPARE(l->Visu->geometry(), place);
+    QVERIFY(MontreLaPhoto(l->Visu->Image, Mire(taille.width(), taille.height())));
+    const QImage vue = l->grab(QRect(0, 0, 640, 480)).toImage();
+    if (place.left() > 0)
+        QCOMPARE(vue.pixel(0, place.top()), qRgb(0, 0, 0));
+    if (place.top() > 0)
+        QCOMPARE(vue.pixel(place.left(), 0), qRgb(0, 0, 0));
+    QCOMPARE(vue.pixel(place.topLeft()), l->Visu->Image.pixel(0, 0));
+
+    TCaches caches;
+    l->installEventFilter(&caches);
+    Tops(1);
+    l->removeEventFilter(&caches);
+    QCOMPARE(caches.Nombre, 0);
+    QCOMPARE(temoin.NbDevoilements, 2);
+    QCOMPARE(temoin.EtatsFautifs, 0);
+    QCOMPARE(l->Visu->geometry(), place);
+    if (place.left() > 0) {
+        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(1, 1));
+        QVERIFY(l->Arret);
+        Tops(1);
+        VERIFIE(VerifieAuRepos());
+    }
+}
+
+// --keys : Espace arrête le compte et le reprend ; Droite montre la suivante tout de
+// suite, Gauche la précédente, puis Droite revient par le même chemin avant d'en tirer une
+// nouvelle.
+void TstPilote::touches()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}}, {.Touches = true}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}, {"c.bmp", 1}}));
+    VERIFIE(Lance());
+
+    QTest::keyClick(l, Qt::Key_Space);
+    QVERIFY(d->Pilote.EnPause());
+    Tops(3);
+    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    VERIFIE(VerifieAffiche("a.bmp"));
+    QTest::keyClick(l, Qt::Key_Space);
+    QVERIFY(!d->Pilote.EnPause());
+    Tops(1);
+    VERIFIE(VerifieAffiche("b.bmp"));
+
+    const auto touche = [this](Qt::Key cle, const char *attendue) {
+        const qsizetype avant = temoin.Vues.size();
+        QTest::keyClick(l, cle);
+        AttendsLeCalme();
+        QCOMPARE(temoin.Vues.size(), avant + 1);
+        VerifieAffiche(attendue);
+    };
+    VERIFIE(touche(Qt::Key_Right, "c.bmp"));
+    VERIFIE(touche(Qt::Key_Left, "b.bmp"));
+    VERIFIE(touche(Qt::Key_Left, "a.bmp"));
+    // Rien avant la première : Gauche ne fait rien.
+    QTest::keyClick(l, Qt::Key_Left);
+    QCOMPARE(d->Pilote.Etat(), TPilote::Affichage);
+    VERIFIE(touche(Qt::Key_Right, "b.bmp"));
+    VERIFIE(touche(Qt::Key_Right, "c.bmp"));
+    // Au bout de l'historique, un nouveau tirage (l'heure est restée celle de c).
+    VERIFIE(touche(Qt::Key_Right, "c.bmp"));
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(temoin.EtatsFautifs, 0);
+}
+
+// Droite pressée pendant un effet : l'effet va à son terme, puis la suivante vient.
+void TstPilote::touchePendantEffet()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Touches = true}));
+    Champ("attente")->setValue(60);
+    VERIFIE(Choisit({{"a.bmp", 2}, {"b.bmp", 1}}));
+    temoin.ToucheEnCours = Qt::Key_Right;
+    VERIFIE(Lance());
+    QTRY_COMPARE(temoin.Vues.size(), 2);
+    AttendsLeCalme();
+    VERIFIE(VerifieAffiche("b.bmp"));
+    QCOMPARE(temoin.Lignes.count(QStringLiteral("reveal 0 0 8 1")), 1);
+    QCOMPARE(temoin.Lignes.count(QStringLiteral("reveal 0 5 8 6")), 1);
+}
+
+// Sans --keys, Espace, Droite et Gauche sont ignorées, comme toute touche autre qu'Échap.
+void TstPilote::touchesSansOption()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}));
+    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}}));
+    VERIFIE(Lance());
+    for (Qt::Key cle : {Qt::Key_Space, Qt::Key_Right, Qt::Key_Left})
+        QTest::keyClick(l, cle);
+    QCoreApplication::processEvents();
+    QVERIFY(!d->Pilote.EnPause());
+    QVERIFY(!l->Arret);
+    QCOMPARE(temoin.Vues.size(), 1);
+    VERIFIE(VerifieAffiche("a.bmp"));
 }
 
 QTEST_MAIN(TstPilote)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Essai de bout en bout sous un vrai gestionnaire de fenêtres (openbox) : Alt+F4 pendant
 # le diaporama le finit comme Échap, le programme continue ; Alt+F4 sur la boîte de
-# réglages finit le programme, comme « Quitter ».
+# réglages finit le programme, comme « Quitter ». Puis --photos : la fenêtre d'affichage en
+# plein écran pour le gestionnaire aussi, Droite qui change d'image, Alt+F4 qui arrête.
 # Utilisation : gestionnaire.sh PIVORELLE PIVORELLE-EXEMPLES
 set -euo pipefail
 
@@ -62,5 +63,39 @@ wait "$pid" || statut=$?
 pid=
 ((statut == 0)) || echec "le programme a fini avec le statut $statut"
 echo "  le programme a fini, statut 0"
+
+echo "--photos sous le gestionnaire"
+mkdir "$travail/deux"
+cp "$travail/exemples/paysage.bmp" "$travail/deux/"
+convert -size 300x500 gradient:red-blue -depth 8 "$travail/deux/degrade.png"
+lance --photos "$travail/deux"
+attends 20 trouve "$titre_boite" || echec "la boîte « $titre_boite » n'est pas apparue"
+boite=$(fenetre "$titre_boite")
+attends 10 a_le_clavier "$boite" || echec "la boîte n'a pas le clavier"
+lance_spectacle
+attends 10 a_le_clavier "$libgr" || echec "la fenêtre d'affichage n'a pas le clavier"
+xprop -id "$libgr" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
+    echec "la fenêtre d'affichage n'est pas en plein écran : $(xprop -id "$libgr" _NET_WM_STATE)"
+[[ $(geometrie "$libgr") == "$(a_l_echelle 1024x768+0+0)" ]] ||
+    echec "la fenêtre d'affichage en $(geometrie "$libgr"), pas sur tout l'écran"
+# L'effet fini, deux captures de suite sont pareilles.
+image_finie() {
+    capture "$libgr" "$travail/avant.png" 2>/dev/null && sleep 0.3 &&
+        capture "$libgr" "$travail/apres.png" 2>/dev/null &&
+        identiques "$travail/avant.png" "$travail/apres.png"
+}
+attends 10 image_finie || echec "l'image ne finit pas de paraître"
+xdotool key space Right
+change_d_image() {
+    capture "$libgr" "$travail/apres.png" 2>/dev/null &&
+        ! identiques "$travail/avant.png" "$travail/apres.png"
+}
+attends 5 change_d_image || echec "Droite n'a pas changé d'image"
+echo "  plein écran pour openbox ; en pause, Droite change d'image"
+xdotool key alt+F4
+boite_revenue "après Alt+F4"
+echo "  Alt+F4 a ramené la boîte"
+quitte
+
 kill "$gestionnaire" 2>/dev/null || true
 echo "Tout va bien."

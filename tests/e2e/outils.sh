@@ -279,3 +279,16 @@ touche_valeur() {
     clique "$1" "$2"
     xdotool key "$3" Tab
 }
+
+# Ce que le guetteur a noté (« instant empreinte » à chaque changement de l'écran) : la
+# durée de chaque vue restée plus de $2 ms, une par ligne, en ordre croissant. La première
+# et la dernière vue, coupées par le guet, ne comptent pas.
+vues_tenues() {
+    awk -v seuil="$2" 'NR > 1 { d = $1 - t; if (NR > 2 && d > seuil) print d } { t = $1 }' "$1" |
+        sort -n
+}
+
+# La médiane d'une colonne de nombres triés.
+mediane() {
+    awk '{ v[NR] = $1 } END { printf "%.0f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' "$1"
+}

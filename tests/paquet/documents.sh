@@ -27,6 +27,8 @@ avis=$(desktop-file-validate "$bureau" 2>&1) || { echo "$avis"; exit 1; }
 # Un dossier du gestionnaire de fichiers arrive comme argument du programme.
 grep -qx 'MimeType=inode/directory;' "$bureau" || { echo "MimeType manquant"; exit 1; }
 grep -qx 'Exec=pivorelle %f' "$bureau" || { echo "Exec ne passe pas le dossier"; exit 1; }
+grep -qx 'Exec=pivorelle --photos %f' "$bureau" ||
+    { echo "l'action « Diaporama de photos » ne prend pas --photos"; exit 1; }
 
 echo "== entrée AppStream"
 metainfo=$partage/metainfo/org.example.pivorelle.metainfo.xml

@@ -1,0 +1,56 @@
+#include "tirage.h"
+
+#include "catalogue/catalogue.h"
+#include "platform/hasard.h"
+
+#include <algorithm>
+
+using namespace Plateforme;
+
+void TTirage::Recommence()
+{
+    ecartees.clear();
+    restantes.clear();
+    tour.clear();
+    derniere.clear();
+}
+
+QByteArray TTirage::Suivante()
+{
+    if (!melange && ecartees.isEmpty())
+        return catalogue.DonneNom();
+    Reamorce();
+    if (!melange)
+        return restantes[Aleatoire(quint32(restantes.size()))];
+    if (tour.empty())
+        NouveauTour();
+    derniere = tour.back();
+    tour.pop_back();
+    return derniere;
+}
+
+// Mélange de Fisher et Yates. La première du tour n'est jamais la dernière montrée : elle
+// change de place avec une autre tirée au hasard.
+void TTirage::NouveauTour()
+{
+    if (ecartees.isEmpty())
+        for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+            tour.push_back(e->Nom);
+    else
+        tour = restantes;
+    const quint32 n = quint32(tour.size());
+    for (quint32 i = n; i > 1; --i)
+        std::swap(tour[i - 1], tour[Aleatoire(i)]);
+    if (n > 1 && tour.back() == derniere)
+        std::swap(tour.back(), tour[Aleatoire(n - 1)]);
+}
+
+void TTirage::Ecarte(const QByteArray &chemin)
+{
+    if (ecartees.isEmpty())
+        for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+            restantes.push_back(e->Nom);
+    ecartees.insert(chemin);
+    std::erase(restantes, chemin);
+    std::erase(tour, chemin);
+}

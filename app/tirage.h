@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <vector>
+
+class TCatalogue;
+
+// Le choix de l'image suivante d'un diaporama. À l'origine, un tirage dans toute la liste
+// (DonneNom) ; avec --shuffle, chaque image une fois par tour, dans un ordre tiré au début
+// du tour. Une image écartée (illisible, en mode photo) n'est plus tirée de ce diaporama.
+// Chaque choix réamorce d'abord le générateur : le tirage de l'effet le suit.
+class TTirage
+{
+public:
+    TTirage(const TCatalogue &catalogue, bool melange) : catalogue(catalogue), melange(melange) {}
+
+    // Un nouveau diaporama : toutes les images, un nouveau tour.
+    void Recommence();
+    QByteArray Suivante();
+    void Ecarte(const QByteArray &chemin);
+    // Toutes les images ont été écartées.
+    bool Epuise() const { return !ecartees.isEmpty() && restantes.empty(); }
+
+private:
+    void NouveauTour();
+
+    const TCatalogue &catalogue;
+    const bool melange;
+    QSet<QByteArray> ecartees;
+    std::vector<QByteArray> restantes; // la liste sans les écartées, dès la première
+    std::vector<QByteArray> tour;      // ce qui reste du tour, la prochaine à la fin
+    QByteArray derniere;
+};

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Les essais du pilote (le fil de lecture d'avance) sous ThreadSanitizer. La construction
+# instrumentée va dans build-tsan/ (TSAN_BUILD pour une autre). Qt n'est pas instrumenté :
+# ses propres accès sont ignorés (ignore_noninstrumented_modules), et scripts/tsan.supp dit
+# le seul passage qu'il ne voit pas. Tout autre signalement fait échouer le script.
+set -euo pipefail
+
+racine=$(cd "$(dirname "$0")/.." && pwd)
+instrumentee=${TSAN_BUILD:-$racine/build-tsan}
+cmake -S "$racine" -B "$instrumentee" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1 -g" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+    >/dev/null
+cmake --build "$instrumentee" --target tst_pilote >/dev/null
+QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+    TSAN_OPTIONS="ignore_noninstrumented_modules=1 suppressions=$racine/scripts/tsan.supp" \
+    "$instrumentee/tests/tst_pilote"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Essai de bout en bout de l'écran gardé éveillé. Un faux économiseur d'écran, sur un bus de
+# session à nous (dbus-run-session), reçoit Inhibit au lancement du diaporama et UnInhibit
+# du même ticket quand la boîte revient, sur chacun des deux objets que publient les
+# bureaux ; pendant le diaporama l'inactivité du serveur X reste sous 2 s, et elle grandit
+# de nouveau une fois la boîte revenue.
+# Utilisation : veille.sh PIVORELLE PIVORELLE-EXEMPLES
+set -euo pipefail
+
+if [[ ${1:-} != --dans-le-bus ]]; then
+    command -v dbus-run-session >/dev/null || {
+        echo "dbus-run-session manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        exit 77
+    }
+    exec dbus-run-session -- bash "$0" --dans-le-bus "$@"
+fi
+shift
+programme=$(realpath "$1")
+fabrique_exemples=$(realpath "$2")
+ici=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/outils.sh
+source "$ici/outils.sh"
+
+# Le Python du système, celui de python3-dbus et python3-gi.
+python=/usr/bin/python3
+"$python" -c 'import dbus, gi' 2>/dev/null || {
+    echo "python3-dbus ou python3-gi manque (bash scripts/installe-dependances.sh) : essai ignoré"
+    exit 77
+}
+
+service=
+arrete_service() {
+    if [[ -n $service ]]; then
+        kill "$service" 2>/dev/null || true
+        wait "$service" 2>/dev/null || true
+        service=
+    fi
+}
+trap 'arrete_service; nettoie' EXIT
+
+journal=$travail/economiseur.log
+demarre_service() {
+    arrete_service
+    : >"$journal"
+    "$python" "$ici/economiseur.py" "$journal" "$1" &
+    service=$!
+    attends 10 grep -q '^prêt$' "$journal" || echec "le faux économiseur n'a pas démarré"
+}
+
+inactivite() {
+    "$python" "$ici/inactivite.py"
+}
+
+inactif_depuis_plus_de() {
+    (($(inactivite) > $1))
+}
+
+demarre_serveur
+"$fabrique_exemples" "$travail/exemples"
+mkdir "$travail/une"
+cp "$travail/exemples/paysage.bmp" "$travail/une/"
+lance "$travail/une"
+boite_attendue
+
+for objet in /ScreenSaver /org/freedesktop/ScreenSaver; do
+    echo "L'économiseur d'écran publié en $objet"
+    demarre_service "$objet"
+    lance_spectacle
+    attends 10 grep -q '^Inhibit ' "$journal" || echec "aucun Inhibit au lancement : $(cat "$journal")"
+    ligne=$(grep '^Inhibit ' "$journal")
+    [[ $ligne == "Inhibit "*" Pivorelle / "* ]] || echec "Inhibit inattendu : $ligne"
+    ticket=$(awk '{print $2}' <<<"$ligne")
+    echo "  $ligne"
+
+    # Aucune entrée pendant 5 s : seul le programme tient le serveur éveillé.
+    pire=0
+    fin=$(($(maintenant) + 5000))
+    while (($(maintenant) < fin)); do
+        vue=$(inactivite)
+        ((vue > pire)) && pire=$vue
+        sleep 0.2
+    done
+    ((pire < 2000)) || echec "le serveur X s'est dit inactif depuis $pire ms pendant le diaporama"
+    echo "  pendant 5 s de diaporama, inactivité du serveur X au plus $pire ms"
+
+    xdotool key --window "$libgr" Escape
+    boite_revenue "après Échap"
+    attends 10 grep -q "^UnInhibit $ticket\$" "$journal" ||
+        echec "pas d'UnInhibit $ticket après le retour de la boîte : $(cat "$journal")"
+    (($(grep -c '^Inhibit ' "$journal") == 1)) || echec "plus d'un Inhibit : $(cat "$journal")"
+    echo "  UnInhibit $ticket quand la boîte est revenue"
+done
+
+echo "La boîte revenue, l'écran n'est plus tenu éveillé"
+attends 10 inactif_depuis_plus_de 2500 || echec "l'inactivité reste sous 2,5 s hors du diaporama"
+echo "  inactivité du serveur X : $(inactivite) ms"
+arrete_service
+quitte
+echo "Tout va bien."
