@@ -330,6 +330,8 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << "attendu-webp.png";
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << "attendu-jpg.png";
     QTest::newRow("bitmap nommé .png") << Fixture("bmp-deguise.png") << "attendu-png.png";
+    QTest::newRow("PNG à gAMA de 1/2,2 et cHRM de sRGB : pixels tels quels")
+        << Fixture("gamma-srgb.png") << "couleurs-srgb.png";
     QTest::newRow("profil de couleurs illisible : pixels tels quels")
         << Fixture("profil-illisible.jpg") << "attendu-profil-illisible.png";
 }
