@@ -6,6 +6,7 @@
 #include "outils/images.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
+#include "platform/hasard.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -62,6 +63,44 @@ private:
     TLibGr &libgr;
 };
 
+// Refait chaque pas de dévoilement de la façon la plus simple, pixel à pixel, sur une image
+// à lui, et compare l'image d'affichage à la sienne à chaque point de rythme et à chaque
+// rafraîchissement : les copies de la fenêtre peuvent s'y prendre autrement, pas montrer
+// autre chose.
+class TEcransDeReference : public TEnregistreur
+{
+public:
+    explicit TEcransDeReference(TLibGr &libgr) : libgr(libgr) {}
+    void Preparation(const QRect &) override { reference = libgr.Visu->Image.copy(); }
+    void Devoilement(const TRect &r) override
+    {
+        const QImage &photo = *libgr.Photo;
+        for (int y = qMax(r.Haut, 0); y < r.Bas; ++y)
+            for (int x = qMax(r.Gauche, 0); x < r.Droite; ++x)
+                if (reference.rect().contains(x, y) && photo.rect().contains(x, y))
+                    reference.setPixel(x, y, photo.pixel(x, y));
+    }
+    void Rythme() override { Compare(QStringLiteral("point de rythme")); }
+    void Rafraichissement() override { Compare(QStringLiteral("rafraîchissement")); }
+
+    int Comparaisons = 0;
+    QString Ecart; // le premier, vide s'il n'y en a eu aucun
+
+private:
+    void Compare(const QString &quand)
+    {
+        ++Comparaisons;
+        if (!Ecart.isEmpty())
+            return;
+        if (const auto point = PremierEcart(libgr.Visu->Image, reference))
+            Ecart = QStringLiteral("%1 n° %2 : ").arg(quand).arg(Comparaisons) +
+                    QString::fromUtf8(DecritEcart(libgr.Visu->Image, reference, *point));
+    }
+
+    TLibGr &libgr;
+    QImage reference;
+};
+
 } // namespace
 
 class TstLibGr : public QObject
@@ -88,6 +127,8 @@ private slots:
     void touches();
     void boutons_data();
     void boutons();
+    void ecranApresChaqueRafraichissement_data();
+    void ecranApresChaqueRafraichissement();
     void chargeFichierAbsent();
     void chargeBitmap();
     void chargePhotoTransparente();
@@ -390,6 +431,45 @@ void TstLibGr::boutons()
     QVERIFY(!libgr.Arret);
     QTest::mouseRelease(libgr.Visu, bouton, Qt::ShiftModifier, position);
     QVERIFY(libgr.Arret);
+}
+
+void TstLibGr::ecranApresChaqueRafraichissement_data()
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<int>("vitesse");
+    for (int effet = 1; effet <= 26; ++effet)
+        for (int vitesse : {1, 3, 10}) {
+            QTest::addRow("%d, 23 × 17, vitesse %d", effet, vitesse)
+                << effet << QSize(23, 17) << vitesse;
+            QTest::addRow("%d, 6 × 5, vitesse %d", effet, vitesse)
+                << effet << QSize(6, 5) << vitesse;
+        }
+    for (int effet = 1; effet <= 26; ++effet) {
+        QTest::addRow("%d, plus haute que l'écran", effet) << effet << QSize(13, 500) << 2;
+        QTest::addRow("%d, plus large que l'écran", effet) << effet << QSize(700, 9) << 2;
+    }
+}
+
+// À chaque rafraîchissement, l'image d'affichage est celle que donnent les pas de
+// dévoilement de l'effet, faits un à un.
+void TstLibGr::ecranApresChaqueRafraichissement()
+{
+    QFETCH(int, effet);
+    QFETCH(QSize, photo);
+    QFETCH(int, vitesse);
+    Plateforme::FixeHeure(QTime(10, 11, 12, 130));
+    const QImage mire = Mire(photo.width(), photo.height());
+    TLibGr libgr;
+    TEcransDeReference ecrans(libgr);
+    libgr.Enregistre(&ecrans);
+    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Vitesse = static_cast<quint8>(vitesse);
+    libgr.JoueEffet(effet);
+    Plateforme::FixeHeure(std::nullopt);
+    QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
+    QVERIFY(ecrans.Comparaisons > 0);
+    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(libgr.Visu->Image.rect()));
 }
 
 void TstLibGr::chargeFichierAbsent()
