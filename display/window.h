@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/copies.h"
 #include "display/enregistreur.h"
 #include "display/visu.h"
 
@@ -51,6 +52,10 @@ public:
     // Les essais et l'outil de trace y branchent leur enregistreur (nul : aucun).
     void Enregistre(TEnregistreur *enregistreur) { this->enregistreur = enregistreur; }
 
+    // L'image d'affichage avec tout ce que l'effet a dévoilé jusque-là : une colonne n'y est
+    // copiée qu'au moment de la montrer (peinture, rafraîchissement, ou cette demande).
+    const QImage &ImageAJour();
+
     void EffetDirect();
     // Balayages par lignes et colonnes
     void EffetHautBas();
@@ -82,6 +87,7 @@ public:
     void EffetPavesAleatoires();
 
 protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
 
@@ -91,8 +97,11 @@ private:
     void PointDeRythme();         // Temporise, puis peint ce qui a changé
     void Rafraichit();            // peint ce qui a changé, sans attendre
 
-    void Ligne(int r) { Devoile({0, r, W(), r + 1}); }
-    void Colonne(int c) { Devoile({c, 0, c + 1, H()}); }
+    // Une boîte qui contient celle du pas d'avant : seul le tour gagné est copié.
+    void DevoileBoite(const TRect &r);
+    void Ligne(int r);
+    void Colonne(int c);
+    void Note(const TRect &r);
     // Point de rythme quand le numéro de rythme est un multiple de Vitesse.
     void Rythme(int numero)
     {
@@ -117,4 +126,5 @@ private:
 
     std::unique_ptr<Ui::LibGr> ui;
     TEnregistreur *enregistreur = nullptr;
+    TCopies copies;
 };

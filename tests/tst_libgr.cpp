@@ -64,13 +64,17 @@ private:
 };
 
 // Refait chaque pas de dévoilement de la façon la plus simple, pixel à pixel, sur une image
-// à lui, et compare l'image d'affichage à la sienne à chaque point de rythme et à chaque
-// rafraîchissement : les copies de la fenêtre peuvent s'y prendre autrement, pas montrer
-// autre chose.
+// à lui, et compare à la sienne ce que la fenêtre montrerait : les copies de la fenêtre
+// peuvent s'y prendre autrement, pas montrer autre chose. Un point de rythme sur tant (les
+// copies en attente s'y rassemblent entre deux), il regarde l'image à jour, ou fait peindre
+// la fenêtre et en regarde l'écran ; à chaque rafraîchissement, l'image d'affichage.
 class TEcransDeReference : public TEnregistreur
 {
 public:
-    explicit TEcransDeReference(TLibGr &libgr) : libgr(libgr) {}
+    TEcransDeReference(TLibGr &libgr, int tousLes, bool peinture)
+        : libgr(libgr), tousLes(tousLes), peinture(peinture)
+    {
+    }
     void Preparation(const QRect &) override { reference = libgr.Visu->Image.copy(); }
     void Devoilement(const TRect &r) override
     {
@@ -80,24 +84,41 @@ public:
                 if (reference.rect().contains(x, y) && photo.rect().contains(x, y))
                     reference.setPixel(x, y, photo.pixel(x, y));
     }
-    void Rythme() override { Compare(QStringLiteral("point de rythme")); }
-    void Rafraichissement() override { Compare(QStringLiteral("rafraîchissement")); }
+    void Rythme() override
+    {
+        if (++rythmes % tousLes != 0)
+            return;
+        if (!peinture) {
+            Compare(libgr.ImageAJour(), QStringLiteral("point de rythme"));
+            return;
+        }
+        libgr.Visu->repaint();
+        Compare(libgr.screen()->grabWindow(libgr.winId()).toImage(),
+                QStringLiteral("peinture au point de rythme"));
+    }
+    void Rafraichissement() override
+    {
+        Compare(libgr.Visu->Image, QStringLiteral("rafraîchissement"));
+    }
 
     int Comparaisons = 0;
     QString Ecart; // le premier, vide s'il n'y en a eu aucun
 
 private:
-    void Compare(const QString &quand)
+    void Compare(const QImage &vue, const QString &quand)
     {
         ++Comparaisons;
         if (!Ecart.isEmpty())
             return;
-        if (const auto point = PremierEcart(libgr.Visu->Image, reference))
-            Ecart = QStringLiteral("%1 n° %2 : ").arg(quand).arg(Comparaisons) +
-                    QString::fromUtf8(DecritEcart(libgr.Visu->Image, reference, *point));
+        if (const auto point = PremierEcart(vue, reference))
+            Ecart = QStringLiteral("%1 n° %2 : ").arg(quand).arg(rythmes) +
+                    QString::fromUtf8(DecritEcart(vue, reference, *point));
     }
 
     TLibGr &libgr;
+    const int tousLes;
+    const bool peinture;
+    int rythmes = 0;
     QImage reference;
 };
 
@@ -438,30 +459,38 @@ void TstLibGr::ecranApresChaqueRafraichissement_data()
     QTest::addColumn<int>("effet");
     QTest::addColumn<QSize>("photo");
     QTest::addColumn<int>("vitesse");
-    for (int effet = 1; effet <= 26; ++effet)
+    QTest::addColumn<int>("tousLes"); // un point de rythme regardé sur tant
+    QTest::addColumn<bool>("peinture");
+    for (int effet = 1; effet <= 26; ++effet) {
         for (int vitesse : {1, 3, 10}) {
             QTest::addRow("%d, 23 × 17, vitesse %d", effet, vitesse)
-                << effet << QSize(23, 17) << vitesse;
+                << effet << QSize(23, 17) << vitesse << 1 << false;
             QTest::addRow("%d, 6 × 5, vitesse %d", effet, vitesse)
-                << effet << QSize(6, 5) << vitesse;
+                << effet << QSize(6, 5) << vitesse << 1 << false;
         }
-    for (int effet = 1; effet <= 26; ++effet) {
-        QTest::addRow("%d, plus haute que l'écran", effet) << effet << QSize(13, 500) << 2;
-        QTest::addRow("%d, plus large que l'écran", effet) << effet << QSize(700, 9) << 2;
+        QTest::addRow("%d, un point sur sept", effet) << effet << QSize(23, 17) << 1 << 7 << false;
+        QTest::addRow("%d, peinte un point sur cinq", effet)
+            << effet << QSize(23, 17) << 1 << 5 << true;
+        QTest::addRow("%d, plus haute que l'écran", effet)
+            << effet << QSize(13, 500) << 2 << 3 << false;
+        QTest::addRow("%d, plus large que l'écran", effet)
+            << effet << QSize(700, 9) << 2 << 3 << false;
     }
 }
 
-// À chaque rafraîchissement, l'image d'affichage est celle que donnent les pas de
-// dévoilement de l'effet, faits un à un.
+// À chaque rafraîchissement, et chaque fois qu'elle est montrée, l'image d'affichage est
+// celle que donnent les pas de dévoilement de l'effet, faits un à un.
 void TstLibGr::ecranApresChaqueRafraichissement()
 {
     QFETCH(int, effet);
     QFETCH(QSize, photo);
     QFETCH(int, vitesse);
+    QFETCH(int, tousLes);
+    QFETCH(bool, peinture);
     Plateforme::FixeHeure(QTime(10, 11, 12, 130));
     const QImage mire = Mire(photo.width(), photo.height());
     TLibGr libgr;
-    TEcransDeReference ecrans(libgr);
+    TEcransDeReference ecrans(libgr, tousLes, peinture);
     libgr.Enregistre(&ecrans);
     libgr.Photo = std::make_unique<QImage>(mire);
     libgr.Vitesse = static_cast<quint8>(vitesse);
