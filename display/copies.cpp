@@ -25,6 +25,7 @@ void TCopies::Verifie(const QImage &photo, const QImage &image)
     lignesFaites.assign(static_cast<size_t>(image.height()), false);
     colonnesFaites.assign(static_cast<size_t>(image.width()), false);
     colonnes.clear();
+    rectangles.clear();
     boite = boiteCopiee = QRect();
 }
 
@@ -52,7 +53,9 @@ QRect TCopies::Copie(const QImage &photo, QImage &image, const QRect &zone)
 QRect TCopies::Rectangle(const QImage &photo, QImage &image, const TRect &r)
 {
     Verifie(photo, image);
-    const QRect z = Copie(photo, image, Zone(r));
+    const QRect z = Zone(r).intersected(Domaine(photo, image));
+    if (!z.isEmpty())
+        rectangles.push_back(z);
     Retient(photo, image);
     return z;
 }
@@ -93,6 +96,7 @@ void TCopies::Vide(const QImage &photo, QImage &image)
 {
     Verifie(photo, image);
     VideColonnes(photo, image);
+    VideRectangles(photo, image);
     VideBoite(photo, image);
     Retient(photo, image);
 }
@@ -116,6 +120,38 @@ void TCopies::VideColonnes(const QImage &photo, QImage &image)
             c[x] = s[x];
     }
     colonnes.clear();
+}
+
+// Ligne à ligne, les morceaux des rectangles qui la couvrent, réunis : chaque pixel une fois.
+void TCopies::VideRectangles(const QImage &photo, QImage &image)
+{
+    if (rectangles.empty())
+        return;
+    int haut = rectangles.front().top(), bas = rectangles.front().bottom();
+    for (const QRect &r : rectangles) {
+        haut = qMin(haut, r.top());
+        bas = qMax(bas, r.bottom());
+    }
+    const qsizetype pasSource = photo.bytesPerLine(), pasCible = image.bytesPerLine();
+    const uchar *source = photo.constBits() + haut * pasSource;
+    uchar *cible = image.bits() + haut * pasCible;
+    for (int y = haut; y <= bas; ++y, source += pasSource, cible += pasCible) {
+        if (lignesFaites[static_cast<size_t>(y)])
+            continue;
+        morceaux.clear();
+        for (const QRect &r : rectangles)
+            if (r.top() <= y && y <= r.bottom())
+                morceaux.emplace_back(r.left(), r.right() + 1);
+        std::sort(morceaux.begin(), morceaux.end());
+        for (size_t i = 0; i < morceaux.size();) {
+            const int de = morceaux[i].first;
+            int jusqua = morceaux[i].second;
+            while (++i < morceaux.size() && morceaux[i].first <= jusqua)
+                jusqua = qMax(jusqua, morceaux[i].second);
+            std::memcpy(cible + de * 4, source + de * 4, static_cast<size_t>(jusqua - de) * 4);
+        }
+    }
+    rectangles.clear();
 }
 
 void TCopies::VideBoite(const QImage &photo, QImage &image)

@@ -7,9 +7,10 @@
 #include <vector>
 
 // Les copies de la photo sur l'image d'affichage, pour ce que dévoilent les effets, sans
-// recopier ce qui est déjà montré. Une ligne ou un rectangle part tout de suite. Une colonne,
-// ou ce qu'une boîte gagne en grandissant, attend que l'image soit montrée (Vide) pour partir
-// avec le reste, ligne à ligne : une colonne seule toucherait une ligne de mémoire par pixel.
+// recopier ce qui est déjà montré. Une ligne part tout de suite. Une colonne, un rectangle ou
+// ce qu'une boîte gagne en grandissant attendent que l'image soit montrée (Vide) pour partir
+// avec le reste, ligne à ligne : une colonne seule toucherait une ligne de mémoire par pixel,
+// et des pavés qui se chevauchent recopieraient les mêmes pixels.
 // Photo et image d'affichage sont de QImage::Format_RGB32 ; rien n'est copié hors de l'une
 // ou de l'autre. Toute autre retouche de l'image (l'effacement d'avant un effet) fait tout
 // oublier.
@@ -31,10 +32,13 @@ private:
     void Retient(const QImage &photo, const QImage &image);
     QRect Copie(const QImage &photo, QImage &image, const QRect &zone);
     void VideColonnes(const QImage &photo, QImage &image);
+    void VideRectangles(const QImage &photo, QImage &image);
     void VideBoite(const QImage &photo, QImage &image);
 
     qint64 clePhoto = 0, cleImage = 0; // ce que l'on sait vaut pour ces contenus-là
     std::vector<bool> lignesFaites, colonnesFaites;
-    std::vector<int> colonnes; // en attente
-    QRect boite, boiteCopiee;  // la boîte dévoilée, et ce qui en est déjà copié
+    std::vector<int> colonnes;                 // en attente
+    std::vector<QRect> rectangles;             // en attente
+    std::vector<std::pair<int, int>> morceaux; // d'une ligne : de, jusqu'à (exclu)
+    QRect boite, boiteCopiee; // la boîte dévoilée, et ce qui en est déjà copié
 };
