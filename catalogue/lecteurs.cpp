@@ -28,8 +28,10 @@ qsizetype LimiteDescripteurs()
     return static_cast<qsizetype>(std::min<rlim_t>(limite.rlim_cur, 1 << 20));
 }
 
-// Les lectures attendent surtout le noyau ou le disque : deux fils par processeur permis,
-// seize au plus ; aucun sur un seul processeur, où ils ne feraient que se relayer.
+// Les lectures attendent surtout le noyau ou le disque (un partage réseau, un disque froid) :
+// deux fils par processeur permis, huit au moins, seize au plus ; sur deux processeurs, huit
+// ne coûtent rien de plus que quatre quand tout est en cache. Aucun sur un seul processeur,
+// où ils ne feraient que se relayer.
 int LecteursSelonMachine()
 {
     cpu_set_t permis;
@@ -38,7 +40,7 @@ int LecteursSelonMachine()
     const int processeurs = CPU_COUNT(&permis);
     if (processeurs <= 1)
         return 0;
-    return std::min(2 * processeurs, 16);
+    return std::clamp(2 * processeurs, 8, 16);
 }
 
 int NbLecteurs(int demande)
