@@ -206,7 +206,7 @@ void TLecteurs::Lis(TDossierLu &d, TLectureDossier &lecture)
         d.Entrees.clear();
         d.SousDossiers.clear();
     }
-    if (!d.Parent)
+    if (!d.Parent || fd < 0)
         return; // la racine garde le sien jusqu'au bout
     if (!d.SousDossiers.empty() && ++tenus <= tenusMax) {
         d.fd = fd;

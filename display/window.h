@@ -52,8 +52,9 @@ public:
     // Les essais et l'outil de trace y branchent leur enregistreur (nul : aucun).
     void Enregistre(TEnregistreur *enregistreur) { this->enregistreur = enregistreur; }
 
-    // L'image d'affichage avec tout ce que l'effet a dévoilé jusque-là : une colonne n'y est
-    // copiée qu'au moment de la montrer (peinture, rafraîchissement, ou cette demande).
+    // L'image d'affichage avec tout ce que l'effet a dévoilé jusque-là : colonnes, rectangles
+    // et tour gagné par une boîte n'y sont copiés qu'au moment de la montrer (peinture,
+    // rafraîchissement, ou cette demande).
     const QImage &ImageAJour();
 
     void EffetDirect();
