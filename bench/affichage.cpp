@@ -2,7 +2,6 @@
 // rythme après chaque ligne (sans puis avec l'attente de machine rapide), la peinture
 // d'une région et le chargement d'un grand bitmap. Un banc, pas un essai : il imprime
 // ses chiffres et dit si les objectifs sont tenus.
-#include "bitmap/decodeur.h"
 #include "display/window.h"
 #include "echantillons/journal.h"
 #include "echantillons/mire.h"
@@ -18,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -283,12 +284,48 @@ double Pointe(const QString &chemin)
     return processus.readAllStandardOutput().trimmed().toDouble() / 1024;
 }
 
-void ChargeUn(TLibGr &libgr, const QString &chemin, const char *nom)
+// Lire les octets du fichier dans un tampon aligné, gardé d'une passe à l'autre.
+double LectureAlignee(const QString &chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return 0;
+    const auto taille = static_cast<size_t>(fichier.size());
+    const auto tampon = std::unique_ptr<char, decltype(&std::free)>(
+        static_cast<char *>(std::aligned_alloc(4096, (taille + 4095) / 4096 * 4096)), &std::free);
+    return Mediane(7, [&] {
+        fichier.seek(0);
+        for (size_t lus = 0; lus < taille;) {
+            const qint64 n = fichier.read(tampon.get() + lus, static_cast<qint64>(taille - lus));
+            if (n <= 0)
+                break;
+            lus += static_cast<size_t>(n);
+        }
+    });
+}
+
+// Remplir une image neuve : une mémoire que le noyau fournit à la demande, en pages de 2 Mio.
+double ImageNeuve(int largeur, int hauteur)
+{
+    constexpr size_t Page = 2 * 1024 * 1024;
+    const size_t octets = (size_t(largeur) * size_t(hauteur) * 4 + Page - 1) / Page * Page;
+    return Mediane(7, [&] {
+        void *memoire = std::aligned_alloc(Page, octets);
+        madvise(memoire, octets, MADV_HUGEPAGE);
+        QImage(static_cast<uchar *>(memoire), largeur, hauteur, largeur * 4, QImage::Format_RGB32)
+            .fill(0);
+        std::free(memoire);
+    });
+}
+
+void ChargeUn(TLibGr &libgr, const QString &chemin, const char *nom, double plancherImage,
+              bool vingtQuatre = false)
 {
     const double charge = Mediane(7, [&] {
         libgr.Charge(LitImage(QFile::encodeName(chemin)));
         libgr.Libere();
     });
+    const double plancher = LectureAlignee(chemin) + plancherImage;
     qint64 taille = 0;
     const double lecture = Mediane(7, [&] {
         QFile fichier(chemin);
@@ -298,10 +335,16 @@ void ChargeUn(TLibGr &libgr, const QString &chemin, const char *nom)
     const double image = 4000.0 * 3000 * 4 / (1024 * 1024);
     const double pointe = Pointe(chemin);
     std::printf("  %s (%.1f Mo)\n", nom, taille / 1e6);
+    // Le plancher n'est un but que pour le 24 bits : les autres remplissent une image bien
+    // plus grande que leur fichier.
+    QByteArray but;
+    if (vingtQuatre)
+        but = charge / plancher <= 1.3 ? " (objectif ≤ 1,3 : tenu)" : " (objectif ≤ 1,3 : MANQUÉ)";
     Ligne("  Charge", charge * 1e3,
-          Texte("%.2f fois la lecture", charge / lecture) + (charge / lecture <= 1.5
-                                                                 ? " (objectif ≤ 1,5 : tenu)"
-                                                                 : " (objectif ≤ 1,5 : MANQUÉ)"));
+          Texte("%.2f fois le plancher", charge / plancher) + but +
+              Texte(" ; %.2f fois la lecture", charge / lecture) +
+              (charge / lecture <= 1.5 ? " (≤ 1,5 : tenu)" : " (≤ 1,5 : MANQUÉ)"));
+    Ligne("  plancher : lecture en tampon aligné + image neuve", plancher * 1e3);
     Ligne("  QFile::readAll du même fichier", lecture * 1e3);
     std::printf("    pointe de mémoire du chargement : %.1f Mio, image %.1f Mio + %.1f Mio "
                 "(objectif ≤ 16 : %s)\n",
@@ -324,11 +367,11 @@ void Chargement(TLibGr &libgr)
     }
     fichier.close();
     // Le plancher de tout chargement : écrire une fois chaque pixel d'une image neuve.
-    const double plancher = Mediane(7, [] { Bitmap::ImageVierge(4000, 3000).fill(0); });
+    const double plancher = ImageNeuve(4000, 3000);
     Ligne("plancher : remplir une image neuve de 4000 × 3000", plancher * 1e3);
-    ChargeUn(libgr, vraies, "24 bits");
-    ChargeUn(libgr, palette, "8 bits à palette");
-    ChargeUn(libgr, rle, "RLE8");
+    ChargeUn(libgr, vraies, "24 bits", plancher, true);
+    ChargeUn(libgr, palette, "8 bits à palette", plancher);
+    ChargeUn(libgr, rle, "RLE8", plancher);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #!/bin/bash
 # Banc du parcours : « pivorelle --list » face à « find -iname '*.bmp' » sur un
 # arbre d'environ 100 000 entrées (2 000 dossiers sur 6 niveaux au plus, 5 000
-# bitmaps en casses mêlées, le reste d'autres fichiers), cache chaud.
+# bitmaps en casses mêlées, le reste d'autres fichiers), cache chaud ; puis sur un seul
+# processeur face au plancher (un fil, openat et getdents64), et avec 1 ms d'attente par
+# lecture de dossier, comme sur un partage réseau (une bibliothèque chargée par LD_PRELOAD).
 # Utilisation : bench/parcours.sh [PROGRAMME] [RÉPÉTITIONS]
+# PARCOURS_AVANT=PROGRAMME ajoute un autre programme (une version précédente) aux mesures.
 # hyperfine mesure s'il est là (apt-get install hyperfine) ; sinon, ou avec
 # PARCOURS_BOUCLE=1, une simple boucle chronométrée.
 set -euo pipefail
@@ -11,6 +14,10 @@ programme=${1:-${PIVORELLE:-build/pivorelle}}
 repetitions=${2:-20}
 [[ -x $programme ]] || { echo "programme introuvable : $programme" >&2; exit 2; }
 programme=$(realpath "$programme")
+bancs=$(dirname "$programme")/bench
+plancher=${PARCOURS_PLANCHER:-$bancs/bench-plancher-parcours}
+lenteur=${PARCOURS_LENTEUR:-$bancs/libbench-lenteur.so}
+avant=${PARCOURS_AVANT:+$(realpath "$PARCOURS_AVANT")}
 
 arbre=$(mktemp -d "${TMPDIR:-/tmp}/parcours-XXXXXX")
 trap 'rm -rf "$arbre"' EXIT
@@ -45,36 +52,94 @@ diff <("$programme" --list "$arbre" | sort) <(find "$arbre" -iname '*.bmp' | sor
     { echo "pivorelle et find ne trouvent pas les mêmes images" >&2; exit 1; }
 compte=$("$programme" --list "$arbre" | wc -l)
 echo "images trouvées : $compte par l'un comme par l'autre"
-
-liste=("$programme" --list "$arbre")
-trouve=(find "$arbre" -iname '*.bmp')
+if [[ -x $plancher ]]; then
+    diff <("$programme" --list "$arbre" | sort) <("$plancher" "$arbre" | sort) > /dev/null ||
+        { echo "pivorelle et le plancher ne trouvent pas les mêmes images" >&2; exit 1; }
+fi
+if [[ -n $avant ]]; then
+    cmp -s <("$programme" --list "$arbre") <("$avant" --list "$arbre") ||
+        { echo "pivorelle ne donne pas la liste d'avant, dans le même ordre" >&2; exit 1; }
+    echo "la même liste que le programme d'avant, dans le même ordre"
+fi
 
 # Durée moyenne en secondes d'une commande, sortie jetée.
 moyenne_boucle() {
-    local debut fin
+    local debut fin n=$1
+    shift
     "$@" > /dev/null
     debut=$(date +%s.%N)
-    for ((i = 0; i < repetitions; i++)); do "$@" > /dev/null; done
+    for ((i = 0; i < n; i++)); do "$@" > /dev/null; done
     fin=$(date +%s.%N)
-    awk -v d="$debut" -v f="$fin" -v n="$repetitions" 'BEGIN { print (f - d) / n }'
+    awk -v d="$debut" -v f="$fin" -v n="$n" 'BEGIN { print (f - d) / n }'
 }
 
-if [[ -z ${PARCOURS_BOUCLE:-} ]] && command -v hyperfine > /dev/null; then
-    json=$(mktemp)
-    hyperfine -N --warmup 3 --runs "$repetitions" --export-json "$json" \
-        -n pivorelle "${liste[*]@Q}" -n find "${trouve[*]@Q}" > /dev/null
-    read -r t_pivorelle t_find < <(python3 -c '
-import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print(r["pivorelle"], r["find"])' "$json")
-    rm -f "$json"
-else
-    t_pivorelle=$(moyenne_boucle "${liste[@]}")
-    t_find=$(moyenne_boucle "${trouve[@]}")
+moyenne() {
+    local n=$1
+    shift
+    if [[ -z ${PARCOURS_BOUCLE:-} ]] && command -v hyperfine > /dev/null; then
+        local json
+        json=$(mktemp)
+        hyperfine -N --warmup 2 --runs "$n" --export-json "$json" "${*@Q}" > /dev/null
+        python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["results"][0]["mean"])' \
+            "$json"
+        rm -f "$json"
+    else
+        moyenne_boucle "$n" "$@"
+    fi
+}
+
+ligne() { awk -v t="$2" -v nom="$1" 'BEGIN { printf "%-46s %8.1f ms\n", nom, t * 1000 }'; }
+rapport() {
+    awk -v a="$2" -v b="$3" -v nom="$1" -v but="$4" 'BEGIN {
+        r = a / b; printf "%-46s %8.2f   (objectif %s %s : %s)\n", nom, r, but < 2 ? "≤" : "≥", but,
+        (but < 2 ? r <= but : r >= but) ? "tenu" : "manqué" }'
+}
+
+echo
+echo "1. Cache chaud, tous les processeurs"
+t_pivorelle=$(moyenne "$repetitions" "$programme" --list "$arbre")
+t_find=$(moyenne "$repetitions" find "$arbre" -iname '*.bmp')
+ligne "pivorelle --list" "$t_pivorelle"
+ligne "find -iname" "$t_find"
+rapport "rapport pivorelle / find" "$t_pivorelle" "$t_find" 0.35
+if [[ -n $avant ]]; then
+    t_avant=$(moyenne "$repetitions" "$avant" --list "$arbre")
+    ligne "avant : pivorelle --list" "$t_avant"
+    awk -v a="$t_avant" -v b="$t_find" 'BEGIN { printf "%-46s %8.2f\n", "avant : rapport à find", a / b }'
 fi
 
-awk -v p="$t_pivorelle" -v f="$t_find" 'BEGIN {
-    printf "pivorelle --list : %.1f ms\n", p * 1000
-    printf "find -iname      : %.1f ms\n", f * 1000
-    printf "rapport pivorelle / find : %.2f\n", p / f
-}'
+if [[ -x $plancher ]] && command -v taskset > /dev/null; then
+    echo
+    echo "2. Un seul processeur (taskset -c 0), face au plancher"
+    vide=$(mktemp -d)
+    t_un=$(moyenne "$repetitions" taskset -c 0 "$programme" --list "$arbre")
+    t_plancher=$(moyenne "$repetitions" taskset -c 0 "$plancher" "$arbre")
+    t_demarrage=$(moyenne "$repetitions" taskset -c 0 "$programme" --list "$vide")
+    t_rien=$(moyenne "$repetitions" taskset -c 0 "$plancher" "$vide")
+    rmdir "$vide"
+    ligne "pivorelle --list" "$t_un"
+    ligne "plancher (un fil, openat + getdents64)" "$t_plancher"
+    rapport "rapport pivorelle / plancher" "$t_un" "$t_plancher" 1.0
+    ligne "pivorelle --list d'un dossier vide" "$t_demarrage"
+    ligne "plancher d'un dossier vide" "$t_rien"
+    awk -v a="$t_un" -v b="$t_plancher" -v c="$t_demarrage" -v d="$t_rien" 'BEGIN {
+        printf "%-46s %8.2f\n", "le même, démarrages ôtés", (a - c) / (b - d) }'
+    if [[ -n $avant ]]; then
+        t_avant=$(moyenne "$repetitions" taskset -c 0 "$avant" --list "$arbre")
+        ligne "avant : pivorelle --list" "$t_avant"
+        awk -v a="$t_avant" -v b="$t_plancher" 'BEGIN { printf "%-46s %8.2f\n", "avant : rapport au plancher", a / b }'
+    fi
+fi
+
+if [[ -f $lenteur ]]; then
+    echo
+    echo "3. Une lecture de dossier attend 1 ms (LD_PRELOAD=$(basename "$lenteur"))"
+    lents=3
+    t_lent=$(LD_PRELOAD=$lenteur moyenne_boucle "$lents" "$programme" --list "$arbre")
+    ligne "pivorelle --list" "$t_lent"
+    if [[ -n $avant ]]; then
+        t_avant=$(LD_PRELOAD=$lenteur moyenne_boucle "$lents" "$avant" --list "$arbre")
+        ligne "avant : pivorelle --list" "$t_avant"
+        rapport "avant / après" "$t_avant" "$t_lent" 6
+    fi
+fi

@@ -1,4 +1,5 @@
 #include "pixels.h"
+#include "vingt4.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -36,12 +37,6 @@ void Indices(const uchar *p, QRgb *q, qint64 largeur, int bits, const QRgb *pale
         const int rang = static_cast<int>(x % parOctet);
         q[x] = palette[(p[x / parOctet] >> (8 - bits * (rang + 1))) & masque];
     }
-}
-
-void Vingt4(const uchar *p, QRgb *q, qint64 largeur)
-{
-    for (qint64 x = 0; x < largeur; ++x, p += 3)
-        q[x] = 0xFF000000u | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
 }
 
 // Une ligne convertie d'un seul passage, selon la profondeur. Avec l'alpha, un pixel de

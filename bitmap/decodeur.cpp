@@ -3,26 +3,94 @@
 #include "bitmap/pixels.h"
 
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <sys/mman.h>
+#include <utility>
 
 namespace Bitmap {
+
+namespace {
+
+constexpr size_t Page = 2 * 1024 * 1024;
+
+// Le tampon de la dernière grande image rendue, gardé pour la suivante de même taille : un
+// tampon neuf coûte la mise à zéro de toutes ses pages par le noyau. Rendu seulement quand
+// plus aucune image ne s'en sert, pris par une seule : jamais deux images sur un tampon.
+// Les images se font et se défont sur plusieurs fils, d'où le verrou.
+class TReserve
+{
+public:
+    void *Prends(size_t octets)
+    {
+        const std::lock_guard garde(verrou);
+        if (!memoire || taille != octets)
+            return nullptr;
+        return std::exchange(memoire, nullptr);
+    }
+
+    void Rends(void *tampon, size_t octets)
+    {
+        void *ancien = nullptr;
+        {
+            const std::lock_guard garde(verrou);
+            ancien = std::exchange(memoire, tampon);
+            taille = octets;
+        }
+        std::free(ancien);
+    }
+
+private:
+    std::mutex verrou;
+    void *memoire = nullptr;
+    size_t taille = 0;
+};
+
+// Jamais détruite : une image peut finir après elle, à la sortie du programme.
+TReserve &Reserve()
+{
+    static TReserve *const reserve = new TReserve;
+    return *reserve;
+}
+
+struct TTampon
+{
+    void *Memoire;
+    size_t Octets;
+};
+
+void Libere(void *info)
+{
+    const std::unique_ptr<TTampon> tampon(static_cast<TTampon *>(info));
+    Reserve().Rends(tampon->Memoire, tampon->Octets);
+}
+
+} // namespace
 
 // Une grande image se loge en pages de 2 Mio : le noyau en fournit 512 fois moins que des
 // pages ordinaires, et c'était là l'essentiel du temps d'un chargement.
 QImage ImageVierge(int largeur, int hauteur, QImage::Format format)
 {
-    constexpr size_t Page = 2 * 1024 * 1024;
     const size_t octets = static_cast<size_t>(largeur) * static_cast<size_t>(hauteur) * 4;
     if (octets < 4 * Page)
         return QImage(largeur, hauteur, format);
     const size_t arrondi = (octets + Page - 1) / Page * Page;
-    void *memoire = std::aligned_alloc(Page, arrondi);
-    if (!memoire)
+    void *memoire = Reserve().Prends(arrondi);
+    if (!memoire) {
+        memoire = std::aligned_alloc(Page, arrondi);
+        if (!memoire)
+            return {};
+        madvise(memoire, arrondi, MADV_HUGEPAGE);
+    }
+    auto tampon = std::make_unique<TTampon>(TTampon{memoire, arrondi});
+    QImage image(static_cast<uchar *>(memoire), largeur, hauteur,
+                 static_cast<qsizetype>(largeur) * 4, format, Libere, tampon.get());
+    if (image.isNull()) {
+        std::free(memoire);
         return {};
-    madvise(memoire, arrondi, MADV_HUGEPAGE);
-    return QImage(
-        static_cast<uchar *>(memoire), largeur, hauteur, static_cast<qsizetype>(largeur) * 4,
-        format, [](void *p) { std::free(p); }, memoire);
+    }
+    tampon.release(); // désormais à l'image, rendu par Libere
+    return image;
 }
 
 namespace {

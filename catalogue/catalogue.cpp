@@ -2,7 +2,7 @@
 
 #include "platform/hasard.h"
 
-#include <cstring>
+#include <string_view>
 
 using namespace Plateforme;
 
@@ -39,17 +39,35 @@ QByteArray TCatalogue::DonneNom() const
     return e->Nom;
 }
 
-bool FinitParBmp(const QByteArray &nom)
+namespace {
+
+// La fin du nom, comparée sur place sans tenir compte de la casse (ASCII) ; fin est en
+// minuscules.
+bool FinitPar(const char *nom, qsizetype longueur, std::string_view fin)
 {
-    return nom.size() >= 3 && nom.right(3).compare("bmp", Qt::CaseInsensitive) == 0;
+    const auto n = static_cast<qsizetype>(fin.size());
+    if (longueur < n)
+        return false;
+    const char *p = nom + longueur - n;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c) != fin[static_cast<size_t>(i)])
+            return false;
+    }
+    return true;
 }
 
-bool FinitParPhoto(const QByteArray &nom)
+} // namespace
+
+bool FinitParBmp(const char *nom, qsizetype longueur)
 {
-    for (const char *fin : {".jpg", ".jpeg", ".png", ".gif", ".webp", ".tif", ".tiff"}) {
-        const qsizetype n = qsizetype(std::strlen(fin));
-        if (nom.size() >= n && nom.right(n).compare(fin, Qt::CaseInsensitive) == 0)
+    return FinitPar(nom, longueur, ".bmp");
+}
+
+bool FinitParPhoto(const char *nom, qsizetype longueur)
+{
+    for (std::string_view fin : {".jpg", ".jpeg", ".png", ".gif", ".webp", ".tif", ".tiff"})
+        if (FinitPar(nom, longueur, fin))
             return true;
-    }
     return false;
 }

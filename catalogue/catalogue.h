@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <deque>
+#include <functional>
 
 // Un maillon de la liste des images : chemin complet, voisins.
 struct TElement
@@ -30,26 +31,39 @@ public:
     // La liste ne doit pas être vide.
     QByteArray DonneNom() const;
 
-    // Parcourt l'arbre du dossier en profondeur, le dossier courant servant de curseur.
-    // Un dossier de départ introuvable donne le message et la demande de fin.
+    // Parcourt l'arbre du dossier en profondeur, dans l'ordre où le système liste chaque
+    // dossier : le contenu d'un sous-dossier prend la place de son entrée. Les dossiers sont
+    // lus par quelques fils à la fois, chacun depuis le descripteur de son parent. Le dossier
+    // courant devient celui de départ, puis son parent une fois le parcours fini. Un dossier
+    // de départ introuvable donne le message et la demande de fin.
     void Parcours(const QByteArray &dossier);
 
-    // Au-delà de cette profondeur l'arbre est coupé.
-    static constexpr int ProfondeurMax = 4096;
+    // Les fils qui lisent des dossiers en plus de celui qui parcourt ; négatif : selon les
+    // processeurs permis au programme.
+    int NbLecteurs = -1;
+
+    // Pour les essais : appelé avec le chemin de chaque sous-dossier juste avant son
+    // ouverture, depuis le fil qui va le lire.
+    std::function<void(const QByteArray &chemin)> AvantLecture;
 
     // La liste vidée, avant un nouveau parcours.
     void Vide();
 
 private:
-    void ParcoursNiveau(int profondeur);
-
     std::deque<TElement> maillons; // adresses stables, libérés avec le catalogue
-    QByteArray dossierCourant;     // le dossier courant tel que le système le donne
 };
 
-// Vrai si le nom se termine par « bmp », quelle que soit la casse.
-bool FinitParBmp(const QByteArray &nom);
+// Vrai si le nom se termine par « .bmp », quelle que soit la casse.
+bool FinitParBmp(const char *nom, qsizetype longueur);
+inline bool FinitParBmp(const QByteArray &nom)
+{
+    return FinitParBmp(nom.constData(), nom.size());
+}
 
 // Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .png, .gif,
 // .webp, .tif ou .tiff.
-bool FinitParPhoto(const QByteArray &nom);
+bool FinitParPhoto(const char *nom, qsizetype longueur);
+inline bool FinitParPhoto(const QByteArray &nom)
+{
+    return FinitParPhoto(nom.constData(), nom.size());
+}

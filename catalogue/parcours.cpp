@@ -1,12 +1,62 @@
 #include "catalogue.h"
 
+#include "catalogue/lecteurs.h"
 #include "platform/dossiers.h"
 #include "platform/erreurs.h"
 
 #include <QFile>
 #include <QString>
+#include <cstring>
+#include <fcntl.h>
 
 using namespace Plateforme;
+
+namespace {
+
+// Où en est le parcours dans un dossier : sa prochaine entrée, son prochain sous-dossier.
+struct TPosition
+{
+    TDossierLu *Dossier;
+    size_t Entree = 0;
+    size_t SousDossier = 0;
+    qsizetype Longueur = 0; // celle du chemin avant d'y entrer
+};
+
+// Le parcours en profondeur des dossiers lus, dans l'ordre de chaque liste : chaque image
+// ajoutée quand on l'atteint, chaque sous-dossier vu en entier à la place de son entrée.
+void Assemble(TCatalogue &catalogue, TLecteurs &lecteurs, QByteArray chemin)
+{
+    lecteurs.Attends(lecteurs.Racine());
+    std::vector<TPosition> pile{{&lecteurs.Racine()}};
+    while (!pile.empty()) {
+        TPosition &p = pile.back();
+        const std::string &entrees = p.Dossier->Entrees;
+        if (p.Entree >= entrees.size()) {
+            chemin.truncate(p.Longueur);
+            pile.pop_back();
+            if (!pile.empty()) // vu en entier : sa mémoire est rendue
+                pile.back().Dossier->SousDossiers[pile.back().SousDossier - 1].reset();
+            continue;
+        }
+        const char genre = entrees[p.Entree];
+        const char *nom = entrees.data() + p.Entree + 1;
+        const auto longueur = static_cast<qsizetype>(std::strlen(nom));
+        p.Entree += static_cast<size_t>(longueur) + 2;
+        if (genre == 'I') {
+            catalogue.AjoutElement(chemin, QByteArray::fromRawData(nom, longueur));
+            continue;
+        }
+        TDossierLu &sous = *p.Dossier->SousDossiers[p.SousDossier++];
+        const qsizetype avant = chemin.size();
+        lecteurs.Attends(sous);
+        if (!chemin.endsWith('/'))
+            chemin.append('/');
+        chemin.append(nom, longueur);
+        pile.push_back({&sous, 0, 0, avant});
+    }
+}
+
+} // namespace
 
 void TCatalogue::Parcours(const QByteArray &dossier)
 {
@@ -16,31 +66,14 @@ void TCatalogue::Parcours(const QByteArray &dossier)
         DemandeFin();
         return;
     }
-    dossierCourant = DossierCourant();
-    if (dossierCourant.isEmpty())
-        dossierCourant = dossier;
-    ParcoursNiveau(0);
-}
-
-void TCatalogue::ParcoursNiveau(int profondeur)
-{
-    // Le dossier est lu d'un trait puis refermé : un seul descripteur ouvert à la fois.
-    std::vector<EntreeListe> entrees;
-    ListeDossier(entrees);
-    for (const EntreeListe &e : entrees) {
-        if (FinitParBmp(e.Nom) || (TousFormats && FinitParPhoto(e.Nom)))
-            AjoutElement(dossierCourant, e.Nom);
-        if (e.Attributs != Repertoire || profondeur + 1 >= ProfondeurMax)
-            continue;
-        // Un sous-dossier où l'on ne peut entrer est passé, le parcours continue.
-        if (EntreSousDossier(e.Nom) != 0)
-            continue;
-        const qsizetype longueur = dossierCourant.size();
-        if (!dossierCourant.endsWith('/'))
-            dossierCourant.append('/');
-        dossierCourant.append(e.Nom);
-        ParcoursNiveau(profondeur + 1);
-        dossierCourant.truncate(longueur);
+    QByteArray chemin = DossierCourant();
+    if (chemin.isEmpty())
+        chemin = dossier;
+    // Un dossier où l'on entre sans pouvoir le lire ne donne rien.
+    if (const int racine = OuvreDossier(AT_FDCWD, "."); racine >= 0) {
+        TLecteurs lecteurs(racine, chemin, {TousFormats, NbLecteurs, AvantLecture});
+        Assemble(*this, lecteurs, chemin);
     }
+    // Comme toujours, le parcours finit un cran au-dessus du dossier de départ.
     ChangeDossierParent();
 }

@@ -106,7 +106,7 @@ void TLibGr::EffetBoiteOuvrante()
     TRect boite{W() / 2, H() / 2, W() / 2 + 1, H() / 2 + 1};
     int k = 0;
     do {
-        Devoile(boite);
+        DevoileBoite(boite);
         if (boite.Gauche > 0)
             --boite.Gauche;
         if (boite.Droite < W())
@@ -118,7 +118,7 @@ void TLibGr::EffetBoiteOuvrante()
         Rythme(++k);
     } while (boite.Gauche != 0 || boite.Haut != 0);
     // La dernière boîte manque encore la colonne de gauche ou la ligne du haut.
-    Devoile({0, 0, W(), H()});
+    DevoileBoite({0, 0, W(), H()});
     Rafraichit();
 }
 

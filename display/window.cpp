@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <cstring>
 
 #include "ui_libgr.h"
 
@@ -52,6 +51,7 @@ TLibGr::TLibGr(QWidget *parent)
     iTmProcPuissant->setTimerType(Qt::PreciseTimer);
     connect(iTmProcPuissant, &QTimer::timeout, this, &TLibGr::iTmProcPuissantTimer);
     connect(Visu, &TVisu::BoutonRelache, this, &TLibGr::VisuMouseUp);
+    Visu->installEventFilter(this);
 }
 
 TLibGr::~TLibGr() = default;
@@ -163,28 +163,61 @@ void TLibGr::JoueEffet(int n)
     Libere();
 }
 
-void TLibGr::Devoile(const TRect &r)
+void TLibGr::Note(const TRect &r)
 {
     if (enregistreur)
         enregistreur->Devoilement(r);
-    if (!Photo)
-        return;
+}
+
+void TLibGr::Devoile(const TRect &r)
+{
+    Note(r);
     // Une taille imposée peut dépasser la photo : on ne lit jamais hors d'elle.
-    const QRect zone = QRect(r.Gauche, r.Haut, r.Droite - r.Gauche, r.Bas - r.Haut)
-                           .intersected(Visu->Image.rect())
-                           .intersected(Photo->rect());
-    if (zone.isEmpty())
-        return;
-    const qsizetype octets = zone.width() * 4;
-    const qsizetype decalage = zone.left() * 4;
-    for (int y = zone.top(); y <= zone.bottom(); ++y)
-        std::memcpy(Visu->Image.scanLine(y) + decalage, Photo->constScanLine(y) + decalage,
-                    static_cast<size_t>(octets));
-    Visu->Marque(zone);
+    if (Photo)
+        Visu->Marque(copies.Rectangle(*Photo, Visu->Image, r));
+}
+
+void TLibGr::DevoileBoite(const TRect &r)
+{
+    Note(r);
+    if (Photo)
+        Visu->Marque(copies.Boite(*Photo, Visu->Image, r));
+}
+
+void TLibGr::Ligne(int r)
+{
+    Note({0, r, W(), r + 1});
+    if (Photo)
+        Visu->Marque(copies.Ligne(*Photo, Visu->Image, r));
+}
+
+void TLibGr::Colonne(int c)
+{
+    Note({c, 0, c + 1, H()});
+    if (Photo)
+        Visu->Marque(copies.Colonne(*Photo, Visu->Image, c));
+}
+
+const QImage &TLibGr::ImageAJour()
+{
+    if (Photo)
+        copies.Vide(*Photo, Visu->Image);
+    return Visu->Image;
+}
+
+// Juste avant toute peinture de l'image, d'où qu'elle vienne : ce qui attend y est copié.
+bool TLibGr::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (objet == Visu && evenement->type() == QEvent::Paint)
+        ImageAJour();
+    return QWidget::eventFilter(objet, evenement);
 }
 
 void TLibGr::PointDeRythme()
 {
+    // La machine rapide peint à chaque point : l'image y est complète dès l'attente.
+    if (ProcPuissant)
+        ImageAJour();
     Temporise();
     if (enregistreur)
         enregistreur->Rythme();
@@ -197,6 +230,7 @@ void TLibGr::PointDeRythme()
 
 void TLibGr::Rafraichit()
 {
+    ImageAJour();
     if (enregistreur)
         enregistreur->Rafraichissement();
     Visu->Rafraichit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/copies.h"
 #include "display/enregistreur.h"
 #include "display/visu.h"
 
@@ -53,6 +54,11 @@ public:
     // Les essais et l'outil de trace y branchent leur enregistreur (nul : aucun).
     void Enregistre(TEnregistreur *enregistreur) { this->enregistreur = enregistreur; }
 
+    // L'image d'affichage avec tout ce que l'effet a dévoilé jusque-là : colonnes, rectangles
+    // et tour gagné par une boîte n'y sont copiés qu'au moment de la montrer (peinture,
+    // rafraîchissement, ou cette demande).
+    const QImage &ImageAJour();
+
     void EffetDirect();
     // Balayages par lignes et colonnes
     void EffetHautBas();
@@ -90,6 +96,7 @@ signals:
     void ToucheDiaporama(int touche);
 
 protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
     void mouseReleaseEvent(QMouseEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
@@ -101,8 +108,11 @@ private:
     void Rafraichit();            // peint ce qui a changé, sans attendre
     void Place(QRect fenetre, const QRect &ecran);
 
-    void Ligne(int r) { Devoile({0, r, W(), r + 1}); }
-    void Colonne(int c) { Devoile({c, 0, c + 1, H()}); }
+    // Une boîte qui contient celle du pas d'avant : seul le tour gagné est copié.
+    void DevoileBoite(const TRect &r);
+    void Ligne(int r);
+    void Colonne(int c);
+    void Note(const TRect &r);
     // Point de rythme quand le numéro de rythme est un multiple de Vitesse.
     void Rythme(int numero)
     {
@@ -127,4 +137,5 @@ private:
 
     std::unique_ptr<Ui::LibGr> ui;
     TEnregistreur *enregistreur = nullptr;
+    TCopies copies;
 };

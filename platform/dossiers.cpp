@@ -3,51 +3,73 @@
 #include "erreurs.h"
 
 #include <QString>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#ifdef SYS_openat2
+#include <linux/openat2.h>
+#endif
 
 namespace Plateforme {
 namespace {
 
-bool Classe(const struct stat &etat, bool lien, quint8 &attributs)
+// Assez pour la plupart des dossiers en une lecture, la seconde ne faisant que dire la fin.
+constexpr qsizetype TailleTampon = 64 * 1024;
+
+GenreEntree GenreDuType(unsigned char type)
 {
-    if (S_ISREG(etat.st_mode)) {
-        attributs = 0;
-        return true;
+    switch (type) {
+    case DT_REG:
+        return GenreEntree::Fichier;
+    case DT_DIR:
+        return GenreEntree::Dossier;
+    case DT_LNK:
+        return GenreEntree::Lien;
+    case DT_UNKNOWN:
+        return GenreEntree::Inconnu;
+    default:
+        return GenreEntree::Autre;
     }
-    if (S_ISDIR(etat.st_mode)) {
-        // Un lien vers un dossier n'est pas parcouru : il pourrait boucler, et « .. »
-        // ne ramènerait pas d'où l'on vient.
-        attributs = lien ? Repertoire | LectureSeule : Repertoire;
-        return true;
-    }
-    return false; // périphériques, tubes, prises : jamais listés, jamais ouverts
 }
 
-// Attributs d'une entrée ; faux quand elle ne doit pas être listée.
-bool Attributs(DIR *dossier, const dirent *e, quint8 &attributs)
+// Où le noyau sait ouvrir sans traverser de lien (openat2), « chemin/. » fait d'une pierre
+// deux coups : trouver « . » demande le droit de traverser le dossier.
+std::atomic<bool> sansOpenat2 = false;
+
+int OuvreSansLien(int base, const char *chemin)
 {
-    if (e->d_type == DT_REG || e->d_type == DT_DIR) {
-        attributs = e->d_type == DT_DIR ? Repertoire : 0;
-        return true;
+#ifdef SYS_openat2
+    if (!sansOpenat2.load(std::memory_order_relaxed)) {
+        char point[PATH_MAX];
+        const size_t n = std::strlen(chemin);
+        if (n + 3 > sizeof point) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        std::memcpy(point, chemin, n);
+        std::memcpy(point + n, "/.", 3);
+        open_how comment{};
+        comment.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        comment.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long fd = syscall(SYS_openat2, base, point, &comment, sizeof comment);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG))
+            return static_cast<int>(fd);
+        sansOpenat2 = true; // noyau trop ancien, ou appel filtré
     }
-    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
-        return false;
-    struct stat etat;
-    const int fd = dirfd(dossier);
-    bool lien = e->d_type == DT_LNK;
-    if (!lien) {
-        if (fstatat(fd, e->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
-        lien = S_ISLNK(etat.st_mode);
+#endif
+    // Ailleurs : le dernier nom seul est gardé des liens, et la traversée se vérifie à part.
+    const int fd = openat(base, chemin, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+        close(fd);
+        return -1;
     }
-    if (lien && fstatat(fd, e->d_name, &etat, 0) != 0)
-        return false; // lien mort ou boucle de liens
-    return Classe(etat, lien, attributs);
+    return fd;
 }
 
 } // namespace
@@ -57,21 +79,6 @@ int ChangeDossier(const QByteArray &chemin)
     if (chemin.isEmpty())
         return 0;
     return chdir(chemin.constData()) == 0 ? 0 : errno;
-}
-
-int EntreSousDossier(const QByteArray &nom)
-{
-#ifdef O_PATH
-    constexpr int mode = O_PATH; // le droit de lire le dossier n'est pas nécessaire
-#else
-    constexpr int mode = O_RDONLY;
-#endif
-    const int fd = open(nom.constData(), mode | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int resultat = fchdir(fd) == 0 ? 0 : errno;
-    close(fd);
-    return resultat;
 }
 
 void ChangeDossierParent()
@@ -92,21 +99,66 @@ QByteArray DossierCourant()
     return tampon;
 }
 
-bool ListeDossier(std::vector<EntreeListe> &entrees)
+int OuvreDossier(int base, const char *chemin)
 {
-    entrees.clear();
-    DIR *dossier = opendir(".");
-    if (!dossier)
+    return OuvreSansLien(base, chemin);
+}
+
+void FermeDossier(int dossier)
+{
+    close(dossier);
+}
+
+GenreEntree Examine(int dossier, const char *nom)
+{
+    struct stat etat;
+    if (fstatat(dossier, nom, &etat, AT_SYMLINK_NOFOLLOW) != 0)
+        return GenreEntree::Autre;
+    if (S_ISDIR(etat.st_mode))
+        return GenreEntree::Dossier;
+    if (S_ISREG(etat.st_mode))
+        return GenreEntree::Fichier;
+    // Un lien compte pour ce qu'il désigne, s'il désigne un fichier.
+    if (S_ISLNK(etat.st_mode) && fstatat(dossier, nom, &etat, 0) == 0 && S_ISREG(etat.st_mode))
+        return GenreEntree::Fichier;
+    return GenreEntree::Autre; // lien mort, boucle, lien vers un dossier, périphérique…
+}
+
+TLectureDossier::TLectureDossier() : tampon(new char[TailleTampon]) {}
+
+TLectureDossier::~TLectureDossier() = default;
+
+void TLectureDossier::Commence(int dossier)
+{
+    this->dossier = dossier;
+    position = rempli = 0;
+}
+
+bool TLectureDossier::Remplit()
+{
+    const ssize_t lus = getdents64(dossier, tampon.get(), TailleTampon);
+    if (lus <= 0)
         return false;
-    while (const dirent *e = readdir(dossier)) {
+    position = 0;
+    rempli = lus;
+    return true;
+}
+
+bool TLectureDossier::Suivante(TEntree &entree)
+{
+    for (;;) {
+        if (position >= rempli && !Remplit())
+            return false;
+        const auto *e = reinterpret_cast<const dirent64 *>(tampon.get() + position);
+        position += e->d_reclen;
         if (e->d_name[0] == '.')
             continue; // « . », « .. » et les noms cachés
-        quint8 attributs = 0;
-        if (Attributs(dossier, e, attributs))
-            entrees.push_back({QByteArray(e->d_name), attributs});
+        const GenreEntree genre = GenreDuType(e->d_type);
+        if (genre == GenreEntree::Autre)
+            continue; // ni ouvert, ni listé
+        entree = {e->d_name, static_cast<qsizetype>(std::strlen(e->d_name)), genre};
+        return true;
     }
-    closedir(dossier);
-    return true;
 }
 
 } // namespace Plateforme

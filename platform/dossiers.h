@@ -2,34 +2,15 @@
 
 #include <QByteArray>
 #include <QtGlobal>
-#include <vector>
+#include <memory>
 
-// Le dossier courant du processus et la liste d'un dossier, à la manière DOS :
-// chaque entrée porte un octet d'attributs.
+// Le dossier courant du processus, et la lecture des dossiers par leurs descripteurs :
+// chaque dossier s'ouvre depuis celui de son parent, sans jamais changer de dossier courant.
 namespace Plateforme {
-
-enum Attribut : quint8 {
-    LectureSeule = 1,
-    Cache = 2,
-    Systeme = 4,
-    Volume = 8,
-    Repertoire = 16,
-    Archive = 32,
-};
-
-struct EntreeListe
-{
-    QByteArray Nom; // octets tels que le système les donne
-    quint8 Attributs = 0;
-};
 
 // Change le dossier courant ; rend le résultat d'entrée-sortie (0 : réussi).
 // La chaîne vide ne change rien.
 int ChangeDossier(const QByteArray &chemin);
-
-// Entre dans un sous-dossier du dossier courant, jamais à travers un lien : un lien
-// posé là entre la liste et l'entrée ferait sortir de l'arbre. Même résultat.
-int EntreSousDossier(const QByteArray &nom);
 
 // Remonte au dossier parent ; lève Plateforme::Erreur en cas d'échec.
 void ChangeDossierParent();
@@ -37,11 +18,54 @@ void ChangeDossierParent();
 // Le dossier courant, chemin complet ; vide s'il ne peut être lu.
 QByteArray DossierCourant();
 
-// Les entrées du dossier courant, hors « . » et « .. » : fichiers (0), dossiers (16),
-// liens vers un dossier (16 + lecture seule, donc jamais parcourus). Les noms cachés
-// et tout ce qui n'est ni fichier ni dossier ne sont pas listés. Le dossier est
-// refermé avant le retour : aucun descripteur ne reste ouvert d'un niveau à l'autre.
-// Faux si le dossier ne peut être lu.
-bool ListeDossier(std::vector<EntreeListe> &entrees);
+// Ouvre pour lecture un dossier que l'on peut aussi traverser, relatif au dossier ouvert base
+// (AT_FDCWD : le dossier courant), jamais à travers un lien : un lien posé là entre la liste
+// et l'ouverture ferait sortir de l'arbre. Un chemin de plusieurs noms ne traverse aucun
+// lien non plus là où le noyau sait le garantir. -1 si impossible.
+int OuvreDossier(int base, const char *chemin);
+void FermeDossier(int dossier);
+
+// Ce qu'est une entrée pour le parcours. Un lien vers un dossier n'est pas un dossier : il
+// pourrait boucler ou mener hors de l'arbre.
+enum class GenreEntree : quint8 {
+    Fichier,
+    Dossier,
+    Lien,    // à examiner (Examine) : vers un fichier, il compte comme un fichier
+    Inconnu, // le système ne l'a pas dit : à examiner
+    Autre,   // périphérique, tube, prise, lien vers autre chose qu'un fichier : jamais ouvert
+};
+
+// Le genre d'une entrée Lien ou Inconnu, le lien suivi : Fichier, Dossier (un vrai dossier
+// seulement) ou Autre (lien mort, boucle de liens, lien vers un dossier…).
+GenreEntree Examine(int dossier, const char *nom);
+
+struct TEntree
+{
+    const char *Nom = nullptr; // octets tels que le système les donne, terminés par un nul
+    qsizetype Longueur = 0;
+    GenreEntree Genre = GenreEntree::Autre;
+};
+
+// Lit les entrées d'un dossier ouvert dans l'ordre où le système les donne, hors « . »,
+// « .. » et les noms cachés (commençant par un point). Le tampon sert d'un dossier à l'autre.
+class TLectureDossier
+{
+public:
+    TLectureDossier();
+    ~TLectureDossier();
+
+    void Commence(int dossier);
+    // Faux à la fin du dossier, ou s'il ne peut plus être lu. L'entrée vaut jusqu'à l'appel
+    // suivant.
+    bool Suivante(TEntree &entree);
+
+private:
+    bool Remplit();
+
+    std::unique_ptr<char[]> tampon;
+    int dossier = -1;
+    qsizetype position = 0;
+    qsizetype rempli = 0;
+};
 
 } // namespace Plateforme

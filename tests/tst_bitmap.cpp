@@ -1,5 +1,6 @@
 // Le décodeur de bitmaps face aux fichiers d'ImageMagick, et face à des mutants des fixtures.
 #include "bitmap/decodeur.h"
+#include "bitmap/vingt4.h"
 #include "images/lecture.h"
 #include "outils/images.h"
 
@@ -9,7 +10,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <random>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -144,6 +150,9 @@ private slots:
     void commeImageMagick_data();
     void commeImageMagick();
     void mutants();
+    void vingtQuatreBitsSansDeborder();
+    void tamponDeLImagePrecedente();
+    void tamponsSurPlusieursFils();
 
 private:
     QTemporaryDir dossier;
@@ -177,6 +186,11 @@ void TstBitmap::commeImageMagick_data()
         QTest::addRow("%s, 8 bits gris", format)
             << 37 << false << gris.split(' ') << f << 0 << QStringList();
     }
+    // Le 24 bits va quatre pixels à la fois : toutes les fins de ligne possibles.
+    for (const int largeur : {1, 2, 3, 4, 5, 6, 7, 9, 17, 641})
+        QTest::addRow("BMP3, 24 bits, largeur %d", largeur)
+            << largeur << false << vraies.split(' ') << QStringLiteral("BMP3") << 0
+            << QStringList();
     // Sur une seule colonne, ImageMagick laisse noires des lignes du haut que son écriture
     // couvre pourtant : on compare alors à la même image écrite sans compression.
     for (const int largeur : {1, 3, 37, 640})
@@ -268,6 +282,119 @@ void TstBitmap::mutants()
         }
     }
     qInfo("%d mutants, %d décodés, %d refusés", nombre, admis, nombre - admis);
+}
+
+// Les deux conversions de 24 bits donnent les mêmes pixels, et aucune ne lit au-delà de la
+// ligne : elle finit juste avant une page interdite.
+void TstBitmap::vingtQuatreBitsSansDeborder()
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    void *zone =
+        mmap(nullptr, size_t(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(zone != MAP_FAILED);
+    auto *debut = static_cast<uchar *>(zone);
+    QCOMPARE(mprotect(debut + page, size_t(page), PROT_NONE), 0);
+    for (int i = 0; i < page; ++i)
+        debut[i] = static_cast<uchar>(i * 37 + 11);
+    for (qint64 largeur = 0; largeur <= 70; ++largeur) {
+        const uchar *ligne = debut + page - 3 * largeur;
+        const size_t n = size_t(largeur);
+        std::vector<QRgb> attendue(n), simple(n + 1, 0), vectorielle(n + 1, 0), choisie(n + 1, 0);
+        for (qint64 x = 0; x < largeur; ++x)
+            attendue[size_t(x)] = qRgb(ligne[3 * x + 2], ligne[3 * x + 1], ligne[3 * x]);
+        Bitmap::Vingt4Simple(ligne, simple.data(), largeur);
+        Bitmap::Vingt4(ligne, choisie.data(), largeur);
+        const bool vectoriel = Bitmap::Vingt4Vectoriel(ligne, vectorielle.data(), largeur);
+        for (qint64 x = 0; x < largeur; ++x) {
+            QCOMPARE(simple[size_t(x)], attendue[size_t(x)]);
+            QCOMPARE(choisie[size_t(x)], attendue[size_t(x)]);
+            if (vectoriel)
+                QCOMPARE(vectorielle[size_t(x)], attendue[size_t(x)]);
+        }
+        // Rien d'écrit au-delà non plus.
+        QCOMPARE(simple.back(), QRgb(0));
+        QCOMPARE(choisie.back(), QRgb(0));
+        QCOMPARE(vectorielle.back(), QRgb(0));
+    }
+    munmap(zone, size_t(2 * page));
+}
+
+namespace {
+
+// Un bitmap de 24 bits assez grand pour le tampon gardé d'une image à l'autre.
+const QSize Grande(2048, 1100);
+
+QImage Motif(int graine, QSize taille = Grande)
+{
+    QImage image = Source(taille.width(), taille.height(), false);
+    image.setPixel(graine % taille.width(), graine % taille.height(), qRgb(graine, 0, 255));
+    return image;
+}
+
+QByteArray EnBitmap(const QImage &image)
+{
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "BMP");
+    return octets;
+}
+
+} // namespace
+
+// Le tampon d'une image rendue sert à la suivante de même taille, jamais tant qu'une image
+// s'en sert encore.
+void TstBitmap::tamponDeLImagePrecedente()
+{
+    const QImage a = Motif(1), b = Motif(2), c = Motif(3), d = Motif(4);
+    QImage premiere = DecodeOctets(EnBitmap(a));
+    const uchar *tampon = premiere.constBits();
+    const QImage seconde = DecodeOctets(EnBitmap(b));
+    QVERIFY(seconde.constBits() != tampon);
+    COMPARE_PIXELS(premiere, a);
+    premiere = QImage();
+
+    QImage troisieme = DecodeOctets(EnBitmap(c));
+    QCOMPARE(troisieme.constBits(), tampon);
+    COMPARE_PIXELS(troisieme, c);
+    COMPARE_PIXELS(seconde, b);
+
+    // Une copie la tient encore : le tampon reste à elle.
+    const QImage copie = troisieme;
+    troisieme = QImage();
+    const QImage quatrieme = DecodeOctets(EnBitmap(d));
+    QVERIFY(quatrieme.constBits() != tampon);
+    COMPARE_PIXELS(copie, c);
+    COMPARE_PIXELS(quatrieme, d);
+
+    // D'une autre taille, un tampon neuf.
+    const QImage autre = Motif(5, QSize(2048, 1200));
+    QVERIFY(DecodeOctets(EnBitmap(autre)) == autre.convertToFormat(QImage::Format_RGB32));
+}
+
+// Lues et lâchées sur plusieurs fils à la fois, comme la lecture en avance du diaporama :
+// chaque image garde ses pixels.
+void TstBitmap::tamponsSurPlusieursFils()
+{
+    const QImage motifs[2] = {Motif(6).convertToFormat(QImage::Format_RGB32),
+                              Motif(7).convertToFormat(QImage::Format_RGB32)};
+    const QByteArray fichiers[2] = {EnBitmap(motifs[0]), EnBitmap(motifs[1])};
+    std::atomic<int> fautes = 0;
+    std::vector<std::thread> fils;
+    for (int f = 0; f < 4; ++f)
+        fils.emplace_back([&, f] {
+            QImage tenue; // comme l'image montrée pendant que la suivante se lit
+            for (int i = 0; i < 12; ++i) {
+                const int k = (f + i) % 2;
+                const QImage lue = DecodeOctets(fichiers[k]);
+                if (lue != motifs[k] || (!tenue.isNull() && tenue.constBits() == lue.constBits()))
+                    ++fautes;
+                tenue = lue;
+            }
+        });
+    for (std::thread &f : fils)
+        f.join();
+    QCOMPARE(fautes.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstBitmap)

@@ -1,15 +1,17 @@
 #include "catalogue/catalogue.h"
 #include "outils/bacasable.h"
+#include "outils/reference.h"
 #include "platform/dossiers.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <climits>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -42,17 +44,19 @@ QByteArray Reel(const QByteArray &chemin)
     return QFile::encodeName(QFileInfo(QFile::decodeName(chemin)).canonicalFilePath());
 }
 
-// L'ordre attendu, pris à un autre lecteur de dossiers (celui de Qt, non trié).
+// L'ordre attendu, pris par un parcours de référence tout simple.
 void Reference(const QString &dossier, QByteArrayList &chemins)
 {
-    QDirIterator it(dossier, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        if (info.fileName().endsWith(QLatin1String("bmp"), Qt::CaseInsensitive))
-            chemins << QFile::encodeName(info.filePath());
-        if (info.isDir() && !info.isSymLink())
-            Reference(info.filePath(), chemins);
-    }
+    chemins = ParcoursDeReference(QFile::encodeName(dossier));
+}
+
+// Vrai si le fichier s'ouvre par ce chemin.
+bool Ouvrable(const QByteArray &chemin)
+{
+    const int fd = open(chemin.constData(), O_RDONLY);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
 }
 
 // Les boîtes détournées le temps d'un essai : aucune ne bloque, toutes sont relevées.
@@ -91,6 +95,7 @@ private slots:
     void extension();
     void aucuneEntreeSautee_data();
     void aucuneEntreeSautee();
+    void dossierNommeBmp_data();
     void dossierNommeBmp();
     void cheminsEntiers();
     void entreesSpeciales_data();
@@ -99,6 +104,12 @@ private slots:
     void nomsInsolites();
     void arbreTresProfond_data();
     void arbreTresProfond();
+    void cheminsAuDelaDeLaLimite();
+    void ordreAvecLecteurs_data();
+    void ordreAvecLecteurs();
+    void dossierDeplaceEnRoute_data();
+    void dossierDeplaceEnRoute();
+    void sousDossierJamaisParUnLien_data();
     void sousDossierJamaisParUnLien();
 };
 
@@ -292,9 +303,12 @@ void TstCatalogue::extension_data()
     QTest::newRow("minuscules") << QByteArray("photo.bmp") << true;
     QTest::newRow("casse mêlée") << QByteArray("Photo.Bmp") << true;
     QTest::newRow("majuscules") << QByteArray("PHOTO.BMP") << true;
-    QTest::newRow("sans point") << QByteArray("xbmp") << true;
-    QTest::newRow("sans point majuscules") << QByteArray("XBMP") << true;
-    QTest::newRow("trois lettres") << QByteArray("bmp") << true;
+    // Sans le point, le nom ne se lirait jamais : il n'est plus retenu.
+    QTest::newRow("sans point") << QByteArray("xbmp") << false;
+    QTest::newRow("sans point majuscules") << QByteArray("XBMP") << false;
+    QTest::newRow("trois lettres") << QByteArray("bmp") << false;
+    QTest::newRow("point et trois lettres") << QByteArray("a.bmp") << true;
+    QTest::newRow("deux points") << QByteArray("a..BMP") << true;
     QTest::newRow("deux lettres") << QByteArray("mp") << false;
     QTest::newRow("une lettre") << QByteArray("p") << false;
     QTest::newRow("suivi") << QByteArray("photo.bmpx") << false;
@@ -338,14 +352,28 @@ void TstCatalogue::aucuneEntreeSautee()
     QCOMPARE(DossierCourant(), Reel(bac.Racine()));
 }
 
+void TstCatalogue::dossierNommeBmp_data()
+{
+    QTest::addColumn<bool>("tousFormats");
+    QTest::newRow("bitmaps") << false;
+    QTest::newRow("tous formats") << true;
+}
+
+// Un dossier nommé comme une image est parcouru, jamais pris pour une image.
 void TstCatalogue::dossierNommeBmp()
 {
+    QFETCH(bool, tousFormats);
     TBacASable bac;
-    bac.Fichier("X.BMP/dedans.bmp");
+    for (const char *f : {"X.BMP/dedans.bmp", "bmp/a.bmp", "album.jpg/b.bmp", "xbmp/c.bmp"})
+        bac.Fichier(f);
     const QByteArray racine = Reel(bac.Racine());
+    QByteArrayList attendu;
+    Reference(QFile::decodeName(racine), attendu);
+    QCOMPARE(attendu.size(), 4);
     TCatalogue c;
+    c.TousFormats = tousFormats;
     c.Parcours(racine);
-    QCOMPARE(Noms(c), QByteArrayList({racine + "/X.BMP", racine + "/X.BMP/dedans.bmp"}));
+    QCOMPARE(Noms(c), attendu);
 }
 
 void TstCatalogue::cheminsEntiers()
@@ -368,7 +396,7 @@ void TstCatalogue::entreesSpeciales_data()
     QTest::newRow("lien vers fichier") << QByteArray("lien-fichier") << QByteArrayList{"lien.bmp"};
     QTest::newRow("lien vers dossier") << QByteArray("lien-dossier") << QByteArrayList{};
     QTest::newRow("lien vers dossier nommé bmp")
-        << QByteArray("lien-dossier-bmp") << QByteArrayList{"L.BMP"};
+        << QByteArray("lien-dossier-bmp") << QByteArrayList{};
     QTest::newRow("lien vers le parent") << QByteArray("lien-parent") << QByteArrayList{};
     QTest::newRow("boucle de liens") << QByteArray("boucle") << QByteArrayList{};
     QTest::newRow("lien mort") << QByteArray("mort") << QByteArrayList{};
@@ -455,18 +483,22 @@ void TstCatalogue::nomsInsolites()
 
 void TstCatalogue::arbreTresProfond_data()
 {
-    QTest::addColumn<int>("profondeur");
+    // Le niveau le plus profond dont le chemin du fond tient sous la limite, plus ce décalage.
+    QTest::addColumn<int>("decalage");
     QTest::addColumn<bool>("fondAtteint");
-    QTest::newRow("3 000 niveaux") << 3000 << true;
-    QTest::newRow("au-delà de la limite") << TCatalogue::ProfondeurMax + 50 << false;
+    QTest::newRow("juste sous la limite des chemins") << 0 << true;
+    QTest::newRow("juste au-delà") << 1 << false;
+    QTest::newRow("bien au-delà") << 3000 << false;
 }
 
+// Un chemin trop long ne s'ouvrirait pas : il n'est pas retenu, et l'arbre s'arrête là.
 void TstCatalogue::arbreTresProfond()
 {
-    QFETCH(int, profondeur);
+    QFETCH(int, decalage);
     QFETCH(bool, fondAtteint);
     TBacASable bac;
     const QByteArray racine = Reel(bac.Racine());
+    const int profondeur = int(PATH_MAX - 1 - racine.size() - qstrlen("/fond.bmp")) / 2 + decalage;
     bac.ArbreProfond(profondeur);
     if (QTest::currentTestFailed())
         return;
@@ -475,27 +507,162 @@ void TstCatalogue::arbreTresProfond()
     TBoites boites;
     TCatalogue c;
     c.Parcours(racine);
-    QByteArray fond = racine;
-    for (int i = 0; i < profondeur; ++i)
-        fond += "/d";
-    fond += "/fond.bmp";
+    const QByteArray fond = racine + QByteArray("/d").repeated(profondeur) + "/fond.bmp";
     QCOMPARE(Noms(c), fondAtteint ? QByteArrayList{fond} : QByteArrayList{});
+    if (fondAtteint)
+        QVERIFY(Ouvrable(fond));
     QVERIFY(boites.vues.isEmpty());
     QCOMPARE(DossierCourant(), Reel(racine + "/.."));
 }
 
+// Des noms de 250 octets emboîtés bien au-delà de la limite, un lien vers le même bitmap à
+// chaque niveau : seul ce qui s'ouvre est retenu, et la liste reste petite.
+void TstCatalogue::cheminsAuDelaDeLaLimite()
+{
+    TBacASable bac;
+    bac.Bitmap("image.bmp");
+    bac.Dossier("arbre");
+    const QByteArray racine = Reel(bac.Chemin("arbre"));
+    const QByteArray nom(250, 'n');
+    int dossier = open(racine.constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(dossier >= 0);
+    QByteArray cible = "../image.bmp";
+    for (int niveau = 0; niveau < 40; ++niveau) {
+        QCOMPARE(symlinkat(cible.constData(), dossier, "lien.bmp"), 0);
+        QCOMPARE(close(openat(dossier, "vrai.BMP", O_WRONLY | O_CREAT, 0644)), 0);
+        QCOMPARE(mkdirat(dossier, nom.constData(), 0755), 0);
+        const int sous = openat(dossier, nom.constData(), O_RDONLY | O_DIRECTORY);
+        close(dossier);
+        dossier = sous;
+        QVERIFY(dossier >= 0);
+        cible.prepend("../");
+    }
+    close(dossier);
+
+    QByteArrayList attendu;
+    Reference(QFile::decodeName(racine), attendu);
+    TCatalogue c;
+    c.Parcours(racine);
+    const QByteArrayList noms = Noms(c);
+    QCOMPARE(noms, attendu);
+    // Au niveau k, « lien.bmp » et « vrai.BMP » ont un chemin de racine + 251 k + 9 octets.
+    int niveaux = 0;
+    while (racine.size() + 251 * niveaux + 9 < PATH_MAX)
+        ++niveaux;
+    QCOMPARE(noms.size(), 2 * niveaux);
+    for (const QByteArray &chemin : noms)
+        QVERIFY2(Ouvrable(chemin), chemin.right(40).constData());
+}
+
+void TstCatalogue::ordreAvecLecteurs_data()
+{
+    QTest::addColumn<int>("lecteurs");
+    QTest::newRow("aucun : tout par le fil qui parcourt") << 0;
+    QTest::newRow("un") << 1;
+    QTest::newRow("trois") << 3;
+    QTest::newRow("seize") << 16;
+}
+
+// Quel que soit le nombre de fils qui lisent, l'ordre est celui d'un parcours simple.
+void TstCatalogue::ordreAvecLecteurs()
+{
+    QFETCH(int, lecteurs);
+    TBacASable bac;
+    QByteArrayList dossiers{""};
+    quint32 graine = 7;
+    const auto hasard = [&graine](quint32 n) {
+        graine = graine * 1103515245u + 12345u;
+        return (graine >> 8) % n;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray &parent = dossiers.at(hasard(quint32(dossiers.size())));
+        dossiers << parent + "D" + QByteArray::number(i) + '/';
+    }
+    for (int i = 0; i < 1500; ++i) {
+        static const char *const fins[] = {".bmp", ".BMP", ".txt", "bmp", ".bmp.txt"};
+        bac.Fichier(dossiers.at(hasard(quint32(dossiers.size()))) + "f" + QByteArray::number(i) +
+                    fins[hasard(5)]);
+    }
+    for (const QByteArray &d : dossiers)
+        if (!d.isEmpty())
+            bac.Dossier(d.chopped(1));
+    const QByteArray racine = Reel(bac.Racine());
+    QByteArrayList attendu;
+    Reference(QFile::decodeName(racine), attendu);
+    QVERIFY(attendu.size() > 500);
+
+    TCatalogue c;
+    c.NbLecteurs = lecteurs;
+    c.Parcours(racine);
+    QCOMPARE(Noms(c), attendu);
+}
+
+void TstCatalogue::dossierDeplaceEnRoute_data()
+{
+    QTest::addColumn<int>("lecteurs");
+    QTest::newRow("sans autre fil") << 0;
+    QTest::newRow("quatre fils") << 4;
+}
+
+// Un dossier déplacé hors de l'arbre pendant qu'on le lit : on finit de le lire là où il
+// est passé, puis le parcours reprend chez son ancien parent, sans rien prendre ailleurs.
+void TstCatalogue::dossierDeplaceEnRoute()
+{
+    QFETCH(int, lecteurs);
+    TBacASable bac;
+    for (const char *f : {"arbre/A/S1/p1.bmp", "arbre/A/S2/p2.bmp", "arbre/A/S3/p3.bmp",
+                          "arbre/A/a.bmp", "arbre/B/b.bmp", "arbre/C/D/c.bmp", "arbre/z.bmp",
+                          "ailleurs/B/faux.bmp", "ailleurs/C/D/faux.bmp"})
+        bac.Fichier(f);
+    const QByteArray racine = Reel(bac.Chemin("arbre"));
+    const QByteArray ailleurs = Reel(bac.Chemin("ailleurs"));
+    QByteArrayList attendu;
+    Reference(QFile::decodeName(racine), attendu);
+
+    // Entre deux dossiers de A, le premier lu, A part ailleurs.
+    std::atomic<int> deplacements = 0;
+    TCatalogue c;
+    c.NbLecteurs = lecteurs;
+    c.AvantLecture = [&](const QByteArray &chemin) {
+        if (chemin.startsWith(racine + "/A/S") && deplacements++ == 0)
+            rename((racine + "/A").constData(), (ailleurs + "/A").constData());
+    };
+    c.Parcours(racine);
+    QCOMPARE(deplacements.load(), 3);
+    QVERIFY(QFileInfo::exists(QFile::decodeName(ailleurs + "/A/a.bmp")));
+    QCOMPARE(Noms(c), attendu);
+    QCOMPARE(DossierCourant(), Reel(bac.Racine()));
+}
+
+void TstCatalogue::sousDossierJamaisParUnLien_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<bool>("ouvert");
+    QTest::newRow("dossier") << QByteArray("reel") << true;
+    QTest::newRow("lien") << QByteArray("lien") << false;
+    QTest::newRow("dans un dossier") << QByteArray("reel/sous") << true;
+    QTest::newRow("à travers un lien") << QByteArray("lien/sous") << false;
+    QTest::newRow("vers un lien") << QByteArray("reel/lien") << false;
+    QTest::newRow("fichier") << QByteArray("reel/f.bmp") << false;
+}
+
+// Un dossier remplacé par un lien entre la liste et l'ouverture ne mène pas ailleurs.
 void TstCatalogue::sousDossierJamaisParUnLien()
 {
-    // Un dossier remplacé par un lien entre la liste et l'entrée ne mène pas ailleurs.
+    QFETCH(QByteArray, chemin);
+    QFETCH(bool, ouvert);
     TBacASable bac;
-    bac.Dossier("reel");
+    bac.Dossier("reel/sous");
+    bac.Fichier("reel/f.bmp");
     bac.Lien("reel", "lien");
-    const QByteArray racine = Reel(bac.Racine());
-    QCOMPARE(ChangeDossier(racine), 0);
-    QVERIFY(EntreSousDossier("lien") != 0);
-    QCOMPARE(DossierCourant(), racine);
-    QCOMPARE(EntreSousDossier("reel"), 0);
-    QCOMPARE(DossierCourant(), racine + "/reel");
+    bac.Lien("sous", "reel/lien");
+    const int racine = open(bac.Racine().constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(racine >= 0);
+    const int fd = OuvreDossier(racine, chemin.constData());
+    QCOMPARE(fd >= 0, ouvert);
+    if (fd >= 0)
+        FermeDossier(fd);
+    close(racine);
 }
 
 QTEST_GUILESS_MAIN(TstCatalogue)

@@ -6,6 +6,7 @@
 #include "outils/images.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
+#include "platform/hasard.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -62,6 +63,65 @@ private:
     TLibGr &libgr;
 };
 
+// Refait chaque pas de dévoilement de la façon la plus simple, pixel à pixel, sur une image
+// à lui, et compare à la sienne ce que la fenêtre montrerait : les copies de la fenêtre
+// peuvent s'y prendre autrement, pas montrer autre chose. Un point de rythme sur tant (les
+// copies en attente s'y rassemblent entre deux), il regarde l'image à jour, ou fait peindre
+// la fenêtre et en regarde l'écran ; à chaque rafraîchissement, l'image d'affichage.
+class TEcransDeReference : public TEnregistreur
+{
+public:
+    TEcransDeReference(TLibGr &libgr, int tousLes, bool peinture)
+        : libgr(libgr), tousLes(tousLes), peinture(peinture)
+    {
+    }
+    void Preparation(const QRect &) override { reference = libgr.Visu->Image.copy(); }
+    void Devoilement(const TRect &r) override
+    {
+        const QImage &photo = *libgr.Photo;
+        for (int y = qMax(r.Haut, 0); y < r.Bas; ++y)
+            for (int x = qMax(r.Gauche, 0); x < r.Droite; ++x)
+                if (reference.rect().contains(x, y) && photo.rect().contains(x, y))
+                    reference.setPixel(x, y, photo.pixel(x, y));
+    }
+    void Rythme() override
+    {
+        if (++rythmes % tousLes != 0)
+            return;
+        if (!peinture) {
+            Compare(libgr.ImageAJour(), QStringLiteral("point de rythme"));
+            return;
+        }
+        libgr.Visu->repaint();
+        Compare(libgr.screen()->grabWindow(libgr.winId()).toImage(),
+                QStringLiteral("peinture au point de rythme"));
+    }
+    void Rafraichissement() override
+    {
+        Compare(libgr.Visu->Image, QStringLiteral("rafraîchissement"));
+    }
+
+    int Comparaisons = 0;
+    QString Ecart; // le premier, vide s'il n'y en a eu aucun
+
+private:
+    void Compare(const QImage &vue, const QString &quand)
+    {
+        ++Comparaisons;
+        if (!Ecart.isEmpty())
+            return;
+        if (const auto point = PremierEcart(vue, reference))
+            Ecart = QStringLiteral("%1 n° %2 : ").arg(quand).arg(rythmes) +
+                    QString::fromUtf8(DecritEcart(vue, reference, *point));
+    }
+
+    TLibGr &libgr;
+    const int tousLes;
+    const bool peinture;
+    int rythmes = 0;
+    QImage reference;
+};
+
 } // namespace
 
 class TstLibGr : public QObject
@@ -88,6 +148,8 @@ private slots:
     void touches();
     void boutons_data();
     void boutons();
+    void ecranApresChaqueRafraichissement_data();
+    void ecranApresChaqueRafraichissement();
     void chargeFichierAbsent();
     void chargeBitmap();
     void chargePhotoTransparente();
@@ -388,6 +450,53 @@ void TstLibGr::boutons()
     QVERIFY(!libgr.Arret);
     QTest::mouseRelease(libgr.Visu, bouton, Qt::ShiftModifier, position);
     QVERIFY(libgr.Arret);
+}
+
+void TstLibGr::ecranApresChaqueRafraichissement_data()
+{
+    QTest::addColumn<int>("effet");
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<int>("vitesse");
+    QTest::addColumn<int>("tousLes"); // un point de rythme regardé sur tant
+    QTest::addColumn<bool>("peinture");
+    for (int effet = 1; effet <= 26; ++effet) {
+        for (int vitesse : {1, 3, 10}) {
+            QTest::addRow("%d, 23 × 17, vitesse %d", effet, vitesse)
+                << effet << QSize(23, 17) << vitesse << 1 << false;
+            QTest::addRow("%d, 6 × 5, vitesse %d", effet, vitesse)
+                << effet << QSize(6, 5) << vitesse << 1 << false;
+        }
+        QTest::addRow("%d, un point sur sept", effet) << effet << QSize(23, 17) << 1 << 7 << false;
+        QTest::addRow("%d, peinte un point sur cinq", effet)
+            << effet << QSize(23, 17) << 1 << 5 << true;
+        QTest::addRow("%d, plus haute que l'écran", effet)
+            << effet << QSize(13, 500) << 2 << 3 << false;
+        QTest::addRow("%d, plus large que l'écran", effet)
+            << effet << QSize(700, 9) << 2 << 3 << false;
+    }
+}
+
+// À chaque rafraîchissement, et chaque fois qu'elle est montrée, l'image d'affichage est
+// celle que donnent les pas de dévoilement de l'effet, faits un à un.
+void TstLibGr::ecranApresChaqueRafraichissement()
+{
+    QFETCH(int, effet);
+    QFETCH(QSize, photo);
+    QFETCH(int, vitesse);
+    QFETCH(int, tousLes);
+    QFETCH(bool, peinture);
+    Plateforme::FixeHeure(QTime(10, 11, 12, 130));
+    const QImage mire = Mire(photo.width(), photo.height());
+    TLibGr libgr;
+    TEcransDeReference ecrans(libgr, tousLes, peinture);
+    libgr.Enregistre(&ecrans);
+    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Vitesse = static_cast<quint8>(vitesse);
+    libgr.JoueEffet(effet);
+    Plateforme::FixeHeure(std::nullopt);
+    QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
+    QVERIFY(ecrans.Comparaisons > 0);
+    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(libgr.Visu->Image.rect()));
 }
 
 void TstLibGr::chargeFichierAbsent()

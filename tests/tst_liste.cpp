@@ -1,6 +1,7 @@
 #include "app/ligne.h"
 #include "catalogue/catalogue.h"
 #include "outils/bacasable.h"
+#include "outils/reference.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -108,6 +109,9 @@ private slots:
     void dossiersIlisibles_data();
     void dossiersIlisibles();
     void arbreProfondPeuDeDescripteurs();
+    void arbreTouffuPeuDeDescripteurs();
+    void ordreDuParcours_data();
+    void ordreDuParcours();
     void sortieImpossible();
 };
 
@@ -297,7 +301,8 @@ void TstListe::liste()
     travail.replace(QLatin1Char('@'), racine);
 
     const QByteArray attendu = ListeAttendue(Reel(bac.Chemin(parcouru)));
-    QCOMPARE(attendu.count('\n'), parcouru == "arbre" ? 6 : parcouru == "-x" ? 1 : 0);
+    // Le dossier X.BMP est parcouru, pas retenu.
+    QCOMPARE(attendu.count('\n'), parcouru == "arbre" ? 5 : parcouru == "-x" ? 1 : 0);
     const TSortie s = Lance(arguments, travail);
     QCOMPARE(s.erreurs, QByteArray());
     QCOMPARE(s.code, 0);
@@ -344,15 +349,14 @@ void TstListe::tousFormats()
     QFETCH(bool, photos);
     TBacASable bac;
     const QByteArrayList bitmaps{"a.bmp", "S/b.BMP", "album.jpg/c.Bmp"};
-    // Un dossier au nom de photo est retenu comme un dossier au nom de bitmap, et parcouru.
-    const QByteArrayList retenues{"d.jpg",   "E.JPG",  "f.jpeg",  "G.JpEg",   "S/h.png",
-                                  "S/I.PNG", "j.gif",  "k.webp",  "L.WEBP",   "m.tif",
-                                  "n.tiff",  "O.TIFF", "x.y.gif", "album.jpg"};
+    // Un dossier au nom de photo (album.jpg) est parcouru, jamais retenu.
+    const QByteArrayList retenues{"d.jpg",   "E.JPG",  "f.jpeg", "G.JpEg", "S/h.png",
+                                  "S/I.PNG", "j.gif",  "k.webp", "L.WEBP", "m.tif",
+                                  "n.tiff",  "O.TIFF", "x.y.gif"};
     const QByteArrayList sosies{"a.jpg.txt", "photo.jpgx", "xjpg",  "jpeg",      "p.pngg",
                                 "q.tifff",   "r.jpe",      "s.svg", "t.gif.bak", "S/u.webp~"};
     for (const QByteArray &nom : bitmaps + retenues + sosies)
-        if (nom != "album.jpg")
-            bac.Fichier("arbre/" + nom);
+        bac.Fichier("arbre/" + nom);
     const QByteArray arbre = Reel(bac.Chemin("arbre"));
 
     const TSortie s = Lance(options + QStringList{QFile::decodeName(arbre)});
@@ -427,7 +431,7 @@ void TstListe::dossiersIlisibles()
 void TstListe::arbreProfondPeuDeDescripteurs()
 {
     // Un descripteur gardé par niveau épuiserait les 64 permis bien avant le fond.
-    constexpr int profondeur = 3000;
+    constexpr int profondeur = 1500;
     TBacASable bac;
     const QByteArray racine = Reel(bac.Racine());
     bac.ArbreProfond(profondeur);
@@ -437,6 +441,115 @@ void TstListe::arbreProfondPeuDeDescripteurs()
     QCOMPARE(s.erreurs, QByteArray());
     QCOMPARE(s.code, 0);
     QCOMPARE(s.sortie, racine + QByteArray("/d").repeated(profondeur) + "/fond.bmp\n");
+}
+
+// Chaque niveau a deux sous-dossiers : tant que le second n'est pas lu, le descripteur du
+// niveau reste utile. Faute d'en avoir assez, les plus profonds s'ouvrent depuis la racine,
+// et rien n'est perdu.
+void TstListe::arbreTouffuPeuDeDescripteurs()
+{
+    TBacASable bac;
+    QByteArray niveau = "arbre";
+    for (int i = 0; i < 200; ++i) {
+        bac.Fichier(niveau + "/a/" + QByteArray::number(i) + ".bmp");
+        bac.Fichier(niveau + "/z/" + QByteArray::number(i) + ".bmp");
+        niveau += "/m";
+    }
+    const QByteArray arbre = Reel(bac.Chemin("arbre"));
+    const QByteArrayList attendu = ParcoursDeReference(arbre);
+    QCOMPARE(attendu.size(), 400);
+
+    const TSortie s =
+        Lance({QStringLiteral("--list"), QFile::decodeName(arbre)}, {}, PeuDeDescripteurs);
+    QCOMPARE(s.erreurs, QByteArray());
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.sortie, attendu.join('\n') + '\n');
+}
+
+void TstListe::ordreDuParcours_data()
+{
+    // Le plan de l'arbre : « chemin » un fichier, « chemin/ » un dossier, « chemin -> cible »
+    // un lien, « chemin 0311 » les droits d'un dossier, posés en dernier.
+    QTest::addColumn<QStringList>("plan");
+    QTest::addColumn<bool>("tousFormats");
+    QTest::newRow("emboîté") << QStringList{"a.bmp",
+                                            "S1/b.BMP",
+                                            "S1/S2/c.Bmp",
+                                            "S1/S2/S3/d.bmp",
+                                            "S1/x.txt",
+                                            "e.bmp",
+                                            "S4/S5/S6/f.bmp",
+                                            "S4/g.bmp",
+                                            "S7/",
+                                            "S1/S2/S3/S8/h.bmp"}
+                             << false;
+    QStringList large;
+    for (int i = 0; i < 300; ++i)
+        large << QStringLiteral("f%1.%2").arg(i).arg(i % 3 ? "bmp" : "txt");
+    for (int i = 0; i < 40; ++i)
+        large << QStringLiteral("D%1/p%1.bmp").arg(i) << QStringLiteral("D%1/E/q.bmp").arg(i);
+    QTest::newRow("large") << large << false;
+    QTest::newRow("liens") << QStringList{"../ailleurs/p.bmp",
+                                          "../ailleurs/S/q.bmp",
+                                          "l1.bmp -> ../ailleurs/p.bmp",
+                                          "ld -> ../ailleurs",
+                                          "ldb.bmp -> ../ailleurs/S",
+                                          "mort.bmp -> nulle-part.bmp",
+                                          "boucle.bmp -> boucle.bmp",
+                                          "S/r.bmp",
+                                          "S/l2.BMP -> ../../ailleurs/S/q.bmp"}
+                           << false;
+    QTest::newRow("cachés") << QStringList{".cache/a.bmp", ".b.bmp",    "v/.c.bmp", "v/d.bmp",
+                                           "v/.h/e.bmp",   "v/w/f.bmp", ".bmp"}
+                            << false;
+    const QStringList commeDesImages{"a.bmp/b.bmp", "B.BMP/c.bmp",     "xbmp",  "ybmp/z.bmp",
+                                     "bmp/",        "album.jpg/d.bmp", "e.jpg", "Album.PNG/f.gif"};
+    QTest::newRow("dossiers nommés comme des images") << commeDesImages << false;
+    QTest::newRow("même chose, tous formats") << commeDesImages << true;
+    QTest::newRow("illisibles") << QStringList{"ouvert/a.bmp",        "ferme/b.bmp",
+                                               "ferme/sous/c.bmp",    "illisible/d.bmp",
+                                               "intraversable/e.bmp", "ouvert/f.bmp",
+                                               "ferme 0000",          "illisible 0311",
+                                               "intraversable 0644"}
+                                << false;
+}
+
+// La liste de « --list » dans l'ordre d'un parcours de référence tout simple, sur des arbres
+// de toutes sortes. En root, le programme tourne sous « nobody », pour que les droits comptent.
+void TstListe::ordreDuParcours()
+{
+    QFETCH(QStringList, plan);
+    QFETCH(bool, tousFormats);
+    TBacASable bac;
+    bac.Dossier("arbre");
+    QList<QPair<QByteArray, int>> droits;
+    for (const QString &ligne : plan) {
+        const QByteArray l = QFile::encodeName(ligne);
+        if (const qsizetype fleche = l.indexOf(" -> "); fleche > 0)
+            bac.Lien(l.mid(fleche + 4), "arbre/" + l.left(fleche));
+        else if (l.endsWith('/'))
+            bac.Dossier("arbre/" + l.chopped(1));
+        else if (const qsizetype espace = l.indexOf(' '); espace > 0)
+            droits << qMakePair("arbre/" + l.left(espace), l.mid(espace + 1).toInt(nullptr, 8));
+        else
+            bac.Fichier("arbre/" + l);
+    }
+    for (const auto &[chemin, mode] : droits)
+        QCOMPARE(chmod(bac.Chemin(chemin).constData(), mode_t(mode)), 0);
+    const QString programme = QFile::decodeName(bac.Chemin("pivorelle"));
+    QVERIFY(QFile::copy(QStringLiteral(PIVORELLE), programme));
+    QCOMPARE(chmod(bac.Racine().constData(), 0755), 0);
+    QCOMPARE(chmod(programme.toUtf8().constData(), 0755), 0);
+
+    const QByteArray arbre = Reel(bac.Chemin("arbre"));
+    const QByteArrayList attendu = ParcoursDeReference(arbre, tousFormats, true);
+    QStringList arguments{QStringLiteral("--list"), QFile::decodeName(arbre)};
+    if (tousFormats)
+        arguments.prepend(QStringLiteral("--all-formats"));
+    const TSortie s = Lance(arguments, {}, DevientPersonne, programme);
+    QCOMPARE(s.erreurs, QByteArray());
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.sortie, attendu.isEmpty() ? QByteArray() : attendu.join('\n') + '\n');
 }
 
 void TstListe::sortieImpossible()

@@ -23,7 +23,7 @@ const QSize Taille(320, 200);
 class TInstantanes : public TEnregistreur
 {
 public:
-    explicit TInstantanes(const TLibGr &libgr, QList<int> moments = {})
+    explicit TInstantanes(TLibGr &libgr, QList<int> moments = {})
         : libgr(libgr), moments(std::move(moments))
     {
     }
@@ -42,9 +42,9 @@ private:
     {
         for (int moment : moments)
             if (moment == NbRythmes)
-                Vues << libgr.Visu->Image.copy();
+                Vues << libgr.ImageAJour().copy();
     }
-    const TLibGr &libgr;
+    TLibGr &libgr;
     QList<int> moments;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "display/enregistreur.h"
+
+#include <QImage>
+#include <QRect>
+#include <vector>
+
+// Les copies de la photo sur l'image d'affichage, pour ce que dévoilent les effets, sans
+// recopier ce qui est déjà montré. Une ligne part tout de suite. Une colonne, un rectangle ou
+// ce qu'une boîte gagne en grandissant attendent que l'image soit montrée (Vide) pour partir
+// avec le reste, ligne à ligne : une colonne seule toucherait une ligne de mémoire par pixel,
+// et des pavés qui se chevauchent recopieraient les mêmes pixels.
+// Photo et image d'affichage sont de QImage::Format_RGB32 ; rien n'est copié hors de l'une
+// ou de l'autre. Toute autre retouche de l'image (l'effacement d'avant un effet) fait tout
+// oublier.
+class TCopies
+{
+public:
+    // Chacune rend la région de l'image qu'elle change, ou changera au prochain Vide.
+    QRect Rectangle(const QImage &photo, QImage &image, const TRect &r);
+    QRect Ligne(const QImage &photo, QImage &image, int y);
+    QRect Colonne(const QImage &photo, QImage &image, int x);
+    // La boîte r contient celle de l'appel précédent : seul le tour qu'elle gagne est copié.
+    QRect Boite(const QImage &photo, QImage &image, const TRect &r);
+
+    // Copie ce qui attend.
+    void Vide(const QImage &photo, QImage &image);
+
+private:
+    void Verifie(const QImage &photo, const QImage &image);
+    void Retient(const QImage &photo, const QImage &image);
+    QRect Copie(const QImage &photo, QImage &image, const QRect &zone);
+    void VideColonnes(const QImage &photo, QImage &image);
+    void VideRectangles(const QImage &photo, QImage &image);
+    void VideBoite(const QImage &photo, QImage &image);
+
+    qint64 clePhoto = 0, cleImage = 0; // ce que l'on sait vaut pour ces contenus-là
+    std::vector<bool> lignesFaites, colonnesFaites;
+    std::vector<int> colonnes;                 // en attente
+    std::vector<QRect> rectangles;             // en attente
+    std::vector<std::pair<int, int>> morceaux; // d'une ligne : de, jusqu'à (exclu)
+    QRect boite, boiteCopiee; // la boîte dévoilée, et ce qui en est déjà copié
+};
