@@ -3,7 +3,8 @@
 # de lecture chacune) avec --all-formats --fit, une seconde chacune. L'image suivante se lit
 # pendant que l'autre est montrée : chacune reste entière sa seconde, pas sa seconde plus
 # sa lecture. Le guetteur regarde l'écran ; la borne est large, le banc (bench/rythme.sh)
-# donne les chiffres fins.
+# donne les chiffres fins. --shuffle : la même photo deux fois de suite, dévoilée d'un coup,
+# ne changerait pas l'écran et compterait pour deux secondes.
 # Utilisation : rythme.sh PIVORELLE PIVORELLE-GUETTEUR
 set -euo pipefail
 
@@ -20,7 +21,7 @@ done
 wait
 
 demarre_serveur
-lance --all-formats --fit "$travail/photos"
+lance --all-formats --fit --shuffle "$travail/photos"
 boite_attendue
 tape_valeur $((16 + 156 + 12)) $((8 + 28 + 13)) 1
 lance_spectacle
