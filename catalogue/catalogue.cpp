@@ -66,7 +66,8 @@ bool FinitParBmp(const char *nom, qsizetype longueur)
 
 bool FinitParPhoto(const char *nom, qsizetype longueur)
 {
-    for (std::string_view fin : {".jpg", ".jpeg", ".png", ".gif", ".webp", ".tif", ".tiff"})
+    for (std::string_view fin :
+         {".jpg", ".jpeg", ".png", ".gif", ".webp", ".tif", ".tiff", ".heic", ".heif", ".avif"})
         if (FinitPar(nom, longueur, fin))
             return true;
     return false;

@@ -61,7 +61,7 @@ inline bool FinitParBmp(const QByteArray &nom)
 }
 
 // Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .png, .gif,
-// .webp, .tif ou .tiff.
+// .webp, .tif, .tiff, .heic, .heif ou .avif.
 bool FinitParPhoto(const char *nom, qsizetype longueur);
 inline bool FinitParPhoto(const QByteArray &nom)
 {

@@ -257,11 +257,12 @@ void TstPhotos::nomsRetenus_data()
 {
     QTest::addColumn<QByteArray>("nom");
     QTest::addColumn<bool>("photo");
-    for (const char *nom : {"a.jpg", "B.JPG", "c.jpeg", "D.JpEg", "e.png", "f.PNG", "g.gif",
-                            "h.webp", "i.WEBP", "j.tif", "k.tiff", "L.TIFF", "x.y.jpg"})
+    for (const char *nom :
+         {"a.jpg", "B.JPG", "c.jpeg", "D.JpEg", "e.png", "f.PNG", "g.gif", "h.webp", "i.WEBP",
+          "j.tif", "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif", "p.avif", "Q.Avif"})
         QTest::newRow(nom) << QByteArray(nom) << true;
     for (const char *nom : {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jpe", "a.tifff", "a.pn",
-                            "a.bmp", "a.svg", "a.jpg "})
+                            "a.bmp", "a.svg", "a.jpg ", "a.hei", "xavif"})
         QTest::newRow(nom) << QByteArray(nom) << false;
 }
 
