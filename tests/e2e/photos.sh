@@ -2,7 +2,8 @@
 # Essai de bout en bout du mode photo : une grande photo JPEG avec --all-formats --fit
 # paraît entière, réduite à l'écran, dans une fenêtre centrée à sa taille réduite ; puis
 # des photos à voir sur le vrai écran : une photo Adobe RGB aux couleurs de son original
-# sRGB, un GIF dont la première image ne couvre pas la toile, un bitmap transparent.
+# sRGB, un GIF dont la première image ne couvre pas la toile, un bitmap transparent, un
+# HEIC tourné et un AVIF Adobe RGB.
 # Utilisation : photos.sh PIVORELLE
 set -euo pipefail
 
@@ -86,4 +87,9 @@ montre_seule "GIF dont la première image ne couvre pas la toile" "$fixtures/toi
 convert "$fixtures/alpha-masque.bmp" -background "$fond" -flatten "$travail/alpha.png"
 montre_seule "Bitmap transparent en mode photo" "$fixtures/alpha-masque.bmp" \
     "$travail/alpha.png" 0.005
+# HEIC et AVIF, lus par libheif : à 30 dB au moins de l'attendue (écart RMS de 0,03).
+montre_seule "HEIC tourné d'un quart de tour" "$fixtures/tournee.heic" \
+    "$fixtures/attendu-tournee-heic.png" 0.03
+montre_seule "AVIF Adobe RGB : les couleurs de l'original sRGB" "$fixtures/adobe.avif" \
+    "$fixtures/couleurs-srgb.png" 0.03
 echo "Tout va bien."
