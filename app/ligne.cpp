@@ -3,8 +3,12 @@
 #include "catalogue/catalogue.h"
 #include "platform/erreurs.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,8 @@ TLigne AnalyseLigne(int argc, char **argv)
             return ligne;
         } else if (!finOptions && Option(a, "--list")) {
             ligne.mode = TLigne::Liste;
+        } else if (!finOptions && Option(a, "--null")) {
+            ligne.Nul = true;
         } else if (!finOptions && Option(a, "--all-formats")) {
             ligne.Options.TousFormats = true;
         } else if (!finOptions && Option(a, "--fit")) {
@@ -55,8 +61,12 @@ TLigne AnalyseLigne(int argc, char **argv)
         } else {
             // Comme le programme d'origine : le premier paramètre, et rien après lui.
             ligne.Dossier = a;
-            return ligne;
+            break;
         }
+    }
+    if (ligne.Nul && ligne.mode != TLigne::Liste) {
+        ligne.mode = TLigne::Faute;
+        ligne.Message = QStringLiteral("l'option --null ne va qu'avec --list");
     }
     return ligne;
 }
@@ -69,7 +79,10 @@ QString TexteAide()
         "le dossier courant), chaque image dévoilée par l'un des 26 effets.\n"
         "\n"
         "  --list [DOSSIER]  affiche les chemins des images trouvées, un par ligne,\n"
-        "                    sans ouvrir de fenêtre\n"
+        "                    sans ouvrir de fenêtre (sur un terminal, ce qui ne\n"
+        "                    s'imprime pas y devient « ? »)\n"
+        "  --null            avec --list, finit chaque chemin par l'octet nul au lieu\n"
+        "                    du saut de ligne (pour xargs -0)\n"
         "  --all-formats     retient aussi les photos JPEG, PNG, GIF, WebP, TIFF,\n"
         "                    HEIC et AVIF (.jpg .jpeg .png .gif .webp .tif .tiff\n"
         "                    .heic .heif .avif, toute casse)\n"
@@ -91,7 +104,39 @@ QString TexteAide()
         "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
 }
 
-int ExecuteListe(const QByteArray &dossier, bool tousFormats)
+namespace {
+
+// Pour un terminal, comme ls et find : ce qui ne s'imprime pas (caractères de commande,
+// séquences d'échappement, octets qui ne forment aucun caractère de la langue) y devient
+// « ? » ; un nom ne peut ni mener le terminal ni se faire passer pour deux lignes.
+QByteArray PourTerminal(const QByteArray &nom)
+{
+    QByteArray lisible;
+    lisible.reserve(nom.size());
+    std::mbstate_t etat{};
+    const char *p = nom.constData();
+    const char *const fin = p + nom.size();
+    while (p < fin) {
+        wchar_t c = 0;
+        const size_t n = std::mbrtowc(&c, p, static_cast<size_t>(fin - p), &etat);
+        if (n == 0 || n > static_cast<size_t>(fin - p)) { // invalide, coupé, ou nul
+            lisible += '?';
+            etat = {};
+            ++p;
+            continue;
+        }
+        if (std::iswprint(static_cast<wint_t>(c)))
+            lisible.append(p, static_cast<qsizetype>(n));
+        else
+            lisible += '?';
+        p += n;
+    }
+    return lisible;
+}
+
+} // namespace
+
+int ExecuteListe(const QByteArray &dossier, bool tousFormats, bool nul)
 {
     bool echec = false;
     Plateforme::Intercepte([&echec](Plateforme::Boite, const QString &texte) {
@@ -102,10 +147,15 @@ int ExecuteListe(const QByteArray &dossier, bool tousFormats)
     catalogue.TousFormats = tousFormats;
     if (!Plateforme::Protege([&] { catalogue.Parcours(dossier); }))
         echec = true;
-    // Les octets tels quels : un nom qui n'est pas de l'UTF-8 reste intact.
+    // Les octets tels quels pour un autre programme : un nom qui n'est pas de l'UTF-8 reste
+    // intact ; --null les sépare par l'octet nul, le seul qu'aucun chemin ne contient.
+    const bool terminal = isatty(STDOUT_FILENO);
+    if (terminal)
+        std::setlocale(LC_CTYPE, "");
     for (const TElement *e = catalogue.Premier; e; e = e->Suivant) {
-        std::fwrite(e->Nom.constData(), 1, static_cast<size_t>(e->Nom.size()), stdout);
-        std::fputc('\n', stdout);
+        const QByteArray nom = terminal ? PourTerminal(e->Nom) : e->Nom;
+        std::fwrite(nom.constData(), 1, static_cast<size_t>(nom.size()), stdout);
+        std::fputc(nul ? '\0' : '\n', stdout);
     }
     Plateforme::Intercepte({});
     // Une écriture manquée en route (disque plein) compte autant que la dernière.

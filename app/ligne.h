@@ -15,6 +15,7 @@ struct TLigne
     QByteArray Dossier; // octets tels que tapés ; vide : le dossier courant
     QString Message;    // pour une ligne fautive
     TOptions Options;
+    bool Nul = false; // --null : la liste séparée par l'octet nul
     // La faute peut venir d'une option de Qt (un seul tiret) ou de sa valeur : elle ne
     // se juge qu'une fois Qt passé.
     bool PeutEtreDeQt = false;
@@ -26,6 +27,6 @@ TLigne AnalyseLigne(int argc, char **argv);
 
 QString TexteAide();
 
-// Le parcours seul : les chemins trouvés sur la sortie standard, un par ligne, dans
-// l'ordre de la liste. Rend le code de sortie.
-int ExecuteListe(const QByteArray &dossier, bool tousFormats = false);
+// Le parcours seul : les chemins trouvés sur la sortie standard, un par ligne (ou finis
+// par l'octet nul), dans l'ordre de la liste. Rend le code de sortie.
+int ExecuteListe(const QByteArray &dossier, bool tousFormats = false, bool nul = false);

@@ -113,7 +113,7 @@ int main(int argc, char **argv)
         std::puts("Pivorelle 1.0");
         return 0;
     case TLigne::Liste:
-        return ExecuteListe(avant.Dossier, avant.Options.TousFormats);
+        return ExecuteListe(avant.Dossier, avant.Options.TousFormats, avant.Nul);
     case TLigne::Faute:
         if (!avant.PeutEtreDeQt)
             return Faute(avant.Message);

@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -59,15 +60,38 @@ QByteArray Reel(const QByteArray &chemin)
     return QFile::encodeName(QFileInfo(QFile::decodeName(chemin)).canonicalFilePath());
 }
 
-// La sortie attendue : la liste du même parcours, faite ici, un chemin par ligne.
-QByteArray ListeAttendue(const QByteArray &dossier)
+// La sortie attendue : la liste du même parcours, faite ici, un chemin par ligne (ou fini
+// par l'octet nul).
+QByteArray ListeAttendue(const QByteArray &dossier, char fin = '\n')
 {
     TCatalogue c;
     c.Parcours(dossier);
     QByteArray texte;
     for (const TElement *e = c.Premier; e; e = e->Suivant)
-        texte += e->Nom + '\n';
+        texte += e->Nom + fin;
     return texte;
+}
+
+// Ce que le programme écrit quand sa sortie est un terminal (un pseudo-terminal à nous, brut :
+// ni écho ni saut de ligne récrit).
+QByteArray SortieSurTerminal(const QStringList &arguments)
+{
+    const int maitre = posix_openpt(O_RDWR | O_NOCTTY);
+    if (maitre < 0 || grantpt(maitre) != 0 || unlockpt(maitre) != 0)
+        return "pas de pseudo-terminal";
+    const int esclave = open(ptsname(maitre), O_RDWR | O_NOCTTY);
+    termios brut{};
+    tcgetattr(esclave, &brut);
+    cfmakeraw(&brut);
+    tcsetattr(esclave, TCSANOW, &brut);
+    Lance(arguments, {}, [esclave] { dup2(esclave, STDOUT_FILENO); });
+    close(esclave); // le dernier bout fermé, la lecture finit une fois tout lu
+    QByteArray sortie;
+    char tampon[4096];
+    for (ssize_t n; (n = read(maitre, tampon, sizeof tampon)) > 0;)
+        sortie.append(tampon, n);
+    close(maitre);
+    return sortie;
 }
 
 // En root les droits ne s'appliquent pas : le programme tourne alors sous « nobody ».
@@ -102,6 +126,8 @@ private slots:
     void liste_data();
     void liste();
     void nomsInsolites();
+    void listeNulle();
+    void listeSurTerminal();
     void tousFormats_data();
     void tousFormats();
     void departIntrouvable_data();
@@ -224,6 +250,10 @@ void TstListe::analyse_data()
                                 << QByteArray("-x");
     QTest::newRow("option inconnue avant")
         << QStringList{"--inconnue", "a"} << int(TLigne::Faute) << QByteArray();
+    QTest::newRow("--null avec --list")
+        << QStringList{"--null", "--list", "a"} << int(TLigne::Liste) << QByteArray("a");
+    QTest::newRow("--null sans --list")
+        << QStringList{"--null", "a"} << int(TLigne::Faute) << QByteArray("a");
 }
 
 void TstListe::analyse()
@@ -330,6 +360,60 @@ void TstListe::nomsInsolites()
     const TSortie s = Lance({QStringLiteral("--list"), QFile::decodeName(arbre)});
     QCOMPARE(s.code, 0);
     QCOMPARE(s.sortie, attendu);
+}
+
+// --null : chaque chemin fini par l'octet nul, pour xargs -0 ; un saut de ligne dans un nom
+// n'y fait plus deux chemins.
+void TstListe::listeNulle()
+{
+    TBacASable bac;
+    for (const char *r : {"x\n/important.bmp", "deux\nlignes.bmp", "simple.bmp"})
+        bac.Fichier(QByteArray("arbre/") + r);
+    const QByteArray arbre = Reel(bac.Chemin("arbre"));
+    const QByteArray attendu = ListeAttendue(arbre, '\0');
+    QCOMPARE(attendu.count('\0'), 3);
+    const TSortie s =
+        Lance({QStringLiteral("--list"), QStringLiteral("--null"), QFile::decodeName(arbre)});
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.sortie, attendu);
+}
+
+// Sur un terminal, comme ls et find : ce qui ne s'imprime pas devient « ? » (commandes,
+// échappements, octets qui ne sont pas de l'UTF-8) ; le reste, accents compris, est tel quel.
+void TstListe::listeSurTerminal()
+{
+    TBacASable bac;
+    const QList<QPair<QByteArray, QByteArray>> noms{
+        {"x\n", "x?"}, // un dossier : sa ligne en nommerait une autre
+        {"e\x1b[31mrouge.bmp", "e?[31mrouge.bmp"},
+        {"\xc2\x9b"
+         "31m.bmp",
+         "?31m.bmp"}, // l'échappement de huit bits, U+009B
+        {"\xe9t\xe9.bmp", "?t?.bmp"},
+        {"tab\tulation.bmp", "tab?ulation.bmp"},
+        {"d\xc3\xa9j\xc3\xa0.bmp", "d\xc3\xa9j\xc3\xa0.bmp"},
+    };
+    bac.Fichier("arbre/x\n/a.bmp");
+    for (const auto &nom : noms)
+        if (nom.first != "x\n")
+            bac.Fichier("arbre/" + nom.first);
+    const QByteArray arbre = Reel(bac.Chemin("arbre"));
+    for (const QStringList &arguments :
+         {QStringList{"--list", QFile::decodeName(arbre)},
+          QStringList{"--list", "--null", QFile::decodeName(arbre)}}) {
+        const QByteArray sortie = SortieSurTerminal(arguments);
+        const char fin = arguments.contains("--null") ? '\0' : '\n';
+        QCOMPARE(sortie.count(fin), qsizetype(noms.size()));
+        for (const auto &[brut, montre] : noms) {
+            const QByteArray chemin = arbre + '/' + montre + (brut == "x\n" ? "/a.bmp" : "");
+            QVERIFY2(sortie.contains(chemin + fin), chemin.toPercentEncoding().constData());
+        }
+        for (char c = 1; c < 32; ++c)
+            QVERIFY2(c == fin || !sortie.contains(c), QByteArray::number(c).constData());
+    }
+    // Vers un tube, les octets restent tels quels.
+    QVERIFY(
+        Lance({QStringLiteral("--list"), QFile::decodeName(arbre)}).sortie.contains("\x1b[31m"));
 }
 
 void TstListe::tousFormats_data()
