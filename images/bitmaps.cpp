@@ -104,7 +104,7 @@ QColorSpace EspaceBitmap(QIODevice &fichier)
 } // namespace
 
 // Le nôtre, avec la transparence que porte le bitmap et son espace de couleurs.
-QImage LitBitmap(QIODevice &fichier, QSize)
+QImage LitBitmap(QIODevice &fichier, const TDemande &)
 {
     QImage image = Bitmap::Decode(fichier, true);
     if (!image.isNull())

@@ -86,7 +86,7 @@ bool PremiereImageGif(TFlux &flux, TPremiereImage &premiere)
 // Qt comblerait de la couleur de fond de l'écran logique ce que la première image ne couvre
 // pas : elle est lue seule, puis posée sur une toile transparente, comme le font les
 // navigateurs. Un écran logique nul (fichier maladroit) prend l'étendue de l'image.
-QImage LitGif(QIODevice &fichier, QSize)
+QImage LitGif(QIODevice &fichier, const TDemande &demande)
 {
     TFlux flux(fichier);
     TPremiereImage premiere;
@@ -100,7 +100,7 @@ QImage LitGif(QIODevice &fichier, QSize)
     QSize toile = premiere.Toile;
     if (toile.isEmpty())
         toile = QSize(premiere.Place.x() + image.width(), premiere.Place.y() + image.height());
-    return SurToile(std::move(image), toile, premiere.Place);
+    return SurToile(std::move(image), toile, premiere.Place, demande.Cadre);
 }
 
 } // namespace Photos

@@ -93,6 +93,20 @@ void LibereImage(void *image)
     heif_image_release(static_cast<heif_image *>(image));
 }
 
+// Les octets R, V, B, A de libheif deviennent, sur place, les pixels de 32 bits de Qt
+// (prémultipliés s'il y a de la transparence) : l'image ne se copie plus ensuite.
+void EnPixelsQt(uint8_t *pixels, QSize taille, int pas, bool alpha)
+{
+    for (int y = 0; y < taille.height(); ++y) {
+        uint8_t *o = pixels + qsizetype(y) * pas;
+        auto *p = reinterpret_cast<QRgb *>(o);
+        for (int x = 0; x < taille.width(); ++x, o += 4) {
+            const QRgb c = qRgba(o[0], o[1], o[2], alpha ? o[3] : 255);
+            p[x] = alpha ? qPremultiply(c) : c;
+        }
+    }
+}
+
 } // namespace
 
 bool EstHeif(QByteArrayView tete)
@@ -104,7 +118,7 @@ bool EstHeif(QByteArrayView tete)
 
 // L'image principale, tournée et retournée comme le fichier le dit ; la taille annoncée est
 // bornée avant tout décodage. libheif ne sait pas réduire en décodant : le cadre ne sert pas.
-QImage LitHeif(QIODevice &fichier, QSize)
+QImage LitHeif(QIODevice &fichier, const TDemande &)
 {
     Initialise();
     std::unique_ptr<heif_context, TLibere> contexte(heif_context_alloc());
@@ -126,22 +140,23 @@ QImage LitHeif(QIODevice &fichier, QSize)
     std::unique_ptr<heif_decoding_options, TLibere> options(heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1; // 10 et 12 bits : l'écran n'en montre que 8
     heif_image *decodee = nullptr;
-    if (heif_decode_image(brut, &decodee, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+    if (heif_decode_image(brut, &decodee, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
                           options.get())
             .code != heif_error_Ok)
         return {};
     int pas = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(decodee, heif_channel_interleaved, &pas);
+    uint8_t *pixels = heif_image_get_plane(decodee, heif_channel_interleaved, &pas);
     const QSize taille(heif_image_get_width(decodee, heif_channel_interleaved),
                        heif_image_get_height(decodee, heif_channel_interleaved));
-    if (!pixels || taille != annoncee) {
+    if (!pixels || taille != annoncee || pas < 4 * taille.width()) {
         heif_image_release(decodee);
         return {};
     }
+    EnPixelsQt(pixels, taille, pas, alpha);
     // L'image de QImage est celle de libheif, sans copie ; elle la rend en mourant.
     QImage image(pixels, taille.width(), taille.height(), pas,
-                 alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, LibereImage, decodee);
+                 alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, LibereImage,
+                 decodee);
     image.setColorSpace(EspaceDeCouleurs(brut));
     return image;
 }

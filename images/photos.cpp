@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QTransform>
 #include <mutex>
 
 namespace Photos {
@@ -23,14 +24,11 @@ void PoseLimiteAllocation()
     });
 }
 
-// La plus forte réduction que le décodeur JPEG sait faire seul (1/2, 1/4, 1/8) sans
-// descendre sous la taille visée ; la réduction lisse finit le travail.
-int ReductionJpeg(QSize stockee, QSize visee)
+constexpr qint64 Marge = 64LL * 1024 * 1024;
+
+qint64 Octets(QSize taille, int octetsParPixel)
 {
-    for (int d : {8, 4, 2})
-        if (stockee.width() / d >= visee.width() && stockee.height() / d >= visee.height())
-            return d;
-    return 1;
+    return qint64(taille.width()) * taille.height() * octetsParPixel;
 }
 
 } // namespace
@@ -42,21 +40,24 @@ bool TailleAdmise(QSize taille)
            qint64(taille.width()) * taille.height() <= Bitmap::PixelsMax;
 }
 
+qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur)
+{
+    return qMax(Octets(stockee, octetsParPixel), tenuParDecodeur) + Octets(montree, 4) + Marge;
+}
+
 bool Complete(const QByteArray &octets, const QByteArray &format)
 {
+    if (format != "gif")
+        return true;
     QBuffer tampon;
     tampon.setData(octets);
     tampon.open(QIODevice::ReadOnly);
     TFlux flux(tampon);
-    if (format == "jpeg")
-        return JpegComplet(flux);
     TPremiereImage premiere;
-    if (format == "gif")
-        return PremiereImageGif(flux, premiere);
-    return true;
+    return PremiereImageGif(flux, premiere);
 }
 
-QImage LitParQt(QIODevice &source, const QByteArray &format, QSize cadre)
+QImage LitParQt(QIODevice &source, const QByteArray &format)
 {
     PoseLimiteAllocation();
     QImageReader lecteur(&source, format);
@@ -66,33 +67,36 @@ QImage LitParQt(QIODevice &source, const QByteArray &format, QSize cadre)
     const QSize annoncee = lecteur.size();
     if (!TailleAdmise(annoncee))
         return {};
-    // L'orientation s'applique après la réduction : la taille demandée est celle d'avant.
     const bool tournee = lecteur.transformation() & QImageIOHandler::TransformationRotate90;
-    QSize attendue = annoncee;
-    if (!cadre.isEmpty() && format == "jpeg") {
-        const QSize visee =
-            Ajustement::TailleAjustee(tournee ? annoncee.transposed() : annoncee, cadre);
-        const int d = ReductionJpeg(annoncee, tournee ? visee.transposed() : visee);
-        if (d > 1) {
-            // Le décodeur rend ⌈côté / d⌉ pixels, que Qt rééchantillonnerait encore vers la
-            // taille demandée : il coupe plutôt les derniers (moins d'un pixel réduit).
-            attendue = QSize(annoncee.width() / d, annoncee.height() / d);
-            lecteur.setClipRect(QRect(QPoint(0, 0), attendue * d));
-            lecteur.setScaledSize(attendue);
-        }
-    }
     QImage image;
-    if (!lecteur.read(&image) || image.size() != (tournee ? attendue.transposed() : attendue))
+    if (!lecteur.read(&image) || image.size() != (tournee ? annoncee.transposed() : annoncee))
         return {};
     return image;
 }
 
-QImage SurToile(QImage image, QSize toile, QPoint place)
+// Retourner se fait sur place ; tourner d'un quart de tour demande une autre image.
+QImage Oriente(QImage image, int orientation)
+{
+    const bool miroir = orientation == 2 || orientation == 7;
+    const bool renverse = orientation == 4 || orientation == 5;
+    if (orientation == 3)
+        image = std::move(image).mirrored(true, true);
+    else if (miroir || renverse)
+        image = std::move(image).mirrored(miroir, renverse);
+    if (orientation >= 5)
+        image = image.transformed(QTransform().rotate(orientation == 8 ? 270 : 90));
+    return image;
+}
+
+QImage SurToile(QImage image, QSize toile, QPoint place, QSize cadre)
 {
     if (image.isNull() || !TailleAdmise(toile))
         return {};
     if (image.size() == toile && place.isNull())
         return image;
+    const QSize montree = Ajustement::TailleAjustee(toile, cadre);
+    if (image.sizeInBytes() + Octets(toile, 4) > TravailPermis(toile, 4, montree))
+        return {};
     QImage resultat(toile, QImage::Format_ARGB32_Premultiplied);
     if (resultat.isNull())
         return {};
@@ -130,12 +134,7 @@ QImage SurFond(QImage image, const QColor &fond)
     return image;
 }
 
-QImage LitPng(QIODevice &fichier, QSize)
-{
-    return LitParQt(fichier, "png");
-}
-
-QImage LitTiff(QIODevice &fichier, QSize)
+QImage LitTiff(QIODevice &fichier, const TDemande &)
 {
     return LitParQt(fichier, "tiff");
 }

@@ -14,20 +14,28 @@ namespace Photos {
 // Vrai si une image de cette taille peut se charger (mêmes bornes que le bitmap).
 bool TailleAdmise(QSize taille);
 
-// Vrai si les octets vont jusqu'au bout de la (première) image : jusqu'au marqueur de
-// fin pour JPEG, jusqu'à la fin des données de la première image pour GIF. Les autres
-// formats ont des lecteurs qui échouent d'eux-mêmes.
+// Ce qu'une lecture peut tenir à la fois : l'image décodée à pleine taille (tant d'octets par
+// pixel, ou ce que son décodeur en tient s'il lui en faut davantage : les coefficients d'un
+// JPEG progressif), l'image montrée (32 bits, à cette taille) et 64 Mio. Au-delà, la photo
+// est refusée.
+qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur = 0);
+
+// Vrai si les octets vont jusqu'au bout de la première image d'un GIF (son lecteur dit
+// réussir sur un fichier tronqué et comble le manque). Les autres formats ont des lecteurs
+// qui échouent d'eux-mêmes.
 bool Complete(const QByteArray &octets, const QByteArray &format);
 
 // L'image (la première d'une animation) que le lecteur de Qt de ce format tire de la source,
-// orientée d'après ses métadonnées. Un cadre non vide permet au décodeur JPEG de la réduire
-// déjà (1/2, 1/4, 1/8), sans descendre sous la taille qui y tient ; la réduction exacte
-// reste à faire. Image nulle si la source ne la donne pas entière.
-QImage LitParQt(QIODevice &source, const QByteArray &format, QSize cadre = {});
+// orientée d'après ses métadonnées. Image nulle si la source ne la donne pas entière.
+QImage LitParQt(QIODevice &source, const QByteArray &format);
+
+// L'image tournée et retournée comme le dit l'étiquette d'orientation d'EXIF (1 à 8).
+QImage Oriente(QImage image, int orientation);
 
 // L'image posée à sa place sur une toile transparente de cette taille (ce qui déborde est
-// coupé) ; telle quelle si elle la couvre déjà. Nulle si la toile dépasse les bornes.
-QImage SurToile(QImage image, QSize toile, QPoint place);
+// coupé) ; telle quelle si elle la couvre déjà. Nulle si la toile dépasse les bornes, ou si
+// l'image et la toile ensemble dépassent ce qu'une lecture peut tenir pour ce cadre.
+QImage SurToile(QImage image, QSize toile, QPoint place, QSize cadre);
 
 // L'image posée sur un fond uni : ce qui est transparent en prend la couleur. Le résultat
 // est en QImage::Format_RGB32, sans autre copie quand l'image est déjà de 32 bits.
