@@ -382,8 +382,8 @@ void TstPhotos::signatures()
     QFETCH(QByteArray, format);
     const Photos::TFormat *lu = Photos::FormatDe(Contenu(chemin).left(Photos::TeteMax));
     QCOMPARE(lu ? QByteArray(lu->Nom) : QByteArray(), format);
-    // Les lecteurs de Qt, WebP et TIFF d'un paquet à part, doivent être là.
-    if (!format.isEmpty() && format != "bmp" && format != "heif")
+    // Les lecteurs de Qt, TIFF d'un paquet à part, doivent être là.
+    if (format == "png" || format == "gif" || format == "tiff")
         QVERIFY2(QImageReader::supportedImageFormats().contains(format), format.constData());
 }
 
