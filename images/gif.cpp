@@ -92,15 +92,20 @@ QImage LitGif(QIODevice &fichier, const TDemande &demande)
     TPremiereImage premiere;
     if (!PremiereImageGif(flux, premiere))
         return {};
-    QBuffer seule(&premiere.Fichier);
-    seule.open(QIODevice::ReadOnly);
-    QImage image = LitParQt(seule, "gif");
-    if (image.isNull())
-        return {};
+    // La taille de l'image mise à part est celle de son écran logique.
+    const QSize taille(Mot(premiere.Fichier.constData() + 6),
+                       Mot(premiere.Fichier.constData() + 8));
     QSize toile = premiere.Toile;
     if (toile.isEmpty())
-        toile = QSize(premiere.Place.x() + image.width(), premiere.Place.y() + image.height());
-    return SurToile(std::move(image), toile, premiere.Place, demande.Cadre);
+        toile = QSize(premiere.Place.x() + taille.width(), premiere.Place.y() + taille.height());
+    if (!ToileAdmise(taille, toile, premiere.Place, demande.Cadre))
+        return {};
+    QBuffer seule(&premiere.Fichier);
+    seule.open(QIODevice::ReadOnly);
+    QImage image = LitParQt(seule, "gif", demande);
+    if (image.size() != taille)
+        return {};
+    return SurToile(std::move(image), toile, premiere.Place);
 }
 
 } // namespace Photos

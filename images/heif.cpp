@@ -118,7 +118,7 @@ bool EstHeif(QByteArrayView tete)
 
 // L'image principale, tournée et retournée comme le fichier le dit ; la taille annoncée est
 // bornée avant tout décodage. libheif ne sait pas réduire en décodant : le cadre ne sert pas.
-QImage LitHeif(QIODevice &fichier, const TDemande &)
+QImage LitHeif(QIODevice &fichier, const TDemande &demande)
 {
     Initialise();
     std::unique_ptr<heif_context, TLibere> contexte(heif_context_alloc());
@@ -135,6 +135,7 @@ QImage LitHeif(QIODevice &fichier, const TDemande &)
                         heif_image_handle_get_ispe_height(brut));
     if (!TailleAdmise(annoncee) || !TailleAdmise(stockee))
         return {};
+    demande.Echeance.Accorde(annoncee);
 
     const bool alpha = heif_image_handle_has_alpha_channel(brut);
     std::unique_ptr<heif_decoding_options, TLibere> options(heif_decoding_options_alloc());

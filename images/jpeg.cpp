@@ -210,6 +210,7 @@ bool TDecodeur::Prepare()
     const QSize stockee(int(info.image_width), int(info.image_height));
     if (!TailleAdmise(stockee))
         return false;
+    demande.Echeance.Accorde(stockee);
     switch (info.jpeg_color_space) {
     case JCS_GRAYSCALE:
         info.out_color_space = JCS_GRAYSCALE;

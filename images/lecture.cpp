@@ -86,7 +86,7 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
     if (!fichier.Ouvert() || fichier.Taille() > TailleFichierMax)
         return {};
     const Photos::TDemande demande{lecture.Cadre, Photos::TEcheance(lecture.Delai)};
-    Photos::TSource source(fichier.Fichier(), demande.Echeance);
+    Photos::TSource source(fichier.Fichier(), &demande.Echeance);
     const QByteArray tete = source.read(Photos::TeteMax);
     const Photos::TFormat *format = Photos::FormatDe(tete);
     if (!format || !source.seek(0))

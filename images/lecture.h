@@ -12,9 +12,10 @@ struct TLecture
     bool TousFormats = false; // le mode photo : JPEG, PNG, GIF, WebP et TIFF aussi
     QSize Cadre;              // non vide : une image plus grande y est réduite (--fit)
     QColor Fond = Qt::white;  // en mode photo, ce qui est transparent en prend la couleur
-    // En mode photo, le temps de processeur que peut prendre le décodage d'une photo : au-delà,
-    // elle est refusée comme abîmée, et aucun fichier ne tient le diaporama.
-    std::chrono::milliseconds Delai{5000};
+    // En mode photo, le temps de processeur que peut prendre le décodage d'une photo de la
+    // plus grande taille admise (128 Mi pixels) ; une plus petite en a d'autant moins, jusqu'au
+    // quart. Au-delà, elle est refusée comme abîmée : aucun fichier ne tient le diaporama.
+    std::chrono::milliseconds Delai{10000};
 };
 
 // Lit l'image nommée par ce chemin (octets du système de fichiers). Sans le mode photo, seul

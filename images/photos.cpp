@@ -57,7 +57,7 @@ bool Complete(const QByteArray &octets, const QByteArray &format)
     return PremiereImageGif(flux, premiere);
 }
 
-QImage LitParQt(QIODevice &source, const QByteArray &format)
+QImage LitParQt(QIODevice &source, const QByteArray &format, const TDemande &demande)
 {
     PoseLimiteAllocation();
     QImageReader lecteur(&source, format);
@@ -67,6 +67,7 @@ QImage LitParQt(QIODevice &source, const QByteArray &format)
     const QSize annoncee = lecteur.size();
     if (!TailleAdmise(annoncee))
         return {};
+    demande.Echeance.Accorde(annoncee);
     const bool tournee = lecteur.transformation() & QImageIOHandler::TransformationRotate90;
     QImage image;
     if (!lecteur.read(&image) || image.size() != (tournee ? annoncee.transposed() : annoncee))
@@ -88,15 +89,20 @@ QImage Oriente(QImage image, int orientation)
     return image;
 }
 
-QImage SurToile(QImage image, QSize toile, QPoint place, QSize cadre)
+bool ToileAdmise(QSize image, QSize toile, QPoint place, QSize cadre)
+{
+    if (image == toile && place.isNull())
+        return true;
+    const QSize montree = Ajustement::TailleAjustee(toile, cadre);
+    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree);
+}
+
+QImage SurToile(QImage image, QSize toile, QPoint place)
 {
     if (image.isNull() || !TailleAdmise(toile))
         return {};
     if (image.size() == toile && place.isNull())
         return image;
-    const QSize montree = Ajustement::TailleAjustee(toile, cadre);
-    if (image.sizeInBytes() + Octets(toile, 4) > TravailPermis(toile, 4, montree))
-        return {};
     QImage resultat(toile, QImage::Format_ARGB32_Premultiplied);
     if (resultat.isNull())
         return {};
@@ -134,9 +140,9 @@ QImage SurFond(QImage image, const QColor &fond)
     return image;
 }
 
-QImage LitTiff(QIODevice &fichier, const TDemande &)
+QImage LitTiff(QIODevice &fichier, const TDemande &demande)
 {
-    return LitParQt(fichier, "tiff");
+    return LitParQt(fichier, "tiff", demande);
 }
 
 } // namespace Photos

@@ -7,6 +7,10 @@
 #include <QPoint>
 #include <QSize>
 
+namespace Photos {
+struct TDemande;
+}
+
 // Ce que partagent les lecteurs du mode photo : les bornes, le lecteur de Qt, la toile et
 // le fond. Rien n'est confié à un lecteur avant que la taille annoncée soit admise.
 namespace Photos {
@@ -27,15 +31,18 @@ bool Complete(const QByteArray &octets, const QByteArray &format);
 
 // L'image (la première d'une animation) que le lecteur de Qt de ce format tire de la source,
 // orientée d'après ses métadonnées. Image nulle si la source ne la donne pas entière.
-QImage LitParQt(QIODevice &source, const QByteArray &format);
+QImage LitParQt(QIODevice &source, const QByteArray &format, const TDemande &demande);
 
 // L'image tournée et retournée comme le dit l'étiquette d'orientation d'EXIF (1 à 8).
 QImage Oriente(QImage image, int orientation);
 
+// Vrai si une image de cette taille, à cette place, et sa toile, quand elle ne la couvre pas,
+// tiennent ensemble dans ce qu'une lecture peut tenir pour ce cadre.
+bool ToileAdmise(QSize image, QSize toile, QPoint place, QSize cadre);
+
 // L'image posée à sa place sur une toile transparente de cette taille (ce qui déborde est
-// coupé) ; telle quelle si elle la couvre déjà. Nulle si la toile dépasse les bornes, ou si
-// l'image et la toile ensemble dépassent ce qu'une lecture peut tenir pour ce cadre.
-QImage SurToile(QImage image, QSize toile, QPoint place, QSize cadre);
+// coupé) ; telle quelle si elle la couvre déjà. Nulle si la toile dépasse les bornes.
+QImage SurToile(QImage image, QSize toile, QPoint place);
 
 // L'image posée sur un fond uni : ce qui est transparent en prend la couleur. Le résultat
 // est en QImage::Format_RGB32, sans autre copie quand l'image est déjà de 32 bits.

@@ -104,7 +104,7 @@ bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees)
     }
 }
 
-QImage LitPng(QIODevice &fichier, const TDemande &)
+QImage LitPng(QIODevice &fichier, const TDemande &demande)
 {
     QList<TPlage> gardees;
     {
@@ -112,8 +112,8 @@ QImage LitPng(QIODevice &fichier, const TDemande &)
         if (!MorceauxPng(flux, gardees))
             return {};
     }
-    TSource morceaux(fichier, TEcheance(), gardees);
-    return LitParQt(morceaux, "png");
+    TSource morceaux(fichier, nullptr, gardees);
+    return LitParQt(morceaux, "png", demande);
 }
 
 } // namespace Photos

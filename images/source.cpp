@@ -2,7 +2,7 @@
 
 namespace Photos {
 
-TSource::TSource(QIODevice &fichier, const TEcheance &echeance, QList<TPlage> plages)
+TSource::TSource(QIODevice &fichier, const TEcheance *echeance, QList<TPlage> plages)
     : fichier(fichier), echeance(echeance), plages(std::move(plages))
 {
     if (this->plages.isEmpty())
@@ -30,7 +30,7 @@ bool TSource::seek(qint64 position)
 
 qint64 TSource::readData(char *donnees, qint64 n)
 {
-    if (echeance.Depassee())
+    if (echeance && echeance->Depassee())
         return -1;
     qint64 lus = 0;
     qint64 position = pos();

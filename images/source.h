@@ -15,12 +15,14 @@ struct TPlage
 };
 
 // Ce que les lecteurs lisent : des parties d'un fichier ouvert, mises bout à bout (tout le
-// fichier par défaut), en lecture seule et à accès direct. Passé l'échéance, toute lecture
-// échoue : un lecteur qui lit au fil de son décodage (PNG, TIFF, HEIF) s'arrête là, en erreur.
+// fichier par défaut), en lecture seule et à accès direct. Passé l'échéance, s'il y en a une,
+// toute lecture échoue : un lecteur qui lit au fil de son décodage (PNG, TIFF, HEIF, bitmap)
+// s'arrête là, en erreur.
 class TSource : public QIODevice
 {
 public:
-    TSource(QIODevice &fichier, const TEcheance &echeance, QList<TPlage> plages = {});
+    explicit TSource(QIODevice &fichier, const TEcheance *echeance = nullptr,
+                     QList<TPlage> plages = {});
     ~TSource() override;
 
     bool isSequential() const override { return false; }
@@ -33,7 +35,7 @@ protected:
 
 private:
     QIODevice &fichier;
-    const TEcheance echeance;
+    const TEcheance *const echeance;
     QList<TPlage> plages;
     qint64 taille = 0;
     qsizetype courante = 0;   // la plage où se trouve la position

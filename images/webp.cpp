@@ -226,6 +226,7 @@ QImage LitWebp(QIODevice &fichier, const TDemande &demande)
     const bool anime = webp.Drapeaux & Anime;
     if (!TailleAdmise(taille) || (anime && !TailleAdmise(webp.Toile)))
         return {};
+    demande.Echeance.Accorde(anime ? webp.Toile : taille);
     QByteArray seule;
     WebPBitstreamFeatures traits;
     if (!FichierSeul(fichier, webp, taille, seule) ||
