@@ -105,6 +105,10 @@ QImage LitGif(QIODevice &fichier, const TDemande &demande)
     QImage image = LitParQt(seule, "gif", demande);
     if (image.size() != taille)
         return {};
+    // Même sans transparence, Qt écrit transparent un index hors de la table : ces pixels
+    // prennent aussi la couleur de la fenêtre.
+    if (image.format() == QImage::Format_RGB32)
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
     return SurToile(std::move(image), toile, premiere.Place);
 }
 

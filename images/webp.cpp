@@ -234,8 +234,11 @@ QImage LitWebp(QIODevice &fichier, const TDemande &demande)
                         &traits) != VP8_STATUS_OK ||
         traits.has_animation || QSize(traits.width, traits.height) != taille)
         return {};
+    // Sans perte, l'en-tête ne fait que suggérer qu'il n'y a pas de transparence : les
+    // données en ont peut-être.
+    const bool alpha = traits.has_alpha || traits.format == 2 || anime;
     const QImage::Format format =
-        traits.has_alpha || anime ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     QImage image(anime ? webp.Toile : Ajustement::TailleAjustee(taille, demande.Cadre), format);
     if (image.isNull())
         return {};
