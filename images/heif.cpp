@@ -93,17 +93,15 @@ void LibereImage(void *image)
     heif_image_release(static_cast<heif_image *>(image));
 }
 
-// Les octets R, V, B, A de libheif deviennent, sur place, les pixels de 32 bits de Qt
-// (prémultipliés s'il y a de la transparence) : l'image ne se copie plus ensuite.
-void EnPixelsQt(uint8_t *pixels, QSize taille, int pas, bool alpha)
+// Les octets R, V, B, A de libheif deviennent, sur place, les pixels prémultipliés de 32 bits
+// de Qt : l'image ne se copie plus ensuite.
+void EnPixelsQt(uint8_t *pixels, QSize taille, int pas)
 {
     for (int y = 0; y < taille.height(); ++y) {
         uint8_t *o = pixels + qsizetype(y) * pas;
         auto *p = reinterpret_cast<QRgb *>(o);
-        for (int x = 0; x < taille.width(); ++x, o += 4) {
-            const QRgb c = qRgba(o[0], o[1], o[2], alpha ? o[3] : 255);
-            p[x] = alpha ? qPremultiply(c) : c;
-        }
+        for (int x = 0; x < taille.width(); ++x, o += 4)
+            p[x] = qPremultiply(qRgba(o[0], o[1], o[2], o[3]));
     }
 }
 
@@ -141,22 +139,28 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     std::unique_ptr<heif_decoding_options, TLibere> options(heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1; // 10 et 12 bits : l'écran n'en montre que 8
     heif_image *decodee = nullptr;
-    if (heif_decode_image(brut, &decodee, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+    // Opaque, en RVB de 24 bits : le pic du décodage (les plans YCbCr, les images du décodeur
+    // et celle-ci) est plus bas qu'en 32 bits, et le passage à 32 bits vient après, plus bas
+    // encore.
+    if (heif_decode_image(brut, &decodee, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                           options.get())
             .code != heif_error_Ok)
         return {};
     int pas = 0;
-    uint8_t *pixels = heif_image_get_plane(decodee, heif_channel_interleaved, &pas);
+    uint8_t *pixels = const_cast<uint8_t *>(
+        heif_image_get_plane_readonly(decodee, heif_channel_interleaved, &pas));
     const QSize taille(heif_image_get_width(decodee, heif_channel_interleaved),
                        heif_image_get_height(decodee, heif_channel_interleaved));
-    if (!pixels || taille != annoncee || pas < 4 * taille.width()) {
+    if (!pixels || taille != annoncee || pas < (alpha ? 4 : 3) * taille.width()) {
         heif_image_release(decodee);
         return {};
     }
-    EnPixelsQt(pixels, taille, pas, alpha);
+    if (alpha)
+        EnPixelsQt(pixels, taille, pas);
     // L'image de QImage est celle de libheif, sans copie ; elle la rend en mourant.
     QImage image(pixels, taille.width(), taille.height(), pas,
-                 alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, LibereImage,
+                 alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888, LibereImage,
                  decodee);
     image.setColorSpace(EspaceDeCouleurs(brut));
     return image;

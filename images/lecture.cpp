@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,9 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
     if (!format || !source.seek(0))
         return {};
     QImage image = format->Lit(source, demande);
+    // Ce que le décodeur a rendu (plans YCbCr, coefficients, tampons) retourne au système
+    // avant que la suite n'alloue : malloc garderait sinon les pages du milieu de son tas.
+    malloc_trim(0);
     if (image.isNull())
         return {};
     const QColorSpace espace = Photos::EspaceAConvertir(image);
