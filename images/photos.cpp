@@ -45,10 +45,8 @@ qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 te
     return qMax(Octets(stockee, octetsParPixel), tenuParDecodeur) + Octets(montree, 4) + Marge;
 }
 
-bool Complete(const QByteArray &octets, const QByteArray &format)
+bool GifComplet(const QByteArray &octets)
 {
-    if (format != "gif")
-        return true;
     QBuffer tampon;
     tampon.setData(octets);
     tampon.open(QIODevice::ReadOnly);

@@ -7,9 +7,7 @@
 #include <QPoint>
 #include <QSize>
 
-namespace Photos {
-struct TDemande;
-}
+#include "images/formats.h"
 
 // Ce que partagent les lecteurs du mode photo : les bornes, le lecteur de Qt, la toile et
 // le fond. Rien n'est confié à un lecteur avant que la taille annoncée soit admise.
@@ -25,9 +23,9 @@ bool TailleAdmise(QSize taille);
 qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur = 0);
 
 // Vrai si les octets vont jusqu'au bout de la première image d'un GIF (son lecteur dit
-// réussir sur un fichier tronqué et comble le manque). Les autres formats ont des lecteurs
-// qui échouent d'eux-mêmes.
-bool Complete(const QByteArray &octets, const QByteArray &format);
+// réussir sur un fichier tronqué et comble le manque). Les lecteurs des autres formats
+// échouent d'eux-mêmes.
+bool GifComplet(const QByteArray &octets);
 
 // L'image (la première d'une animation) que le lecteur de Qt de ce format tire de la source,
 // orientée d'après ses métadonnées. Image nulle si la source ne la donne pas entière.

@@ -627,35 +627,28 @@ void TstPhotos::structures_data()
 {
     // Des GIF réduits à leur squelette : seule leur structure compte ici.
     QTest::addColumn<QByteArray>("octets");
-    QTest::addColumn<QByteArray>("format");
     QTest::addColumn<bool>("complet");
     const QByteArray ecran("GIF89a\x10\x00\x0C\x00\x00\x00\x00", 13);
     const QByteArray image("\x2C\x00\x00\x00\x00\x10\x00\x0C\x00\x00\x02", 11);
     const QByteArray donnees("\x03\x01\x02\x03\x00", 5);
     const QByteArray extension("\x21\xF9\x04\x00\x32\x00\x00\x00", 8);
-    QTest::newRow("GIF minimal") << ecran + image + donnees + ";" << QByteArray("gif") << true;
-    QTest::newRow("GIF, sans la fin du fichier")
-        << ecran + image + donnees << QByteArray("gif") << true;
-    QTest::newRow("GIF, extension avant l'image")
-        << ecran + extension + image + donnees << QByteArray("gif") << true;
+    QTest::newRow("GIF minimal") << ecran + image + donnees + ";" << true;
+    QTest::newRow("GIF, sans la fin du fichier") << ecran + image + donnees << true;
+    QTest::newRow("GIF, extension avant l'image") << ecran + extension + image + donnees << true;
     QTest::newRow("GIF, données sans leur bloc vide")
-        << ecran + image + donnees.chopped(1) << QByteArray("gif") << false;
-    QTest::newRow("GIF, sous-bloc coupé")
-        << ecran + image + donnees.left(3) << QByteArray("gif") << false;
+        << ecran + image + donnees.chopped(1) << false;
+    QTest::newRow("GIF, sous-bloc coupé") << ecran + image + donnees.left(3) << false;
     QTest::newRow("GIF, table de couleurs absente")
-        << ecran.left(10) + QByteArray("\x80\x00\x00", 3) + image + donnees << QByteArray("gif")
-        << false;
-    QTest::newRow("GIF sans image") << ecran + extension + ";" << QByteArray("gif") << false;
-    QTest::newRow("GIF, signature fausse")
-        << "GIF90a" + ecran.mid(6) + image + donnees << QByteArray("gif") << false;
+        << ecran.left(10) + QByteArray("\x80\x00\x00", 3) + image + donnees << false;
+    QTest::newRow("GIF sans image") << ecran + extension + ";" << false;
+    QTest::newRow("GIF, signature fausse") << "GIF90a" + ecran.mid(6) + image + donnees << false;
 }
 
 void TstPhotos::structures()
 {
     QFETCH(QByteArray, octets);
-    QFETCH(QByteArray, format);
     QFETCH(bool, complet);
-    QCOMPARE(Photos::Complete(octets, format), complet);
+    QCOMPARE(Photos::GifComplet(octets), complet);
 }
 
 void TstPhotos::hostiles_data()
