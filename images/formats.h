@@ -22,8 +22,8 @@ struct TDemande
     // Non vide : l'image peut être réduite au décodage, sans descendre sous la taille qui y
     // tient.
     QSize Cadre;
-    // Passée, le décodage s'arrête en échec ; les lecteurs qui lisent au fil de leur décodage
-    // la voient aussi par le fichier, qui ne se lit plus.
+    // Passée, le décodage s'arrête en échec, au premier endroit où le lecteur la regarde
+    // sans danger (la lecture suivante du fichier, le plus souvent : voir TSource).
     TEcheance Echeance;
 };
 

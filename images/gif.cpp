@@ -88,7 +88,8 @@ bool PremiereImageGif(TFlux &flux, TPremiereImage &premiere)
 // navigateurs. Un écran logique nul (fichier maladroit) prend l'étendue de l'image.
 QImage LitGif(QIODevice &fichier, const TDemande &demande)
 {
-    TFlux flux(fichier);
+    TSource borne(fichier, &demande.Echeance);
+    TFlux flux(borne);
     TPremiereImage premiere;
     if (!PremiereImageGif(flux, premiere))
         return {};

@@ -11,10 +11,18 @@
 namespace Photos {
 namespace {
 
-// libheif lit par ce lecteur, au fil de ses besoins, à même le fichier ouvert.
+// libheif lit par ce lecteur, au fil de ses besoins, à même le fichier ouvert. Il demande
+// d'abord si le fichier va jusque-là, puis tient pour acquis que la lecture réussira (il
+// s'arrête sur une assertion sinon) : l'échéance ne se regarde qu'à cette question.
+struct TLecteurHeif
+{
+    QIODevice &Fichier;
+    const TEcheance &Echeance;
+};
+
 QIODevice &Fichier(void *f)
 {
-    return *static_cast<QIODevice *>(f);
+    return static_cast<TLecteurHeif *>(f)->Fichier;
 }
 
 int64_t Position(void *f)
@@ -32,11 +40,13 @@ int Deplacer(int64_t position, void *f)
     return position >= 0 && position <= Fichier(f).size() && Fichier(f).seek(position) ? 0 : 1;
 }
 
-// Le fichier ne grandit pas pendant qu'on le lit : au-delà de sa fin, rien ne viendra.
+// Le fichier ne grandit pas pendant qu'on le lit : au-delà de sa fin, rien ne viendra. Une
+// position négative (un décalage de plus de 2⁶³ que libheif a lu tel quel) n'y est pas non plus.
 heif_reader_grow_status AttendreTaille(int64_t cible, void *f)
 {
-    return cible <= Fichier(f).size() ? heif_reader_grow_status_size_reached
-                                      : heif_reader_grow_status_size_beyond_eof;
+    const bool dedans = cible >= 0 && cible <= Fichier(f).size() &&
+                        !static_cast<TLecteurHeif *>(f)->Echeance.Depassee();
+    return dedans ? heif_reader_grow_status_size_reached : heif_reader_grow_status_size_beyond_eof;
 }
 
 const heif_reader Lecteur{1, Position, Lire, Deplacer, AttendreTaille};
@@ -121,7 +131,8 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     Initialise();
     std::unique_ptr<heif_context, TLibere> contexte(heif_context_alloc());
     heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
-    if (heif_context_read_from_reader(contexte.get(), &Lecteur, &fichier, nullptr).code !=
+    TLecteurHeif lecteur{fichier, demande.Echeance};
+    if (heif_context_read_from_reader(contexte.get(), &Lecteur, &lecteur, nullptr).code !=
         heif_error_Ok)
         return {};
     heif_image_handle *brut = nullptr;

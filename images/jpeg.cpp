@@ -10,6 +10,7 @@
 #include <QColorSpace>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <memory>
@@ -90,10 +91,13 @@ void TDecodeur::Message(j_common_ptr c, int niveau)
         Echec(c);
 }
 
-// Le fichier finit avant l'image : tronqué (libjpeg inventerait un marqueur de fin).
+// Le fichier finit avant l'image : tronqué (libjpeg inventerait un marqueur de fin). Passé
+// l'échéance, plus rien ne se lit.
 boolean TDecodeur::Remplit(j_decompress_ptr c)
 {
     TDecodeur &d = De(c);
+    if (d.demande.Echeance.Depassee())
+        Echec(c);
     const qint64 lus = d.fichier.read(reinterpret_cast<char *>(d.tampon.get()), TamponSource);
     if (lus <= 0)
         Echec(c);

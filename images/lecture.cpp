@@ -5,7 +5,6 @@
 #include "images/couleurs.h"
 #include "images/formats.h"
 #include "images/photos.h"
-#include "images/source.h"
 #include "platform/erreurs.h"
 
 #include <QFile>
@@ -79,7 +78,7 @@ void En32Bits(QImage &image)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
-// Le lecteur est choisi par la signature du fichier, et lit sous l'échéance ; puis une seule
+// Le lecteur est choisi par la signature du fichier, et décode sous l'échéance ; puis une seule
 // réduction, les couleurs ramenées à sRGB, et ce qui est transparent posé sur la couleur de la
 // fenêtre, chaque fois sur place quand le format le permet.
 QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
@@ -87,12 +86,11 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
     if (!fichier.Ouvert() || fichier.Taille() > TailleFichierMax)
         return {};
     const Photos::TDemande demande{lecture.Cadre, Photos::TEcheance(lecture.Delai)};
-    Photos::TSource source(fichier.Fichier(), &demande.Echeance);
-    const QByteArray tete = source.read(Photos::TeteMax);
+    const QByteArray tete = fichier.Fichier().read(Photos::TeteMax);
     const Photos::TFormat *format = Photos::FormatDe(tete);
-    if (!format || !source.seek(0))
+    if (!format || !fichier.Fichier().seek(0))
         return {};
-    QImage image = format->Lit(source, demande);
+    QImage image = format->Lit(fichier.Fichier(), demande);
     // Ce que le décodeur a rendu (plans YCbCr, coefficients, tampons) retourne au système
     // avant que la suite n'alloue : malloc garderait sinon les pages du milieu de son tas.
     malloc_trim(0);

@@ -3,6 +3,7 @@
 #include "bitmap/limites.h"
 #include "images/ajustement.h"
 #include "images/formats.h"
+#include "images/source.h"
 #include "images/structures.h"
 
 #include <QBuffer>
@@ -138,9 +139,11 @@ QImage SurFond(QImage image, const QColor &fond)
     return image;
 }
 
+// libtiff lit au fil de son décodage : l'échéance l'arrête à sa lecture suivante.
 QImage LitTiff(QIODevice &fichier, const TDemande &demande)
 {
-    return LitParQt(fichier, "tiff", demande);
+    TSource borne(fichier, &demande.Echeance);
+    return LitParQt(borne, "tiff", demande);
 }
 
 } // namespace Photos

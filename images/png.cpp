@@ -108,11 +108,12 @@ QImage LitPng(QIODevice &fichier, const TDemande &demande)
 {
     QList<TPlage> gardees;
     {
-        TFlux flux(fichier);
+        TSource borne(fichier, &demande.Echeance);
+        TFlux flux(borne);
         if (!MorceauxPng(flux, gardees))
             return {};
     }
-    TSource morceaux(fichier, nullptr, gardees);
+    TSource morceaux(fichier, &demande.Echeance, gardees);
     return LitParQt(morceaux, "png", demande);
 }
 

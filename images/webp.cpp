@@ -214,8 +214,9 @@ bool Decode(const QByteArray &seule, QSize taille, QImage &image, QPoint place, 
 
 } // namespace
 
-QImage LitWebp(QIODevice &fichier, const TDemande &demande)
+QImage LitWebp(QIODevice &original, const TDemande &demande)
 {
+    TSource fichier(original, &demande.Echeance);
     TWebp webp;
     {
         TFlux flux(fichier);

@@ -34,7 +34,7 @@ duree() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; 
 debut=$(date +%s.%N)
 pids=()
 for ((graine = 1; graine <= graines; ++graine)); do
-    PIVORELLE_MUTANTS=$parGraine PIVORELLE_GRAINE=$graine \
+    PIVORELLE_MUTANTS=$parGraine PIVORELLE_GRAINE=$graine PIVORELLE_GARDE="$journaux/mutant-$graine" \
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         "$instrumentee/tests/tst_mutants" mutants >"$journaux/$graine" 2>&1 &
     pids+=($!)
@@ -42,8 +42,9 @@ done
 echec=0
 for ((graine = 1; graine <= graines; ++graine)); do
     if ! wait "${pids[graine - 1]}"; then
-        grep -E -A30 "FAIL|ERROR|runtime error" "$journaux/$graine" | head -60
-        echo "ÉCHEC sous les assainisseurs, graine $graine"
+        grep -E -A30 "FAIL|ERROR|runtime error|Assertion|signal" "$journaux/$graine" | head -60 || true
+        cp "$journaux/mutant-$graine" "$instrumentee/mutant-$graine"
+        echo "ÉCHEC sous les assainisseurs, graine $graine : le mutant est $instrumentee/mutant-$graine"
         echec=1
     fi
     grep -E "mutants," "$journaux/$graine" || true

@@ -2,7 +2,8 @@
 // parties répétées, fichiers coupés ou rallongés), lus comme le programme les lit : chacun est
 // refusé, ou montré entier, dans ses bornes, chaque pixel écrit. PIVORELLE_MUTANTS et
 // PIVORELLE_GRAINE règlent la longue course (scripts/fuzz-photos.sh, sous les assainisseurs et
-// sous valgrind, qui voit les pixels jamais écrits).
+// sous valgrind, qui voit les pixels jamais écrits) ; chaque mutant s'écrit, avant d'être lu,
+// là que dit PIVORELLE_GARDE : qui fait tomber la lecture y reste.
 #include "images/lecture.h"
 #include "platform/erreurs.h"
 
@@ -113,7 +114,9 @@ void TstMutants::mutants()
     const QList<QByteArray> fixtures = Fixtures();
     QVERIFY(fixtures.size() > 20);
     QTemporaryDir dossier;
-    const QByteArray chemin = QFile::encodeName(dossier.filePath(QStringLiteral("mutant")));
+    const QByteArray chemin = QFile::encodeName(qEnvironmentVariableIsSet("PIVORELLE_GARDE")
+                                                    ? qEnvironmentVariable("PIVORELLE_GARDE")
+                                                    : dossier.filePath(QStringLiteral("mutant")));
     const int nombre = Reglage("PIVORELLE_MUTANTS", 300);
     const quint32 graine = quint32(Reglage("PIVORELLE_GRAINE", 1));
     const QSize ecran(160, 90);
@@ -153,11 +156,6 @@ void TstMutants::mutants()
                 const auto *ligne = reinterpret_cast<const QRgb *>(image.constScanLine(y));
                 for (int x = 0; x < image.width(); ++x)
                     tous &= ligne[x];
-            }
-            if (qAlpha(tous) != 255 && qEnvironmentVariableIsSet("PIVORELLE_GARDE")) {
-                QFile garde(qEnvironmentVariable("PIVORELLE_GARDE"));
-                garde.open(QIODevice::WriteOnly);
-                garde.write(octets);
             }
             QVERIFY2(qAlpha(tous) == 255, echec("pixel transparent"));
         }
