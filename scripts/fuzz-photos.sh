@@ -18,6 +18,8 @@ pourValgrind=${3:-2000}
 instrumentee=${FUZZ_BUILD:-$racine/build-fuzz}
 ordinaire=$racine/build
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 QT_LOGGING_RULES='qt.*=false'
+# Une graine dure bien plus que les cinq minutes que Qt Test laisse à une fonction.
+export QTEST_FUNCTION_TIMEOUT=86400000
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 echo "Construction instrumentée dans $instrumentee"
