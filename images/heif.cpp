@@ -56,6 +56,7 @@ struct TLibere
     void operator()(heif_context *c) const { heif_context_free(c); }
     void operator()(const heif_image_handle *p) const { heif_image_handle_release(p); }
     void operator()(heif_decoding_options *o) const { heif_decoding_options_free(o); }
+    void operator()(heif_color_profile_nclx *p) const { heif_nclx_color_profile_free(p); }
 };
 
 // libheif se prépare une fois pour tout le programme : ses greffons de décodage.
@@ -80,8 +81,12 @@ QColorSpace EspaceDeCouleurs(const heif_image_handle *image)
             return QColorSpace::fromIccProfile(icc);
         return {};
     }
+    // libheif peut rendre le profil avec une erreur (des primaires inconnues) : il est à
+    // rendre dans tous les cas.
     heif_color_profile_nclx *nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(image, &nclx).code != heif_error_Ok)
+    const bool lu = heif_image_handle_get_nclx_color_profile(image, &nclx).code == heif_error_Ok;
+    std::unique_ptr<heif_color_profile_nclx, TLibere> profil(nclx);
+    if (!lu || !nclx)
         return {};
     const auto primaires = nclx->color_primaries;
     const QPointF blanc(nclx->color_primary_white_x, nclx->color_primary_white_y);
@@ -89,7 +94,6 @@ QColorSpace EspaceDeCouleurs(const heif_image_handle *image)
     const QPointF vert(nclx->color_primary_green_x, nclx->color_primary_green_y);
     const QPointF bleu(nclx->color_primary_blue_x, nclx->color_primary_blue_y);
     const bool lineaire = nclx->transfer_characteristics == heif_transfer_characteristic_linear;
-    heif_nclx_color_profile_free(nclx);
     if (primaires != heif_color_primaries_SMPTE_EG_432_1 &&
         primaires != heif_color_primaries_ITU_R_BT_2020_2_and_2100_0)
         return lineaire ? QColorSpace(QColorSpace::SRgbLinear) : QColorSpace();

@@ -37,8 +37,8 @@ debut=$(date +%s.%N)
 pids=()
 for ((graine = 1; graine <= graines; ++graine)); do
     PIVORELLE_MUTANTS=$parGraine PIVORELLE_GRAINE=$graine PIVORELLE_GARDE="$journaux/mutant-$graine" \
-        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$instrumentee/tests/tst_mutants" mutants >"$journaux/$graine" 2>&1 &
+        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$racine/scripts/lsan.supp" \
+        UBSAN_OPTIONS=print_stacktrace=1 "$instrumentee/tests/tst_mutants" mutants >"$journaux/$graine" 2>&1 &
     pids+=($!)
 done
 echec=0
