@@ -57,9 +57,12 @@ echo "Assainisseurs : $((parGraine * graines)) mutants ($graines graines) en $(d
 cmake -S "$racine" -B "$ordinaire" -G Ninja >/dev/null
 cmake --build "$ordinaire" -j8 --target tst_mutants >/dev/null
 debut=$(date +%s.%N)
+# Les blocs de code de libdav1d (AVIF) passent la mémoire que valgrind 3.19 prend pour les
+# traduire (« VEX temporary storage exhausted ») : des blocs plus courts.
 if ! PIVORELLE_MUTANTS=$pourValgrind PIVORELLE_GRAINE=$((graines + 1)) \
-    valgrind -q --error-exitcode=99 "$ordinaire/tests/tst_mutants" mutants >"$journaux/valgrind" 2>&1; then
-    head -80 "$journaux/valgrind"
+    valgrind -q --error-exitcode=99 --vex-guest-max-insns=25 "$ordinaire/tests/tst_mutants" mutants \
+        >"$journaux/valgrind" 2>&1; then
+    grep -E -A30 "^==[0-9]+== [A-Z]|impossible|FAIL" "$journaux/valgrind" | head -80 || true
     echo "ÉCHEC sous valgrind"
     exit 1
 fi
