@@ -16,8 +16,9 @@ struct TPlage
 
 // Ce que les lecteurs lisent : des parties d'un fichier ouvert, mises bout à bout (tout le
 // fichier par défaut), en lecture seule et à accès direct. Passé l'échéance, s'il y en a une,
-// toute lecture échoue : un lecteur qui lit au fil de son décodage (PNG, TIFF, HEIF, bitmap)
-// s'arrête là, en erreur.
+// toute lecture échoue : un lecteur qui lit au fil de son décodage (PNG, TIFF, bitmap) s'arrête
+// là, en erreur, et le parcours des morceaux d'un GIF ou d'un WebP aussi. Pas libheif : il
+// s'arrête sur une assertion quand une lecture échoue (voir heif.cpp).
 class TSource : public QIODevice
 {
 public:

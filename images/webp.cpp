@@ -214,6 +214,8 @@ bool Decode(const QByteArray &seule, QSize taille, QImage &image, QPoint place, 
 
 } // namespace
 
+// Une image fixe, décodée droit à la taille qui tient dans le cadre ; la première d'une
+// animation, décodée à sa place sur une toile transparente de la taille de l'animation.
 QImage LitWebp(QIODevice &original, const TDemande &demande)
 {
     TSource fichier(original, &demande.Echeance);
