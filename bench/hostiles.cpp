@@ -1,7 +1,8 @@
 // Ce que coûte la lecture de chaque fichier donné en mode photo (--all-formats, et
 // --fit sur un écran de 1920 × 1080 avec --fit) : chacun dans un processus à part, pour
 // mesurer le temps écoulé, le temps de processeur et la pointe de mémoire du seul
-// chargement. Un banc, pas un essai : il imprime ce qu'il voit.
+// chargement. --delai MS remplace l'échéance de processeur d'une photo. Un banc, pas un
+// essai : il imprime ce qu'il voit.
 #include "images/lecture.h"
 #include "platform/erreurs.h"
 
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,9 +22,11 @@ namespace {
 constexpr int Limite = 300; // secondes : au-delà, le chargement est arrêté et dit « bloqué »
 
 // Dans l'enfant : une lecture, son verdict sur la sortie standard.
-int Lit(const char *chemin, bool ajuste)
+int Lit(const char *chemin, bool ajuste, const char *delai)
 {
     TLecture lecture{true, ajuste ? QSize(1920, 1080) : QSize()};
+    if (*delai)
+        lecture.Delai = std::chrono::milliseconds(std::atoi(delai));
     try {
         const QImage image = LitImage(chemin, lecture);
         std::printf("lue %d × %d", image.width(), image.height());
@@ -39,7 +43,7 @@ double Secondes(const timeval &t)
     return double(t.tv_sec) + double(t.tv_usec) / 1e6;
 }
 
-void Mesure(const char *programme, const char *chemin, bool ajuste)
+void Mesure(const char *programme, const char *chemin, bool ajuste, const char *delai)
 {
     int tube[2];
     if (pipe(tube) != 0)
@@ -51,7 +55,7 @@ void Mesure(const char *programme, const char *chemin, bool ajuste)
         dup2(tube[1], STDOUT_FILENO);
         close(tube[0]);
         alarm(Limite);
-        execl(programme, programme, "--un", chemin, ajuste ? "--fit" : "", nullptr);
+        execl(programme, programme, "--un", chemin, ajuste ? "--fit" : "", delai, nullptr);
         _exit(127);
     }
     close(tube[1]);
@@ -79,19 +83,25 @@ void Mesure(const char *programme, const char *chemin, bool ajuste)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--un") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--un") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
-        return Lit(argv[2], argc > 3 && std::strcmp(argv[3], "--fit") == 0);
+        return Lit(argv[2], std::strcmp(argv[3], "--fit") == 0, argv[4]);
     }
-    if (argc < 2) {
-        std::fputs("Utilisation : bench-hostiles FICHIER...\n", stderr);
+    int premier = 1;
+    const char *delai = "";
+    if (argc > 2 && std::strcmp(argv[1], "--delai") == 0) {
+        delai = argv[2];
+        premier = 3;
+    }
+    if (argc <= premier) {
+        std::fputs("Utilisation : bench-hostiles [--delai MS] FICHIER...\n", stderr);
         return 2;
     }
     std::printf("%-26s %-5s %-24s %11s %11s %13s\n", "fichier", "", "verdict", "écoulé",
                 "processeur", "pointe");
-    for (int i = 1; i < argc; ++i)
+    for (int i = premier; i < argc; ++i)
         for (const bool ajuste : {false, true})
-            Mesure(argv[0], argv[i], ajuste);
+            Mesure(argv[0], argv[i], ajuste, delai);
     return 0;
 }

@@ -3,6 +3,7 @@
 // sa taille ; puis le temps et la pointe de mémoire de la lecture de grands fichiers
 // (photos de 50 et 24 millions de pixels, PNG de 16 bits, fichier de rebut de 1 Gio).
 // Un banc, pas un essai : il imprime ses chiffres et dit si les buts sont tenus.
+#include "images/formats.h"
 #include "images/photos.h"
 #include "echantillons/paysage.h"
 #include "images/lecture.h"
@@ -222,11 +223,11 @@ int main(int argc, char **argv)
                       .scaled(QSize(1440, 1080), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .size();
     };
-    QFile fichier(chemin);
-    fichier.open(QIODevice::ReadOnly);
-    const QByteArray octets = fichier.readAll();
-    bool complet = false;
-    const auto controle = [&] { complet = Photos::Complete(octets, "jpeg"); };
+    const auto lecteurSeul = [&] {
+        QFile fichier(chemin);
+        fichier.open(QIODevice::ReadOnly);
+        obtenue = Photos::LitJpeg(fichier, {Ecran}).size();
+    };
     charge(true);
     std::printf("Banc du mode photo : JPEG de 4000 × 3000 (%.1f Mo, qualité 90), écran de "
                 "1920 × 1080, médianes de %d passes\n\n",
@@ -234,14 +235,14 @@ int main(int argc, char **argv)
     std::printf("  taille chargée avec --fit : %d × %d\n\n", obtenue.width(), obtenue.height());
     const auto ajuste = [&] { charge(true); };
     const auto pleine = [&] { charge(false); };
-    const std::vector<double> m = Medianes({ajuste, decode, pleine, decodeEtReduit, controle});
+    const std::vector<double> m = Medianes({ajuste, decode, pleine, decodeEtReduit, lecteurSeul});
     const double rapport = m[0] / m[1];
     Ligne("LitImage avec --all-formats --fit (1440 × 1080)", m[0],
           QString::asprintf("%.2f fois le décodage seul", rapport).toUtf8());
     Ligne("QImageReader::read seul, à pleine taille", m[1]);
     Ligne("LitImage avec --all-formats seul (4000 × 3000)", m[2]);
     Ligne("décodage à pleine taille puis réduction lisse", m[3]);
-    Ligne("dont contrôle de la fin des données (Photos::Complete)", m[4], complet ? "" : "REFUSÉ");
+    Ligne("dont le lecteur JPEG, réduction comprise (Photos::LitJpeg)", m[4]);
     std::printf("\nBut : au plus 1 (visé : 0,5) ; %s\n", rapport <= 1 ? "tenu" : "MANQUÉ");
     if (argc < 2 || qstrcmp(argv[1], "--sans-grands") != 0)
         Pointes();

@@ -23,6 +23,11 @@ QSize TailleAjustee(QSize image, QSize cadre)
 QImage Ajuste(QImage image, QSize cadre)
 {
     const QSize taille = TailleAjustee(image.size(), cadre);
+    return Reduit(std::move(image), taille);
+}
+
+QImage Reduit(QImage image, QSize taille)
+{
     if (taille == image.size())
         return image;
     // La réduction lisse de Qt ferait une copie prémultipliée d'une image transparente :

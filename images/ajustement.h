@@ -11,8 +11,11 @@ namespace Ajustement {
 // 1 pixel de côté ; la taille de l'image elle-même si elle y tient déjà.
 QSize TailleAjustee(QSize image, QSize cadre);
 
-// L'image réduite à cette taille par moyenne des surfaces (pas de crénelage sur une
-// photographie), en une seule passe ; rendue telle quelle si elle tient dans le cadre.
+// L'image réduite à la taille qui tient dans le cadre ; rendue telle quelle si elle y tient.
 QImage Ajuste(QImage image, QSize cadre);
+
+// L'image réduite à cette taille (au plus la sienne) par moyenne des surfaces (pas de
+// crénelage sur une photographie), en une seule passe.
+QImage Reduit(QImage image, QSize taille);
 
 } // namespace Ajustement

@@ -1,6 +1,7 @@
 #include "formats.h"
 
 #include "bitmap/decodeur.h"
+#include "images/source.h"
 
 #include <QColorSpace>
 #include <QList>
@@ -104,9 +105,10 @@ QColorSpace EspaceBitmap(QIODevice &fichier)
 } // namespace
 
 // Le nôtre, avec la transparence que porte le bitmap et son espace de couleurs.
-QImage LitBitmap(QIODevice &fichier, QSize)
+QImage LitBitmap(QIODevice &fichier, const TDemande &demande)
 {
-    QImage image = Bitmap::Decode(fichier, true);
+    TSource borne(fichier, &demande.Echeance);
+    QImage image = Bitmap::Decode(borne, true);
     if (!image.isNull())
         image.setColorSpace(EspaceBitmap(fichier));
     return image;

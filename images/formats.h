@@ -1,5 +1,7 @@
 #pragma once
 
+#include "images/echeance.h"
+
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QImage>
@@ -14,6 +16,17 @@ namespace Photos {
 // Ce que la lecture prend du début du fichier pour y reconnaître un format.
 constexpr qsizetype TeteMax = 64;
 
+// Ce qu'un lecteur reçoit avec le fichier.
+struct TDemande
+{
+    // Non vide : l'image peut être réduite au décodage, sans descendre sous la taille qui y
+    // tient.
+    QSize Cadre;
+    // Passée, le décodage s'arrête en échec, au premier endroit où le lecteur la regarde
+    // sans danger (la lecture suivante du fichier, le plus souvent : voir TSource).
+    TEcheance Echeance;
+};
+
 struct TFormat
 {
     const char *Nom; // « jpeg », « png »… : pour les essais et les messages
@@ -21,9 +34,9 @@ struct TFormat
     // sont ceux du format.
     bool (*Reconnait)(QByteArrayView tete);
     // Décode le fichier ouvert, lu depuis son début ; sa taille est connue et déjà bornée.
-    // Un cadre non vide permet de réduire au décodage, sans descendre sous la taille qui y
-    // tient. L'image garde son espace de couleurs et sa transparence ; nulle pour tout refus.
-    QImage (*Lit)(QIODevice &fichier, QSize cadre);
+    // L'image, orientée, garde son espace de couleurs et sa transparence ; nulle pour tout
+    // refus.
+    QImage (*Lit)(QIODevice &fichier, const TDemande &demande);
 };
 
 std::span<const TFormat> Formats();
@@ -32,13 +45,13 @@ std::span<const TFormat> Formats();
 const TFormat *FormatDe(QByteArrayView tete);
 
 // Les lecteurs de la table.
-QImage LitBitmap(QIODevice &fichier, QSize cadre);
-QImage LitJpeg(QIODevice &fichier, QSize cadre);
-QImage LitPng(QIODevice &fichier, QSize cadre);
-QImage LitGif(QIODevice &fichier, QSize cadre);
-QImage LitWebp(QIODevice &fichier, QSize cadre);
-QImage LitTiff(QIODevice &fichier, QSize cadre);
+QImage LitBitmap(QIODevice &fichier, const TDemande &demande);
+QImage LitJpeg(QIODevice &fichier, const TDemande &demande);
+QImage LitPng(QIODevice &fichier, const TDemande &demande);
+QImage LitGif(QIODevice &fichier, const TDemande &demande);
+QImage LitWebp(QIODevice &fichier, const TDemande &demande);
+QImage LitTiff(QIODevice &fichier, const TDemande &demande);
 bool EstHeif(QByteArrayView tete);
-QImage LitHeif(QIODevice &fichier, QSize cadre);
+QImage LitHeif(QIODevice &fichier, const TDemande &demande);
 
 } // namespace Photos

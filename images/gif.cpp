@@ -86,20 +86,30 @@ bool PremiereImageGif(TFlux &flux, TPremiereImage &premiere)
 // Qt comblerait de la couleur de fond de l'écran logique ce que la première image ne couvre
 // pas : elle est lue seule, puis posée sur une toile transparente, comme le font les
 // navigateurs. Un écran logique nul (fichier maladroit) prend l'étendue de l'image.
-QImage LitGif(QIODevice &fichier, QSize)
+QImage LitGif(QIODevice &fichier, const TDemande &demande)
 {
-    TFlux flux(fichier);
+    TSource borne(fichier, &demande.Echeance);
+    TFlux flux(borne);
     TPremiereImage premiere;
     if (!PremiereImageGif(flux, premiere))
         return {};
-    QBuffer seule(&premiere.Fichier);
-    seule.open(QIODevice::ReadOnly);
-    QImage image = LitParQt(seule, "gif");
-    if (image.isNull())
-        return {};
+    // La taille de l'image mise à part est celle de son écran logique.
+    const QSize taille(Mot(premiere.Fichier.constData() + 6),
+                       Mot(premiere.Fichier.constData() + 8));
     QSize toile = premiere.Toile;
     if (toile.isEmpty())
-        toile = QSize(premiere.Place.x() + image.width(), premiere.Place.y() + image.height());
+        toile = QSize(premiere.Place.x() + taille.width(), premiere.Place.y() + taille.height());
+    if (!ToileAdmise(taille, toile, premiere.Place, demande.Cadre))
+        return {};
+    QBuffer seule(&premiere.Fichier);
+    seule.open(QIODevice::ReadOnly);
+    QImage image = LitParQt(seule, "gif", demande);
+    if (image.size() != taille)
+        return {};
+    // Même sans transparence, Qt écrit transparent un index hors de la table : ces pixels
+    // prennent aussi la couleur de la fenêtre.
+    if (image.format() == QImage::Format_RGB32)
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
     return SurToile(std::move(image), toile, premiere.Place);
 }
 

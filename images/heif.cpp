@@ -11,10 +11,18 @@
 namespace Photos {
 namespace {
 
-// libheif lit par ce lecteur, au fil de ses besoins, à même le fichier ouvert.
+// libheif lit par ce lecteur, au fil de ses besoins, à même le fichier ouvert. Il demande
+// d'abord si le fichier va jusque-là, puis tient pour acquis que la lecture réussira (il
+// s'arrête sur une assertion sinon) : l'échéance ne se regarde qu'à cette question.
+struct TLecteurHeif
+{
+    QIODevice &Fichier;
+    const TEcheance &Echeance;
+};
+
 QIODevice &Fichier(void *f)
 {
-    return *static_cast<QIODevice *>(f);
+    return static_cast<TLecteurHeif *>(f)->Fichier;
 }
 
 int64_t Position(void *f)
@@ -32,11 +40,13 @@ int Deplacer(int64_t position, void *f)
     return position >= 0 && position <= Fichier(f).size() && Fichier(f).seek(position) ? 0 : 1;
 }
 
-// Le fichier ne grandit pas pendant qu'on le lit : au-delà de sa fin, rien ne viendra.
+// Le fichier ne grandit pas pendant qu'on le lit : au-delà de sa fin, rien ne viendra. Une
+// position négative (un décalage de plus de 2⁶³ que libheif a lu tel quel) n'y est pas non plus.
 heif_reader_grow_status AttendreTaille(int64_t cible, void *f)
 {
-    return cible <= Fichier(f).size() ? heif_reader_grow_status_size_reached
-                                      : heif_reader_grow_status_size_beyond_eof;
+    const bool dedans = cible >= 0 && cible <= Fichier(f).size() &&
+                        !static_cast<TLecteurHeif *>(f)->Echeance.Depassee();
+    return dedans ? heif_reader_grow_status_size_reached : heif_reader_grow_status_size_beyond_eof;
 }
 
 const heif_reader Lecteur{1, Position, Lire, Deplacer, AttendreTaille};
@@ -46,6 +56,7 @@ struct TLibere
     void operator()(heif_context *c) const { heif_context_free(c); }
     void operator()(const heif_image_handle *p) const { heif_image_handle_release(p); }
     void operator()(heif_decoding_options *o) const { heif_decoding_options_free(o); }
+    void operator()(heif_color_profile_nclx *p) const { heif_nclx_color_profile_free(p); }
 };
 
 // libheif se prépare une fois pour tout le programme : ses greffons de décodage.
@@ -70,8 +81,12 @@ QColorSpace EspaceDeCouleurs(const heif_image_handle *image)
             return QColorSpace::fromIccProfile(icc);
         return {};
     }
+    // libheif peut rendre le profil avec une erreur (des primaires inconnues) : il est à
+    // rendre dans tous les cas.
     heif_color_profile_nclx *nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(image, &nclx).code != heif_error_Ok)
+    const bool lu = heif_image_handle_get_nclx_color_profile(image, &nclx).code == heif_error_Ok;
+    std::unique_ptr<heif_color_profile_nclx, TLibere> profil(nclx);
+    if (!lu || !nclx)
         return {};
     const auto primaires = nclx->color_primaries;
     const QPointF blanc(nclx->color_primary_white_x, nclx->color_primary_white_y);
@@ -79,7 +94,6 @@ QColorSpace EspaceDeCouleurs(const heif_image_handle *image)
     const QPointF vert(nclx->color_primary_green_x, nclx->color_primary_green_y);
     const QPointF bleu(nclx->color_primary_blue_x, nclx->color_primary_blue_y);
     const bool lineaire = nclx->transfer_characteristics == heif_transfer_characteristic_linear;
-    heif_nclx_color_profile_free(nclx);
     if (primaires != heif_color_primaries_SMPTE_EG_432_1 &&
         primaires != heif_color_primaries_ITU_R_BT_2020_2_and_2100_0)
         return lineaire ? QColorSpace(QColorSpace::SRgbLinear) : QColorSpace();
@@ -93,6 +107,18 @@ void LibereImage(void *image)
     heif_image_release(static_cast<heif_image *>(image));
 }
 
+// Les octets R, V, B, A de libheif deviennent, sur place, les pixels prémultipliés de 32 bits
+// de Qt : l'image ne se copie plus ensuite.
+void EnPixelsQt(uint8_t *pixels, QSize taille, int pas)
+{
+    for (int y = 0; y < taille.height(); ++y) {
+        uint8_t *o = pixels + qsizetype(y) * pas;
+        auto *p = reinterpret_cast<QRgb *>(o);
+        for (int x = 0; x < taille.width(); ++x, o += 4)
+            p[x] = qPremultiply(qRgba(o[0], o[1], o[2], o[3]));
+    }
+}
+
 } // namespace
 
 bool EstHeif(QByteArrayView tete)
@@ -104,12 +130,13 @@ bool EstHeif(QByteArrayView tete)
 
 // L'image principale, tournée et retournée comme le fichier le dit ; la taille annoncée est
 // bornée avant tout décodage. libheif ne sait pas réduire en décodant : le cadre ne sert pas.
-QImage LitHeif(QIODevice &fichier, QSize)
+QImage LitHeif(QIODevice &fichier, const TDemande &demande)
 {
     Initialise();
     std::unique_ptr<heif_context, TLibere> contexte(heif_context_alloc());
     heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
-    if (heif_context_read_from_reader(contexte.get(), &Lecteur, &fichier, nullptr).code !=
+    TLecteurHeif lecteur{fichier, demande.Echeance};
+    if (heif_context_read_from_reader(contexte.get(), &Lecteur, &lecteur, nullptr).code !=
         heif_error_Ok)
         return {};
     heif_image_handle *brut = nullptr;
@@ -121,27 +148,35 @@ QImage LitHeif(QIODevice &fichier, QSize)
                         heif_image_handle_get_ispe_height(brut));
     if (!TailleAdmise(annoncee) || !TailleAdmise(stockee))
         return {};
+    demande.Echeance.Accorde(annoncee);
 
     const bool alpha = heif_image_handle_has_alpha_channel(brut);
     std::unique_ptr<heif_decoding_options, TLibere> options(heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1; // 10 et 12 bits : l'écran n'en montre que 8
     heif_image *decodee = nullptr;
+    // Opaque, en RVB de 24 bits : le pic du décodage (les plans YCbCr, les images du décodeur
+    // et celle-ci) est plus bas qu'en 32 bits, et le passage à 32 bits vient après, plus bas
+    // encore.
     if (heif_decode_image(brut, &decodee, heif_colorspace_RGB,
                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                           options.get())
             .code != heif_error_Ok)
         return {};
     int pas = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(decodee, heif_channel_interleaved, &pas);
+    uint8_t *pixels = const_cast<uint8_t *>(
+        heif_image_get_plane_readonly(decodee, heif_channel_interleaved, &pas));
     const QSize taille(heif_image_get_width(decodee, heif_channel_interleaved),
                        heif_image_get_height(decodee, heif_channel_interleaved));
-    if (!pixels || taille != annoncee) {
+    if (!pixels || taille != annoncee || pas < (alpha ? 4 : 3) * taille.width()) {
         heif_image_release(decodee);
         return {};
     }
+    if (alpha)
+        EnPixelsQt(pixels, taille, pas);
     // L'image de QImage est celle de libheif, sans copie ; elle la rend en mourant.
     QImage image(pixels, taille.width(), taille.height(), pas,
-                 alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, LibereImage, decodee);
+                 alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888, LibereImage,
+                 decodee);
     image.setColorSpace(EspaceDeCouleurs(brut));
     return image;
 }

@@ -1,68 +1,329 @@
+// Les photos JPEG, lues par libjpeg-turbo avec nos propres gestionnaires : d'erreurs (un
+// avertissement de données abîmées ou manquantes est un échec), de source (le fichier ouvert,
+// lu par blocs), de segments (l'orientation EXIF et le profil de couleurs, sans rien garder
+// d'autre) et d'avancement (cent balayages au plus, l'échéance).
 #include "formats.h"
+#include "images/ajustement.h"
+#include "images/segments-jpeg.h"
 #include "photos.h"
-#include "structures.h"
+
+#include <QColorSpace>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <memory>
 
 namespace Photos {
 namespace {
 
-bool EstRst(int marqueur)
+// Au-delà, un JPEG est tenu pour abîmé : les vrais en ont une douzaine au plus, et chacun
+// refait un passage sur toute l'image.
+constexpr int BalayagesMax = 100;
+constexpr qint64 TamponSource = 64 * 1024;
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE SortieRgb32 = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE SortieRgb32 = JCS_EXT_XRGB;
+#endif
+
+// Ces avertissements ne disent rien des données de l'image : une version de JFIF inconnue, une
+// transformation d'Adobe inconnue (libjpeg s'en tient aux composantes), des octets étrangers
+// entre deux segments, que libjpeg saute (le balayage qui précède avait toutes ses données).
+bool Benin(int code)
 {
-    return marqueur >= 0xD0 && marqueur <= 0xD7;
+    return code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_EXTRANEOUS_DATA;
 }
 
-// Passe les octets étrangers entre deux segments (la bibliothèque les saute aussi), puis le
-// remplissage : rend le marqueur, ou -1 à la fin.
-int MarqueurSuivant(TFlux &flux)
+// Ce que tient un décodage ; libjpeg le retrouve par client_data. Entre setjmp et la fin du
+// décodage, rien n'a de destructeur à passer : ce qui vit le temps du décodage est ici.
+class TDecodeur
 {
-    if (!flux.AvanceJusqua(0xFF))
-        return -1;
-    int octet = flux.Octet();
-    while (octet == 0xFF)
-        octet = flux.Octet();
-    return octet;
-}
-
-// Après un segment SOS : les données codées, où 0xFF n'est suivi que de 0 (octet doublé),
-// d'un marqueur RST ou d'un remplissage. Rend le marqueur qui les finit, ou -1.
-int FinDonneesCodees(TFlux &flux)
-{
-    for (;;) {
-        const int marqueur = MarqueurSuivant(flux);
-        if (marqueur != 0x00 && !EstRst(marqueur))
-            return marqueur;
+public:
+    TDecodeur(QIODevice &fichier, const TDemande &demande)
+        : fichier(fichier), demande(demande), tampon(new JOCTET[TamponSource])
+    {
     }
+    ~TDecodeur() { jpeg_destroy_decompress(&info); }
+    TDecodeur(const TDecodeur &) = delete;
+    TDecodeur &operator=(const TDecodeur &) = delete;
+
+    QImage Lit();
+
+private:
+    bool Decode();
+    bool Prepare();
+    void LitLignes();
+
+    static TDecodeur &De(j_common_ptr c) { return *static_cast<TDecodeur *>(c->client_data); }
+    static TDecodeur &De(j_decompress_ptr c) { return *static_cast<TDecodeur *>(c->client_data); }
+    [[noreturn]] static void Echec(j_common_ptr c) { std::longjmp(De(c).saut, 1); }
+    [[noreturn]] static void Echec(j_decompress_ptr c) { std::longjmp(De(c).saut, 1); }
+    static void Message(j_common_ptr c, int niveau);
+    static void Rien(j_common_ptr) {}
+    static void DebutSource(j_decompress_ptr) {}
+    static boolean Remplit(j_decompress_ptr c);
+    static void Saute(j_decompress_ptr c, long n);
+    static void FinSource(j_decompress_ptr) {}
+    static void Avance(j_common_ptr c);
+    static boolean Segment(j_decompress_ptr c);
+    static void LitOctets(j_decompress_ptr c, char *destination, long n);
+
+    QIODevice &fichier;
+    const TDemande &demande;
+    std::unique_ptr<JOCTET[]> tampon;
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr erreurs{};
+    jpeg_source_mgr source{};
+    jpeg_progress_mgr avancement{};
+    std::jmp_buf saut{};
+    TSegmentsJpeg segments;
+    QImage image;
+    QSize montree; // la taille qui tient dans le cadre, une fois orientée
+    bool cmjn = false;
+};
+
+void TDecodeur::Message(j_common_ptr c, int niveau)
+{
+    if (niveau < 0 && !Benin(c->err->msg_code))
+        Echec(c);
+}
+
+// Le fichier finit avant l'image : tronqué (libjpeg inventerait un marqueur de fin). Passé
+// l'échéance, plus rien ne se lit.
+boolean TDecodeur::Remplit(j_decompress_ptr c)
+{
+    TDecodeur &d = De(c);
+    if (d.demande.Echeance.Depassee())
+        Echec(c);
+    const qint64 lus = d.fichier.read(reinterpret_cast<char *>(d.tampon.get()), TamponSource);
+    if (lus <= 0)
+        Echec(c);
+    c->src->next_input_byte = d.tampon.get();
+    c->src->bytes_in_buffer = size_t(lus);
+    return TRUE;
+}
+
+void TDecodeur::Saute(j_decompress_ptr c, long n)
+{
+    if (n <= 0)
+        return;
+    jpeg_source_mgr &s = *c->src;
+    if (size_t(n) <= s.bytes_in_buffer) {
+        s.next_input_byte += n;
+        s.bytes_in_buffer -= size_t(n);
+        return;
+    }
+    QIODevice &f = De(c).fichier;
+    const qint64 reste = n - qint64(s.bytes_in_buffer);
+    s.bytes_in_buffer = 0;
+    if (reste > f.size() - f.pos() || !f.seek(f.pos() + reste))
+        Echec(c);
+}
+
+void TDecodeur::Avance(j_common_ptr c)
+{
+    const auto *d = reinterpret_cast<j_decompress_ptr>(c);
+    if (d->input_scan_number > BalayagesMax || De(c).demande.Echeance.Depassee())
+        Echec(c);
+}
+
+void TDecodeur::LitOctets(j_decompress_ptr c, char *destination, long n)
+{
+    jpeg_source_mgr &s = *c->src;
+    while (n > 0) {
+        if (s.bytes_in_buffer == 0)
+            Remplit(c);
+        const long part = qMin<long>(n, long(s.bytes_in_buffer));
+        std::memcpy(destination, s.next_input_byte, size_t(part));
+        s.next_input_byte += part;
+        s.bytes_in_buffer -= size_t(part);
+        destination += part;
+        n -= part;
+    }
+}
+
+// Les segments APP1 et APP2 : seuls le premier « Exif » et les morceaux du profil de couleurs
+// sont gardés (jpeg_save_markers garderait chacun, sans nombre borné).
+boolean TDecodeur::Segment(j_decompress_ptr c)
+{
+    TDecodeur &d = De(c);
+    uchar longueur[2];
+    LitOctets(c, reinterpret_cast<char *>(longueur), 2);
+    const long n = long(longueur[0] << 8 | longueur[1]) - 2;
+    if (n < 0)
+        Echec(c);
+    char *segment = d.segments.Tampon();
+    const long entete = qMin<long>(n, TSegmentsJpeg::EnteteMax);
+    LitOctets(c, segment, entete);
+    const bool garde = d.segments.Veut(c->unread_marker - JPEG_APP0, segment, entete);
+    if (!garde) {
+        Saute(c, n - entete);
+        return TRUE;
+    }
+    LitOctets(c, segment + entete, n - entete);
+    if (!d.segments.Garde(c->unread_marker - JPEG_APP0, n))
+        Echec(c); // plus de mémoire
+    return TRUE;
+}
+
+// La réduction au décodage : la plus forte (M/8) qui ne descend pas sous la taille qui tient
+// dans le cadre, l'orientation comprise ; la réduction lisse finit le travail. Le décodeur
+// arrondit les côtés vers le haut : parmi ces réductions, on prend d'abord celles qui tombent
+// juste (le dernier pixel réduit couvrirait sinon moins que les autres, et l'image glisserait
+// d'une fraction de pixel), puis, pour les côtés qui n'en ont aucune, la plus forte.
+int Huitiemes(QSize stockee, QSize visee)
+{
+    const auto suffit = [&](int m) {
+        return (qint64(stockee.width()) * m + 7) / 8 >= visee.width() &&
+               (qint64(stockee.height()) * m + 7) / 8 >= visee.height();
+    };
+    const auto juste = [&](int m) {
+        return qint64(stockee.width()) * m % 8 == 0 && qint64(stockee.height()) * m % 8 == 0;
+    };
+    for (int m = 1; m < 8; ++m)
+        if (suffit(m) && juste(m))
+            return m;
+    for (int m = 1; m < 8; ++m)
+        if (suffit(m))
+            return m;
+    return 8;
+}
+
+// Les coefficients que libjpeg garde de toute l'image quand elle vient en plusieurs balayages.
+qint64 Coefficients(const jpeg_decompress_struct &info)
+{
+    if (!jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct *>(&info)))
+        return 0;
+    qint64 total = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info &k = info.comp_info[c];
+        const qint64 l = (qint64(k.width_in_blocks) + k.h_samp_factor - 1) / k.h_samp_factor;
+        const qint64 h = (qint64(k.height_in_blocks) + k.v_samp_factor - 1) / k.v_samp_factor;
+        total += l * k.h_samp_factor * h * k.v_samp_factor * qint64(sizeof(JBLOCK));
+    }
+    return total;
+}
+
+// Après l'en-tête : les bornes, la sortie, la réduction et la mémoire, jugées avant toute
+// allocation d'image.
+bool TDecodeur::Prepare()
+{
+    const QSize stockee(int(info.image_width), int(info.image_height));
+    if (!TailleAdmise(stockee))
+        return false;
+    demande.Echeance.Accorde(stockee);
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        info.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_YCbCr:
+    case JCS_RGB:
+        info.out_color_space = SortieRgb32;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        cmjn = true;
+        break;
+    default:
+        return false;
+    }
+    const bool tournee = segments.Orientation() >= 5;
+    montree = Ajustement::TailleAjustee(tournee ? stockee.transposed() : stockee, demande.Cadre);
+    if (!demande.Cadre.isEmpty()) {
+        info.scale_num = unsigned(Huitiemes(stockee, tournee ? montree.transposed() : montree));
+        info.scale_denom = 8;
+    }
+    jpeg_calc_output_dimensions(&info);
+    const QImage::Format format =
+        info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+    const qint64 sortie = qint64(info.output_width) * info.output_height *
+                          (format == QImage::Format_Grayscale8 ? 1 : 4);
+    const qint64 coefficients = Coefficients(info);
+    const qint64 permis = TravailPermis(stockee, 4, montree, coefficients);
+    if (coefficients + sortie > permis)
+        return false;
+    info.mem->max_memory_to_use = long(permis - sortie);
+    image = QImage(int(info.output_width), int(info.output_height), format);
+    return !image.isNull();
+}
+
+// Droit dans les lignes de l'image ; le CMJN d'Adobe (inversé) y devient du RVB sur place.
+void TDecodeur::LitLignes()
+{
+    uchar *const debut = image.bits();
+    const qsizetype pas = image.bytesPerLine();
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW lignes[8];
+        const JDIMENSION y = info.output_scanline;
+        const JDIMENSION n = qMin<JDIMENSION>(8, info.output_height - y);
+        for (JDIMENSION i = 0; i < n; ++i)
+            lignes[i] = debut + (y + i) * pas;
+        const JDIMENSION lues = jpeg_read_scanlines(&info, lignes, n);
+        if (!cmjn)
+            continue;
+        for (JDIMENSION i = 0; i < lues; ++i) {
+            auto *p = reinterpret_cast<QRgb *>(lignes[i]);
+            const uchar *o = lignes[i];
+            for (JDIMENSION x = 0; x < info.output_width; ++x, o += 4) {
+                const int k = o[3];
+                p[x] = qRgb((o[0] * k + 127) / 255, (o[1] * k + 127) / 255, (o[2] * k + 127) / 255);
+            }
+        }
+    }
+}
+
+bool TDecodeur::Decode()
+{
+    info.err = jpeg_std_error(&erreurs);
+    erreurs.error_exit = Echec;
+    erreurs.emit_message = Message;
+    erreurs.output_message = Rien;
+    info.client_data = this;
+    if (setjmp(saut))
+        return false;
+    jpeg_create_decompress(&info);
+    source.init_source = DebutSource;
+    source.fill_input_buffer = Remplit;
+    source.skip_input_data = Saute;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = FinSource;
+    info.src = &source;
+    avancement.progress_monitor = Avance;
+    info.progress = &avancement;
+    jpeg_set_marker_processor(&info, JPEG_APP0 + 1, Segment);
+    jpeg_set_marker_processor(&info, JPEG_APP0 + 2, Segment);
+    jpeg_read_header(&info, TRUE);
+    if (!Prepare())
+        return false;
+    jpeg_start_decompress(&info);
+    if (info.output_width != JDIMENSION(image.width()) ||
+        info.output_height != JDIMENSION(image.height()))
+        return false;
+    LitLignes();
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+QImage TDecodeur::Lit()
+{
+    if (!Decode())
+        return {};
+    image.setColorSpace(segments.Espace());
+    // Les côtés réduits par le décodeur sont arrondis vers le haut : la taille exacte se prend
+    // sur ceux d'origine.
+    return Ajustement::Reduit(Oriente(std::move(image), segments.Orientation()), montree);
 }
 
 } // namespace
 
-bool JpegComplet(TFlux &flux)
+QImage LitJpeg(QIODevice &fichier, const TDemande &demande)
 {
-    if (flux.Octet() != 0xFF || flux.Octet() != 0xD8)
-        return false;
-    int marqueur = MarqueurSuivant(flux);
-    while (marqueur >= 0) {
-        if (marqueur == 0xD9)
-            return true;
-        if (marqueur == 0x01 || marqueur == 0xD8 || EstRst(marqueur)) {
-            marqueur = MarqueurSuivant(flux);
-            continue;
-        }
-        const int haut = flux.Octet(), bas = flux.Octet();
-        const int longueur = haut << 8 | bas;
-        if (bas < 0 || longueur < 2 || !flux.Saute(longueur - 2))
-            return false;
-        marqueur = marqueur == 0xDA ? FinDonneesCodees(flux) : MarqueurSuivant(flux);
-    }
-    return false;
-}
-
-// Le contrôle parcourt le fichier une fois, puis le lecteur de Qt le relit depuis le début.
-QImage LitJpeg(QIODevice &fichier, QSize cadre)
-{
-    TFlux flux(fichier);
-    if (!JpegComplet(flux) || !fichier.seek(0))
-        return {};
-    return LitParQt(fichier, "jpeg", cadre);
+    TDecodeur decodeur(fichier, demande);
+    return decodeur.Lit();
 }
 
 } // namespace Photos

@@ -9,13 +9,13 @@
 
 #include <QFile>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Un lecteur peut vouloir tout le fichier en mémoire (celui de WebP) : une photo a une borne,
-// jugée sur sa taille avant d'en rien lire.
+// Une photo a une borne, jugée sur la taille de son fichier avant d'en rien lire.
 constexpr qint64 TailleFichierMax = 1LL << 30;
 
 // Le texte après le dernier point du nom de fichier.
@@ -61,23 +61,47 @@ private:
     bool ouvert = false;
 };
 
-// Le lecteur est choisi par la signature du fichier ; puis une seule réduction, les couleurs
-// ramenées à sRGB, et ce qui est transparent posé sur la couleur de la fenêtre.
+// Avant la conversion des couleurs, une image en couleurs qui n'est pas déjà de 32 ou 64 bits
+// prend le format que le fond voudra : Qt la convertirait aller et retour.
+void En32Bits(QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return;
+    default:
+        break;
+    }
+    const auto modele = image.pixelFormat().colorModel();
+    if (image.depth() <= 32 && (modele == QPixelFormat::RGB || modele == QPixelFormat::BGR))
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+// Le lecteur est choisi par la signature du fichier, et décode sous l'échéance ; puis une seule
+// réduction, les couleurs ramenées à sRGB, et ce qui est transparent posé sur la couleur de la
+// fenêtre, chaque fois sur place quand le format le permet.
 QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
 {
     if (!fichier.Ouvert() || fichier.Taille() > TailleFichierMax)
         return {};
+    const Photos::TDemande demande{lecture.Cadre, Photos::TEcheance(lecture.Delai)};
     const QByteArray tete = fichier.Fichier().read(Photos::TeteMax);
     const Photos::TFormat *format = Photos::FormatDe(tete);
     if (!format || !fichier.Fichier().seek(0))
         return {};
-    QImage image = format->Lit(fichier.Fichier(), lecture.Cadre);
+    QImage image = format->Lit(fichier.Fichier(), demande);
+    // Ce que le décodeur a rendu (plans YCbCr, coefficients, tampons) retourne au système
+    // avant que la suite n'alloue : malloc garderait sinon les pages du milieu de son tas.
+    malloc_trim(0);
     if (image.isNull())
         return {};
     const QColorSpace espace = Photos::EspaceAConvertir(image);
     image = Ajustement::Ajuste(std::move(image), lecture.Cadre);
-    if (espace.isValid())
+    if (espace.isValid()) {
+        En32Bits(image);
         Photos::EnSrgb(image, espace);
+    }
     return Photos::SurFond(std::move(image), lecture.Fond);
 }
 

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <chrono>
 
 // Comment lire une image : tout ce que la lecture sait du dehors lui est donné ici.
 struct TLecture
@@ -11,10 +12,14 @@ struct TLecture
     bool TousFormats = false; // le mode photo : JPEG, PNG, GIF, WebP et TIFF aussi
     QSize Cadre;              // non vide : une image plus grande y est réduite (--fit)
     QColor Fond = Qt::white;  // en mode photo, ce qui est transparent en prend la couleur
+    // En mode photo, le temps de processeur que peut prendre le décodage d'une photo de la
+    // plus grande taille admise (128 Mi pixels) ; une plus petite en a d'autant moins, jusqu'au
+    // quart. Au-delà, elle est refusée comme abîmée : aucun fichier ne tient le diaporama.
+    std::chrono::milliseconds Delai{10000};
 };
 
-// Lit l'image nommée par ce chemin (octets du système de fichiers). Le format suit
-// l'extension ; sans le mode photo, seul le bitmap (Windows et OS/2) est connu. Lève
-// Plateforme::Erreur « Impossible de lire l'image … » pour tout fichier illisible,
-// incomplet ou suspect.
+// Lit l'image nommée par ce chemin (octets du système de fichiers). Sans le mode photo, seul
+// le bitmap (Windows et OS/2) est connu, à son extension ; en mode photo, le format suit la
+// signature du fichier. Lève Plateforme::Erreur « Impossible de lire l'image … » pour tout
+// fichier illisible, incomplet, suspect, trop long à décoder ou qui demanderait trop de mémoire.
 QImage LitImage(const QByteArray &chemin, const TLecture &lecture = {});

@@ -3,11 +3,13 @@
 #include "bitmap/limites.h"
 #include "images/ajustement.h"
 #include "images/formats.h"
+#include "images/source.h"
 #include "images/structures.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QTransform>
 #include <mutex>
 
 namespace Photos {
@@ -23,14 +25,11 @@ void PoseLimiteAllocation()
     });
 }
 
-// La plus forte réduction que le décodeur JPEG sait faire seul (1/2, 1/4, 1/8) sans
-// descendre sous la taille visée ; la réduction lisse finit le travail.
-int ReductionJpeg(QSize stockee, QSize visee)
+constexpr qint64 Marge = 64LL * 1024 * 1024;
+
+qint64 Octets(QSize taille, int octetsParPixel)
 {
-    for (int d : {8, 4, 2})
-        if (stockee.width() / d >= visee.width() && stockee.height() / d >= visee.height())
-            return d;
-    return 1;
+    return qint64(taille.width()) * taille.height() * octetsParPixel;
 }
 
 } // namespace
@@ -42,21 +41,22 @@ bool TailleAdmise(QSize taille)
            qint64(taille.width()) * taille.height() <= Bitmap::PixelsMax;
 }
 
-bool Complete(const QByteArray &octets, const QByteArray &format)
+qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur)
+{
+    return qMax(Octets(stockee, octetsParPixel), tenuParDecodeur) + Octets(montree, 4) + Marge;
+}
+
+bool GifComplet(const QByteArray &octets)
 {
     QBuffer tampon;
     tampon.setData(octets);
     tampon.open(QIODevice::ReadOnly);
     TFlux flux(tampon);
-    if (format == "jpeg")
-        return JpegComplet(flux);
     TPremiereImage premiere;
-    if (format == "gif")
-        return PremiereImageGif(flux, premiere);
-    return true;
+    return PremiereImageGif(flux, premiere);
 }
 
-QImage LitParQt(QIODevice &source, const QByteArray &format, QSize cadre)
+QImage LitParQt(QIODevice &source, const QByteArray &format, const TDemande &demande)
 {
     PoseLimiteAllocation();
     QImageReader lecteur(&source, format);
@@ -66,25 +66,34 @@ QImage LitParQt(QIODevice &source, const QByteArray &format, QSize cadre)
     const QSize annoncee = lecteur.size();
     if (!TailleAdmise(annoncee))
         return {};
-    // L'orientation s'applique après la réduction : la taille demandée est celle d'avant.
+    demande.Echeance.Accorde(annoncee);
     const bool tournee = lecteur.transformation() & QImageIOHandler::TransformationRotate90;
-    QSize attendue = annoncee;
-    if (!cadre.isEmpty() && format == "jpeg") {
-        const QSize visee =
-            Ajustement::TailleAjustee(tournee ? annoncee.transposed() : annoncee, cadre);
-        const int d = ReductionJpeg(annoncee, tournee ? visee.transposed() : visee);
-        if (d > 1) {
-            // Le décodeur rend ⌈côté / d⌉ pixels, que Qt rééchantillonnerait encore vers la
-            // taille demandée : il coupe plutôt les derniers (moins d'un pixel réduit).
-            attendue = QSize(annoncee.width() / d, annoncee.height() / d);
-            lecteur.setClipRect(QRect(QPoint(0, 0), attendue * d));
-            lecteur.setScaledSize(attendue);
-        }
-    }
     QImage image;
-    if (!lecteur.read(&image) || image.size() != (tournee ? attendue.transposed() : attendue))
+    if (!lecteur.read(&image) || image.size() != (tournee ? annoncee.transposed() : annoncee))
         return {};
     return image;
+}
+
+// Retourner se fait sur place ; tourner d'un quart de tour demande une autre image.
+QImage Oriente(QImage image, int orientation)
+{
+    const bool miroir = orientation == 2 || orientation == 7;
+    const bool renverse = orientation == 4 || orientation == 5;
+    if (orientation == 3)
+        image = std::move(image).mirrored(true, true);
+    else if (miroir || renverse)
+        image = std::move(image).mirrored(miroir, renverse);
+    if (orientation >= 5)
+        image = image.transformed(QTransform().rotate(orientation == 8 ? 270 : 90));
+    return image;
+}
+
+bool ToileAdmise(QSize image, QSize toile, QPoint place, QSize cadre)
+{
+    if (image == toile && place.isNull())
+        return true;
+    const QSize montree = Ajustement::TailleAjustee(toile, cadre);
+    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree);
 }
 
 QImage SurToile(QImage image, QSize toile, QPoint place)
@@ -130,14 +139,11 @@ QImage SurFond(QImage image, const QColor &fond)
     return image;
 }
 
-QImage LitPng(QIODevice &fichier, QSize)
+// libtiff lit au fil de son décodage : l'échéance l'arrête à sa lecture suivante.
+QImage LitTiff(QIODevice &fichier, const TDemande &demande)
 {
-    return LitParQt(fichier, "png");
-}
-
-QImage LitTiff(QIODevice &fichier, QSize)
-{
-    return LitParQt(fichier, "tiff");
+    TSource borne(fichier, &demande.Echeance);
+    return LitParQt(borne, "tiff", demande);
 }
 
 } // namespace Photos

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include "images/formats.h"
+
 // Ce que partagent les lecteurs du mode photo : les bornes, le lecteur de Qt, la toile et
 // le fond. Rien n'est confié à un lecteur avant que la taille annoncée soit admise.
 namespace Photos {
@@ -14,16 +16,27 @@ namespace Photos {
 // Vrai si une image de cette taille peut se charger (mêmes bornes que le bitmap).
 bool TailleAdmise(QSize taille);
 
-// Vrai si les octets vont jusqu'au bout de la (première) image : jusqu'au marqueur de
-// fin pour JPEG, jusqu'à la fin des données de la première image pour GIF. Les autres
-// formats ont des lecteurs qui échouent d'eux-mêmes.
-bool Complete(const QByteArray &octets, const QByteArray &format);
+// Ce qu'une lecture peut tenir à la fois : l'image décodée à pleine taille (tant d'octets par
+// pixel, ou ce que son décodeur en tient s'il lui en faut davantage : les coefficients d'un
+// JPEG progressif), l'image montrée (32 bits, à cette taille) et 64 Mio. Au-delà, la photo
+// est refusée.
+qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur = 0);
+
+// Vrai si les octets vont jusqu'au bout de la première image d'un GIF (son lecteur dit
+// réussir sur un fichier tronqué et comble le manque). Les lecteurs des autres formats
+// échouent d'eux-mêmes.
+bool GifComplet(const QByteArray &octets);
 
 // L'image (la première d'une animation) que le lecteur de Qt de ce format tire de la source,
-// orientée d'après ses métadonnées. Un cadre non vide permet au décodeur JPEG de la réduire
-// déjà (1/2, 1/4, 1/8), sans descendre sous la taille qui y tient ; la réduction exacte
-// reste à faire. Image nulle si la source ne la donne pas entière.
-QImage LitParQt(QIODevice &source, const QByteArray &format, QSize cadre = {});
+// orientée d'après ses métadonnées. Image nulle si la source ne la donne pas entière.
+QImage LitParQt(QIODevice &source, const QByteArray &format, const TDemande &demande);
+
+// L'image tournée et retournée comme le dit l'étiquette d'orientation d'EXIF (1 à 8).
+QImage Oriente(QImage image, int orientation);
+
+// Vrai si une image de cette taille, à cette place, et sa toile, quand elle ne la couvre pas,
+// tiennent ensemble dans ce qu'une lecture peut tenir pour ce cadre.
+bool ToileAdmise(QSize image, QSize toile, QPoint place, QSize cadre);
 
 // L'image posée à sa place sur une toile transparente de cette taille (ce qui déborde est
 // coupé) ; telle quelle si elle la couvre déjà. Nulle si la toile dépasse les bornes.

@@ -10,6 +10,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -17,8 +18,10 @@
 #include <QtEndian>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <future>
+#include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -29,6 +32,12 @@ namespace {
 QByteArray Fixture(const char *nom)
 {
     return QByteArrayLiteral(FIXTURES "/photos/") + nom;
+}
+
+// Fabriquées par fixtures/fabrique-hostiles.py.
+QByteArray Hostile(const char *nom)
+{
+    return QByteArrayLiteral(FIXTURES "/hostiles/") + nom;
 }
 
 QImage Reference(const char *nom)
@@ -99,6 +108,70 @@ QImage PixelsBruts(const QByteArray &chemin)
 double Psnr(const QImage &a, const QImage &b)
 {
     return Ecart(a, b).Psnr;
+}
+
+// Ces octets lus par le lecteur que désigne leur signature, comme s'ils étaient un fichier.
+QImage LitOctets(const QByteArray &octets, const Photos::TDemande &demande = {})
+{
+    QBuffer tampon;
+    tampon.setData(octets);
+    tampon.open(QIODevice::ReadOnly);
+    const Photos::TFormat *format = Photos::FormatDe(octets.left(Photos::TeteMax));
+    return format ? format->Lit(tampon, demande) : QImage();
+}
+
+// Un segment JPEG (marqueur, longueur, données) mis juste après le début du fichier.
+QByteArray AvecSegment(const QByteArray &jpeg, const QByteArray &segment)
+{
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// Le JPEG en CMJN décodé tel quel (les valeurs inversées d'Adobe), puis récrit en CMJN sans
+// passer par YCCK (transformation d'Adobe 0), de qualité 100.
+QByteArray EnCmjnSansYcck(const QByteArray &jpeg)
+{
+    jpeg_error_mgr erreurs;
+    jpeg_decompress_struct lecture{};
+    lecture.err = jpeg_std_error(&erreurs);
+    jpeg_create_decompress(&lecture);
+    jpeg_mem_src(&lecture, reinterpret_cast<const uchar *>(jpeg.constData()), jpeg.size());
+    jpeg_read_header(&lecture, TRUE);
+    lecture.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&lecture);
+    const int largeur = int(lecture.output_width), hauteur = int(lecture.output_height);
+    QByteArray pixels(4 * largeur * hauteur, '\0');
+    while (lecture.output_scanline < lecture.output_height) {
+        JSAMPROW ligne =
+            reinterpret_cast<uchar *>(pixels.data()) + 4 * largeur * lecture.output_scanline;
+        jpeg_read_scanlines(&lecture, &ligne, 1);
+    }
+    jpeg_finish_decompress(&lecture);
+    jpeg_destroy_decompress(&lecture);
+
+    jpeg_compress_struct ecriture{};
+    ecriture.err = jpeg_std_error(&erreurs);
+    jpeg_create_compress(&ecriture);
+    uchar *sortie = nullptr;
+    unsigned long taille = 0;
+    jpeg_mem_dest(&ecriture, &sortie, &taille);
+    ecriture.image_width = JDIMENSION(largeur);
+    ecriture.image_height = JDIMENSION(hauteur);
+    ecriture.input_components = 4;
+    ecriture.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&ecriture);
+    jpeg_set_colorspace(&ecriture, JCS_CMYK);
+    jpeg_set_quality(&ecriture, 100, TRUE);
+    jpeg_start_compress(&ecriture, TRUE);
+    while (ecriture.next_scanline < ecriture.image_height) {
+        JSAMPROW ligne =
+            reinterpret_cast<uchar *>(pixels.data()) + 4 * largeur * ecriture.next_scanline;
+        jpeg_write_scanlines(&ecriture, &ligne, 1);
+    }
+    jpeg_finish_compress(&ecriture);
+    jpeg_destroy_compress(&ecriture);
+    const QByteArray resultat(reinterpret_cast<const char *>(sortie), qsizetype(taille));
+    std::free(sortie);
+    return resultat;
 }
 
 QByteArray GrandBoutiste(quint32 valeur)
@@ -200,8 +273,16 @@ private slots:
     void refuseLesPhotosIllisibles();
     void refuseToutJpegRaccourci_data();
     void refuseToutJpegRaccourci();
+    void segmentsJpeg_data();
+    void segmentsJpeg();
+    void cmjnSansYcck();
     void structures_data();
     void structures();
+    void hostiles_data();
+    void hostiles();
+    void echeance_data();
+    void echeance();
+    void echeanceDuDecodeurJpeg();
     void sansLeModeSeulLeBitmap();
     void ajusteALaLecture_data();
     void ajusteALaLecture();
@@ -301,8 +382,8 @@ void TstPhotos::signatures()
     QFETCH(QByteArray, format);
     const Photos::TFormat *lu = Photos::FormatDe(Contenu(chemin).left(Photos::TeteMax));
     QCOMPARE(lu ? QByteArray(lu->Nom) : QByteArray(), format);
-    // Les lecteurs de Qt, WebP et TIFF d'un paquet à part, doivent être là.
-    if (!format.isEmpty() && format != "bmp" && format != "heif")
+    // Les lecteurs de Qt, TIFF d'un paquet à part, doivent être là.
+    if (format == "png" || format == "gif" || format == "tiff")
         QVERIFY2(QImageReader::supportedImageFormats().contains(format), format.constData());
 }
 
@@ -319,6 +400,7 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("GIF animé : la première image") << Fixture("bon.gif") << "attendu-gif.png";
     QTest::newRow("WebP") << Fixture("bon.webp") << "attendu-webp.png";
     QTest::newRow("TIFF") << Fixture("bon.tif") << "attendu-tif.png";
+    QTest::newRow("JPEG en CMJN (YCCK d'Adobe)") << Fixture("cmjn.jpg") << "attendu-cmjn.png";
     QTest::newRow("JPEG, orientation EXIF 6")
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
     QTest::newRow("TIFF, orientation 6")
@@ -350,6 +432,8 @@ void TstPhotos::couleursRameneesASrgb_data()
     // Toutes écrites par ImageMagick depuis la même image sRGB, dans un autre espace.
     QTest::addColumn<QByteArray>("chemin");
     QTest::newRow("JPEG Adobe RGB") << Fixture("adobe.jpg");
+    QTest::newRow("JPEG Adobe RGB, profil en deux segments dans le désordre")
+        << Fixture("adobe-morceaux.jpg");
     QTest::newRow("PNG Adobe RGB (iCCP)") << Fixture("adobe.png");
     QTest::newRow("WebP Adobe RGB") << Fixture("adobe.webp");
     QTest::newRow("TIFF Adobe RGB") << Fixture("adobe.tif");
@@ -480,72 +564,177 @@ void TstPhotos::refuseToutJpegRaccourci_data()
     QTest::newRow("JPEG plus grand") << Fixture("grande.jpg");
 }
 
-// Le lecteur de Qt comble ce qui manque : c'est à nous de voir qu'il manque un octet.
+// Le lecteur de Qt comblait ce qui manque ; le nôtre voit qu'il manque un octet, où que le
+// fichier s'arrête. Ce qui suit le marqueur de fin (bourrage d'un appareil photo) ne gêne pas.
 void TstPhotos::refuseToutJpegRaccourci()
 {
     QFETCH(QByteArray, chemin);
     const QByteArray octets = Contenu(chemin);
-    QVERIFY(Photos::Complete(octets, "jpeg"));
+    QVERIFY(!LitOctets(octets).isNull());
     for (qsizetype n = 0; n < octets.size(); ++n)
-        QVERIFY2(!Photos::Complete(octets.left(n), "jpeg"), QByteArray::number(n));
-    // Ce qui suit le marqueur de fin (bourrage d'un appareil photo) ne gêne pas.
-    QVERIFY(Photos::Complete(octets + QByteArray(100, '\0'), "jpeg"));
+        QVERIFY2(LitOctets(octets.left(n)).isNull(), QByteArray::number(n));
+    QVERIFY(!LitOctets(octets + QByteArray(100, '\0')).isNull());
+}
+
+void TstPhotos::segmentsJpeg_data()
+{
+    // Le JPEG de 16 × 12, retouché entre ses segments.
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<bool>("lu");
+    const QByteArray jpeg = Contenu(Fixture("bon.jpg"));
+    const QByteArray fin("\xFF\xD9", 2);
+    QTest::newRow("tel quel") << jpeg << true;
+    QTest::newRow("remplissage avant la fin") << jpeg.chopped(2) + "\xFF\xFF" + fin << true;
+    QTest::newRow("octets étrangers avant la fin")
+        << jpeg.chopped(2) + QByteArray(2, '\0') + fin << true;
+    QTest::newRow("segment plus long que le fichier")
+        << AvecSegment(jpeg, QByteArray("\xFF\xE1\xFF\xFF\x00", 5)) << false;
+    QTest::newRow("longueur de segment nulle")
+        << AvecSegment(jpeg, QByteArray("\xFF\xE1\x00\x00", 4)) << false;
+    QTest::newRow("sans début") << jpeg.mid(2) << false;
+    QTest::newRow("coupé juste avant la fin") << jpeg.chopped(2) << false;
+    // Chacun serait gardé en mémoire par jpeg_save_markers ; ici, aucun.
+    const QByteArray app2 = QByteArray("\xFF\xE2\xFF\xFF", 4) + QByteArray(65533, 'x');
+    QTest::newRow("mille segments APP2 de 64 Kio")
+        << AvecSegment(jpeg, app2.repeated(1000)) << true;
+    QTest::newRow("profil annoncé en 255 morceaux, un seul présent")
+        << AvecSegment(jpeg, QByteArray("\xFF\xE2\x00\x14ICC_PROFILE\0\x01\xFF"
+                                        "abcd",
+                                        22))
+        << true;
+}
+
+void TstPhotos::segmentsJpeg()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(bool, lu);
+    const QImage image = LitOctets(octets);
+    QCOMPARE(!image.isNull(), lu);
+    if (lu)
+        COMPARE_A_PEU_PRES(image, Reference("attendu-jpg.png"), 3, 1.0);
+}
+
+// Le CMJN d'Adobe sans YCCK (transformation 0) se lit comme celui qu'écrit ImageMagick.
+void TstPhotos::cmjnSansYcck()
+{
+    const QByteArray ycck = Contenu(Fixture("cmjn.jpg"));
+    const QByteArray cmjn = EnCmjnSansYcck(ycck);
+    QVERIFY(!cmjn.isEmpty());
+    COMPARE_A_PEU_PRES(LitOctets(cmjn), LitOctets(ycck), 3, 1.0);
 }
 
 void TstPhotos::structures_data()
 {
-    // Des fichiers réduits à leur squelette : seule leur structure compte ici.
+    // Des GIF réduits à leur squelette : seule leur structure compte ici.
     QTest::addColumn<QByteArray>("octets");
-    QTest::addColumn<QByteArray>("format");
     QTest::addColumn<bool>("complet");
-    const QByteArray soi("\xFF\xD8", 2), eoi("\xFF\xD9", 2);
-    const QByteArray sos("\xFF\xDA\x00\x04\x01\x00", 6);
-    const QByteArray dht("\xFF\xC4\x00\x03\x00", 5);
-    const QByteArray code("\x12\xFF\x00\x34", 4), rst("\xFF\xD3", 2);
-    QTest::newRow("JPEG minimal") << soi + sos + code + eoi << QByteArray("jpeg") << true;
-    QTest::newRow("JPEG, marqueurs RST")
-        << soi + sos + code + rst + code + rst + eoi << QByteArray("jpeg") << true;
-    QTest::newRow("JPEG, remplissage avant la fin")
-        << soi + sos + code + QByteArray("\xFF\xFF", 2) + eoi << QByteArray("jpeg") << true;
-    QTest::newRow("JPEG, deux balayages")
-        << soi + sos + code + dht + sos + code + eoi << QByteArray("jpeg") << true;
-    QTest::newRow("JPEG, arrêté après un RST")
-        << soi + sos + code + rst + code << QByteArray("jpeg") << false;
-    QTest::newRow("JPEG, arrêté entre deux balayages")
-        << soi + sos + code + dht << QByteArray("jpeg") << false;
-    QTest::newRow("JPEG, segment plus long que le fichier")
-        << soi + QByteArray("\xFF\xE1\xFF\xFF\x00", 5) + eoi << QByteArray("jpeg") << false;
-    QTest::newRow("JPEG, longueur de segment nulle")
-        << soi + QByteArray("\xFF\xE1\x00\x00", 4) + eoi << QByteArray("jpeg") << false;
-    QTest::newRow("JPEG sans début") << sos + code + eoi << QByteArray("jpeg") << false;
-
     const QByteArray ecran("GIF89a\x10\x00\x0C\x00\x00\x00\x00", 13);
     const QByteArray image("\x2C\x00\x00\x00\x00\x10\x00\x0C\x00\x00\x02", 11);
     const QByteArray donnees("\x03\x01\x02\x03\x00", 5);
     const QByteArray extension("\x21\xF9\x04\x00\x32\x00\x00\x00", 8);
-    QTest::newRow("GIF minimal") << ecran + image + donnees + ";" << QByteArray("gif") << true;
-    QTest::newRow("GIF, sans la fin du fichier")
-        << ecran + image + donnees << QByteArray("gif") << true;
-    QTest::newRow("GIF, extension avant l'image")
-        << ecran + extension + image + donnees << QByteArray("gif") << true;
+    QTest::newRow("GIF minimal") << ecran + image + donnees + ";" << true;
+    QTest::newRow("GIF, sans la fin du fichier") << ecran + image + donnees << true;
+    QTest::newRow("GIF, extension avant l'image") << ecran + extension + image + donnees << true;
     QTest::newRow("GIF, données sans leur bloc vide")
-        << ecran + image + donnees.chopped(1) << QByteArray("gif") << false;
-    QTest::newRow("GIF, sous-bloc coupé")
-        << ecran + image + donnees.left(3) << QByteArray("gif") << false;
+        << ecran + image + donnees.chopped(1) << false;
+    QTest::newRow("GIF, sous-bloc coupé") << ecran + image + donnees.left(3) << false;
     QTest::newRow("GIF, table de couleurs absente")
-        << ecran.left(10) + QByteArray("\x80\x00\x00", 3) + image + donnees << QByteArray("gif")
-        << false;
-    QTest::newRow("GIF sans image") << ecran + extension + ";" << QByteArray("gif") << false;
-    QTest::newRow("GIF, signature fausse")
-        << "GIF90a" + ecran.mid(6) + image + donnees << QByteArray("gif") << false;
+        << ecran.left(10) + QByteArray("\x80\x00\x00", 3) + image + donnees << false;
+    QTest::newRow("GIF sans image") << ecran + extension + ";" << false;
+    QTest::newRow("GIF, signature fausse") << "GIF90a" + ecran.mid(6) + image + donnees << false;
 }
 
 void TstPhotos::structures()
 {
     QFETCH(QByteArray, octets);
-    QFETCH(QByteArray, format);
     QFETCH(bool, complet);
-    QCOMPARE(Photos::Complete(octets, format), complet);
+    QCOMPARE(Photos::GifComplet(octets), complet);
+}
+
+void TstPhotos::hostiles_data()
+{
+    // Des fichiers faits pour coûter : chacun refusé (taille vide), ou montré dans ses bornes,
+    // à sa taille et sur un écran de 160 × 90. Le temps et la mémoire de chacun : le banc
+    // bench-hostiles.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QSize>("entiere");
+    QTest::addColumn<QSize>("ajustee");
+    const QSize refusee;
+    QTest::newRow("JPEG, 5 000 balayages répétés sur 4 096 × 4 096")
+        << Hostile("bombe-balayages.jpg") << refusee << refusee;
+    QTest::newRow("JPEG valide de 128 balayages")
+        << Hostile("balayages-128.jpg") << refusee << refusee;
+    QTest::newRow("JPEG valide de 84 balayages")
+        << Hostile("balayages-84.jpg") << QSize(64, 48) << QSize(64, 48);
+    QTest::newRow("JPEG coupé dans ses données, puis refermé")
+        << Hostile("coupe-referme.jpg") << refusee << refusee;
+    QTest::newRow("JPEG de 159 octets annonçant 32 767 × 4 096")
+        << Hostile("menteur.jpg") << refusee << refusee;
+    QTest::newRow("PNG, tEXt annonçant 2 Gio") << Hostile("bombe-texte.png") << refusee << refusee;
+    QTest::newRow("PNG, zTXt annonçant 2 Gio") << Hostile("bombe-ztxt.png") << refusee << refusee;
+    QTest::newRow("PNG, zTXt de 64 Kio qui donne 64 Mio")
+        << Hostile("texte-geant.png") << QSize(16, 16) << QSize(16, 16);
+    QTest::newRow("PNG, profil de couleurs annonçant 2 Gio")
+        << Hostile("profil-geant.png") << QSize(16, 16) << QSize(16, 16);
+    QTest::newRow("WebP, morceau inconnu de 4 Kio")
+        << Hostile("bourre.webp") << QSize(16, 12) << QSize(16, 12);
+    QTest::newRow("WebP, morceau inconnu annonçant 2 Gio")
+        << Hostile("bourre-menteur.webp") << refusee << refusee;
+    QTest::newRow("WebP animé, première image décalée")
+        << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12);
+    // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
+    QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
+        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee;
+}
+
+void TstPhotos::hostiles()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QSize, entiere);
+    QFETCH(QSize, ajustee);
+    for (const auto &[mode, taille] :
+         {std::pair{TousFormats, entiere}, std::pair{TousFormatsAjustes, ajustee}}) {
+        if (!taille.isValid()) {
+            QCOMPARE(MessageLeve(chemin, mode), Refus(chemin));
+            continue;
+        }
+        const QImage image = LitImage(chemin, mode);
+        QCOMPARE(image.size(), taille);
+        if (chemin.endsWith("balayages-84.jpg"))
+            COMPARE_PIXELS(image, QImage(QFile::decodeName(Hostile("attendu-balayages-84.png")))
+                                      .convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+void TstPhotos::echeance_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    for (const char *nom : {"bon.jpg", "progressif.jpg", "bon.png", "bon.gif", "bon.webp",
+                            "toile.webp", "bon.tif", "bon.heic", "bon.avif", "adobe.bmp"})
+        QTest::newRow(nom) << Fixture(nom);
+}
+
+// Une échéance déjà passée : toute photo est refusée, comme abîmée ; celle par défaut laisse
+// lire. (Qu'elle tombe au milieu d'un décodage, le banc bench-hostiles le montre.)
+void TstPhotos::echeance()
+{
+    QFETCH(QByteArray, chemin);
+    TLecture sansDelai = TousFormats;
+    sansDelai.Delai = std::chrono::milliseconds(0);
+    QCOMPARE(MessageLeve(chemin, sansDelai), Refus(chemin));
+    QVERIFY(!LitImage(chemin, TousFormats).isNull());
+}
+
+// Le décodeur JPEG voit l'échéance lui-même, entre deux balayages ou deux bandes de lignes,
+// même quand le fichier se lit encore.
+void TstPhotos::echeanceDuDecodeurJpeg()
+{
+    for (const char *nom : {"bon.jpg", "progressif.jpg", "grande.jpg"}) {
+        const QByteArray octets = Contenu(Fixture(nom));
+        QVERIFY(!LitOctets(octets).isNull());
+        QVERIFY2(LitOctets(octets, {{}, Photos::TEcheance(std::chrono::nanoseconds(0))}).isNull(),
+                 nom);
+    }
 }
 
 void TstPhotos::sansLeModeSeulLeBitmap()
@@ -571,6 +760,8 @@ void TstPhotos::ajusteALaLecture_data()
         << "attendu-grande-progressive-ajustee.png";
     QTest::newRow("JPEG tourné puis réduit") << Fixture("grande-orientation-6.jpg") << QSize(68, 90)
                                              << "attendu-grande-orientation-6-ajustee.png";
+    QTest::newRow("WebP réduit au décodage")
+        << Fixture("grande.webp") << QSize(120, 90) << "attendu-grande-webp-ajustee.png";
     QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
     QTest::newRow("petite : intacte") << Fixture("bon.png") << QSize(16, 12) << QString();
 }
@@ -629,10 +820,11 @@ void TstPhotos::seizeBitsJusquaLaBorne()
 // lectures à la fois donnent chacune ce que donne une lecture seule.
 void TstPhotos::lecturesSimultanees()
 {
-    const QList<QByteArray> chemins{Fixture("adobe.jpg"),  Fixture("toile.webp"),
-                                    Fixture("toile.gif"),  Fixture("gamma-1.png"),
-                                    Fixture("adobe.bmp"),  Fixture("alpha-masque.bmp"),
-                                    Fixture("grande.jpg"), Fixture("adobe.tif")};
+    const QList<QByteArray> chemins{
+        Fixture("adobe.jpg"),   Fixture("toile.webp"), Fixture("toile.gif"),
+        Fixture("gamma-1.png"), Fixture("adobe.bmp"),  Fixture("alpha-masque.bmp"),
+        Fixture("grande.jpg"),  Fixture("adobe.tif"),  Fixture("cmjn.jpg"),
+        Fixture("grande.webp"), Fixture("bon.heic"),   Fixture("adobe.png")};
     QList<QImage> seules;
     for (const QByteArray &chemin : chemins)
         seules << LitImage(chemin, TousFormatsAjustes);

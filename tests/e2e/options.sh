@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Essai de bout en bout des options du diaporama : --fullscreen (tout l'écran en noir,
 # l'image au centre), --keys avec --shuffle (Espace arrête le compte, Droite et Gauche), et
-# --photos sur un dossier de photos cassées et d'une bonne (les cassées passées, chacune
-# dite une fois sur la sortie d'erreur, la bonne montrée).
+# --photos sur un dossier de photos cassées ou hostiles et d'une bonne (les cassées passées,
+# chacune dite une fois sur la sortie d'erreur, la bonne montrée).
 # Utilisation : options.sh PIVORELLE
 set -euo pipefail
 
@@ -88,15 +88,20 @@ touches() {
     quitte
 }
 
-# Deux photos cassées et une bonne : le diaporama continue sur la bonne, sans boîte
-# d'erreur ; chaque cassée est dite une fois sur la sortie d'erreur.
+# Des photos cassées, les photos hostiles des essais (balayages sans fin, morceau qui annonce
+# 2 Gio, JPEG coupé puis refermé, taille mensongère, toile trop grande pour --fit) et une
+# bonne : le diaporama continue sur la bonne, sans boîte d'erreur ; chaque cassée est dite une
+# fois sur la sortie d'erreur.
+hostiles=(bombe-balayages.jpg balayages-128.jpg coupe-referme.jpg menteur.jpg bombe-texte.png
+    bombe-ztxt.png bourre-menteur.webp toile-geante.gif)
 photos_cassees() {
-    echo "--photos, des photos cassées et une bonne"
+    echo "--photos, des photos cassées et hostiles et une bonne"
     mkdir "$travail/photos"
     convert -size 640x480 gradient:gold-darkgreen -depth 8 "$travail/photos/bonne.png"
     convert -size 640x480 plasma:fractal -quality 90 "$travail/entiere.jpg"
     head -c 20000 "$travail/entiere.jpg" >"$travail/photos/coupee.jpg"
     echo "pas une photo" >"$travail/photos/fausse.png"
+    cp "${hostiles[@]/#/$racine/tests/fixtures/hostiles/}" "$travail/photos/"
     lance --photos "$travail/photos"
     boite_attendue
     tape_valeur $((16 + 156 + 12)) $((8 + 28 + 13)) 1
@@ -112,7 +117,7 @@ photos_cassees() {
     done
     libgr_montre "$travail/attendue.png" || echec "la bonne photo n'est plus montrée"
     local cassee n
-    for cassee in coupee.jpg fausse.png; do
+    for cassee in coupee.jpg fausse.png "${hostiles[@]}"; do
         n=$(grep -c "^pivorelle : Impossible de lire l'image $travail/photos/$cassee" \
             "$travail/programme.log" || true)
         ((n == 1)) || echec "$cassee dite $n fois sur la sortie d'erreur"

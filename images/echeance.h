@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSize>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+namespace Photos {
+
+// L'heure, en temps de processeur du fil qui décode, au-delà de laquelle un décodage est
+// abandonné : aucun fichier ne tient le diaporama. Le délai est celui d'une image de la plus
+// grande taille admise ; tant que la taille n'est pas connue, et pour une petite image, il en
+// reste le quart, plus ce que sa taille demande. Se crée sur le fil qui décode ; se consulte de
+// tout fil (libheif lit aussi depuis les siens). Par défaut, jamais dépassée.
+class TEcheance
+{
+public:
+    TEcheance() = default;
+    explicit TEcheance(std::chrono::nanoseconds delai);
+    TEcheance(const TEcheance &) = delete;
+    TEcheance &operator=(const TEcheance &) = delete;
+
+    // La taille annoncée de l'image, dès que le lecteur la connaît : le délai s'y ajuste.
+    void Accorde(QSize taille) const;
+    bool Depassee() const;
+
+private:
+    clockid_t horloge = CLOCK_THREAD_CPUTIME_ID;
+    qint64 debut = 0;
+    qint64 delai = -1; // en nanosecondes ; négatif : jamais
+    mutable std::atomic<qint64> limite{-1};
+};
+
+} // namespace Photos
