@@ -1,6 +1,5 @@
 #include "pilote.h"
 
-#include "catalogue/catalogue.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
@@ -48,8 +47,7 @@ void SurLaSortieDErreur(const QString &texte)
 } // namespace
 
 TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options)
-    : Avertit(SurLaSortieDErreur), catalogue(catalogue), options(options),
-      tirage(catalogue, options.Melange)
+    : Avertit(SurLaSortieDErreur), options(options), tirage(catalogue, options.Melange)
 {
     horloge.setObjectName(QStringLiteral("horloge"));
     horloge.setInterval(1000);

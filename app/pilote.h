@@ -103,7 +103,6 @@ private:
     void FinSpectacle();
     TLecture Lecture() const;
 
-    const TCatalogue &catalogue;
     TLibGr *libgr = nullptr;
     const TOptions options;
     TTirage tirage;

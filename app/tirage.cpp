@@ -29,15 +29,19 @@ QByteArray TTirage::Suivante()
     return derniere;
 }
 
+std::vector<QByteArray> TTirage::Toutes() const
+{
+    std::vector<QByteArray> toutes;
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+        toutes.push_back(e->Nom);
+    return toutes;
+}
+
 // Mélange de Fisher et Yates. La première du tour n'est jamais la dernière montrée : elle
 // change de place avec une autre tirée au hasard.
 void TTirage::NouveauTour()
 {
-    if (ecartees.isEmpty())
-        for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
-            tour.push_back(e->Nom);
-    else
-        tour = restantes;
+    tour = ecartees.isEmpty() ? Toutes() : restantes;
     const quint32 n = quint32(tour.size());
     for (quint32 i = n; i > 1; --i)
         std::swap(tour[i - 1], tour[Aleatoire(i)]);
@@ -48,8 +52,7 @@ void TTirage::NouveauTour()
 void TTirage::Ecarte(const QByteArray &chemin)
 {
     if (ecartees.isEmpty())
-        for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
-            restantes.push_back(e->Nom);
+        restantes = Toutes();
     ecartees.insert(chemin);
     std::erase(restantes, chemin);
     std::erase(tour, chemin);

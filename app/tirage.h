@@ -24,6 +24,7 @@ public:
 
 private:
     void NouveauTour();
+    std::vector<QByteArray> Toutes() const; // la liste entière, dans son ordre
 
     const TCatalogue &catalogue;
     const bool melange;

@@ -266,10 +266,7 @@ QByteArray BitmapRle8(const QImage &image)
 // au-dessus de ce que le processus tenait déjà.
 int PointeDUnChargement(const char *chemin)
 {
-    QFile remise(QStringLiteral("/proc/self/clear_refs"));
-    if (remise.open(QIODevice::WriteOnly))
-        remise.write("5");
-    remise.close();
+    RemetPointe();
     const qint64 avant = ChampStatut("VmRSS:");
     const QImage image = LitImage(chemin);
     std::printf("%lld\n", ChampStatut("VmHWM:") - avant);

@@ -79,10 +79,7 @@ void Ligne(const char *mesure, double millisecondes, const QByteArray &remarque 
 // mémoire résidente et celle de l'espace d'adressage ; enfin la taille lue, ou le refus.
 int PointeDUneLecture(const char *chemin, bool ajuste)
 {
-    QFile remise(QStringLiteral("/proc/self/clear_refs"));
-    if (remise.open(QIODevice::WriteOnly))
-        remise.write("5");
-    remise.close();
+    RemetPointe();
     const qint64 residente = ChampStatut("VmRSS:"), adresses = ChampStatut("VmSize:");
     QByteArray issue;
     try {

@@ -14,3 +14,11 @@ inline qint64 ChampStatut(const char *champ)
             return ligne.mid(qstrlen(champ)).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
+
+// La pointe de mémoire résidente (VmHWM) ramenée à ce que le processus tient maintenant.
+inline void RemetPointe()
+{
+    QFile remise(QStringLiteral("/proc/self/clear_refs"));
+    if (remise.open(QIODevice::WriteOnly))
+        remise.write("5");
+}

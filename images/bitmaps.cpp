@@ -1,6 +1,7 @@
 #include "formats.h"
 
 #include "bitmap/decodeur.h"
+#include "images/photos.h"
 #include "images/source.h"
 
 #include <QColorSpace>
@@ -12,8 +13,7 @@
 namespace Photos {
 namespace {
 
-constexpr int DebutInfo = 14;                 // l'en-tête d'information suit celui du fichier
-constexpr qint64 ProfilMax = 4 * 1024 * 1024; // bien plus que tout profil de matrices
+constexpr int DebutInfo = 14; // l'en-tête d'information suit celui du fichier
 
 quint32 Mot(const QByteArray &octets, int position)
 {

@@ -4,9 +4,7 @@
 #include "images/ajustement.h"
 #include "images/formats.h"
 #include "images/source.h"
-#include "images/structures.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QTransform>
@@ -44,16 +42,6 @@ bool TailleAdmise(QSize taille)
 qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur)
 {
     return qMax(Octets(stockee, octetsParPixel), tenuParDecodeur) + Octets(montree, 4) + Marge;
-}
-
-bool GifComplet(const QByteArray &octets)
-{
-    QBuffer tampon;
-    tampon.setData(octets);
-    tampon.open(QIODevice::ReadOnly);
-    TFlux flux(tampon);
-    TPremiereImage premiere;
-    return PremiereImageGif(flux, premiere);
 }
 
 QImage LitParQt(QIODevice &source, const QByteArray &format, const TDemande &demande)

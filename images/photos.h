@@ -13,6 +13,10 @@
 // le fond. Rien n'est confié à un lecteur avant que la taille annoncée soit admise.
 namespace Photos {
 
+// Un profil de couleurs plus long n'est pas lu (les pixels restent tels quels) : bien plus que
+// tout profil de matrices d'appareil photo ou d'écran.
+constexpr qint64 ProfilMax = 4 * 1024 * 1024;
+
 // Vrai si une image de cette taille peut se charger (mêmes bornes que le bitmap).
 bool TailleAdmise(QSize taille);
 
@@ -21,11 +25,6 @@ bool TailleAdmise(QSize taille);
 // JPEG progressif), l'image montrée (32 bits, à cette taille) et 64 Mio. Au-delà, la photo
 // est refusée.
 qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur = 0);
-
-// Vrai si les octets vont jusqu'au bout de la première image d'un GIF (son lecteur dit
-// réussir sur un fichier tronqué et comble le manque). Les lecteurs des autres formats
-// échouent d'eux-mêmes.
-bool GifComplet(const QByteArray &octets);
 
 // L'image (la première d'une animation) que le lecteur de Qt de ce format tire de la source,
 // orientée d'après ses métadonnées. Image nulle si la source ne la donne pas entière.

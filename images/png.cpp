@@ -12,15 +12,9 @@
 namespace Photos {
 namespace {
 
-constexpr qint64 LongueurMax = 0x7FFFFFFF;     // au-delà, la norme n'en connaît pas
-constexpr quint32 ProfilMax = 4 * 1024 * 1024; // bien plus que tout profil d'appareil photo
-constexpr qint64 DebutProfil = 4096;           // de quoi en décompresser les premiers octets
-constexpr qsizetype PlagesMax = 1024;          // des parties gardées entre des parties ôtées
-
-bool Nature(const char *nature, const char *nom)
-{
-    return std::memcmp(nature, nom, 4) == 0;
-}
+constexpr qint64 LongueurMax = 0x7FFFFFFF; // au-delà, la norme n'en connaît pas
+constexpr qint64 DebutProfil = 4096;       // de quoi en décompresser les premiers octets
+constexpr qsizetype PlagesMax = 1024;      // des parties gardées entre des parties ôtées
 
 // Les morceaux critiques (libpng refuse ceux qu'il ne connaît pas), la transparence, et ce qui
 // dit l'espace de couleurs. Le reste n'est pas donné : les textes (zTXt et iTXt se

@@ -7,12 +7,19 @@
 #include <QList>
 #include <QPoint>
 #include <QSize>
+#include <cstring>
 
 // Les contrôles de structure faits avant tout décodage, sur le fichier parcouru en avant :
 // certains lecteurs de Qt disent réussir sur un fichier tronqué et comblent le manque, ou
 // composent une animation sur une mémoire qu'ils n'ont pas effacée ; libpng croit la longueur
 // que chaque morceau annonce.
 namespace Photos {
+
+// Vrai si la nature d'un morceau (PNG, RIFF), ses quatre lettres, est celle-ci.
+inline bool Nature(const char *nature, const char *nom)
+{
+    return std::memcmp(nature, nom, 4) == 0;
+}
 
 // La première image d'une animation, mise à part : un fichier d'une seule image à la
 // taille de celle-ci, et la place qu'elle prend sur la toile de l'animation.

@@ -15,7 +15,6 @@ namespace Photos {
 namespace {
 
 constexpr quint8 AvecIcc = 0x20, AvecAlpha = 0x10, Anime = 0x02;
-constexpr qint64 ProfilMax = 4 * 1024 * 1024;
 // Les données d'une image ne pèsent jamais plus que ses pixels, à quatre octets chacun : au-delà,
 // le fichier n'est pas une photo, et libwebp devrait les tenir en entier.
 constexpr qint64 DonneesEnPlus = 1024 * 1024;
@@ -48,11 +47,6 @@ bool EnteteMorceau(TFlux &flux, char nature[4], qint64 &longueur)
 qint64 AvecBourrage(qint64 longueur)
 {
     return longueur + (longueur & 1);
-}
-
-bool Nature(const char *nature, const char *nom)
-{
-    return std::memcmp(nature, nom, 4) == 0;
 }
 
 // Ce que le parcours du fichier a trouvé.

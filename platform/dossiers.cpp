@@ -42,7 +42,9 @@ GenreEntree GenreDuType(unsigned char type)
 // deux coups : trouver « . » demande le droit de traverser le dossier.
 std::atomic<bool> sansOpenat2 = false;
 
-int OuvreSansLien(int base, const char *chemin)
+} // namespace
+
+int OuvreDossier(int base, const char *chemin)
 {
 #ifdef SYS_openat2
     if (!sansOpenat2.load(std::memory_order_relaxed)) {
@@ -72,8 +74,6 @@ int OuvreSansLien(int base, const char *chemin)
     return fd;
 }
 
-} // namespace
-
 int ChangeDossier(const QByteArray &chemin)
 {
     if (chemin.isEmpty())
@@ -97,11 +97,6 @@ QByteArray DossierCourant()
     }
     tampon.truncate(static_cast<qsizetype>(std::strlen(tampon.constData())));
     return tampon;
-}
-
-int OuvreDossier(int base, const char *chemin)
-{
-    return OuvreSansLien(base, chemin);
 }
 
 void FermeDossier(int dossier)

@@ -34,9 +34,7 @@ TVeille::~TVeille()
     if (!ticket)
         return;
     // À la fin du programme, la boucle d'événements ne tourne plus : on attend la réponse.
-    QDBusMessage appel = Appel(cheminAccorde, QStringLiteral("UnInhibit"));
-    appel << *ticket;
-    QDBusConnection::sessionBus().call(appel, QDBus::Block, DelaiReponse);
+    QDBusConnection::sessionBus().call(FinDuTicket(), QDBus::Block, DelaiReponse);
 }
 
 void TVeille::Empeche()
@@ -85,10 +83,16 @@ void TVeille::Rend()
 {
     if (!ticket)
         return;
-    QDBusMessage appel = Appel(cheminAccorde, QStringLiteral("UnInhibit"));
-    appel << *ticket;
+    const QDBusMessage appel = FinDuTicket();
     ticket.reset();
     QDBusConnection::sessionBus().asyncCall(appel, DelaiReponse);
+}
+
+QDBusMessage TVeille::FinDuTicket() const
+{
+    QDBusMessage appel = Appel(cheminAccorde, QStringLiteral("UnInhibit"));
+    appel << *ticket;
+    return appel;
 }
 
 void TVeille::Activite()

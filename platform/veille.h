@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -26,6 +27,7 @@ public:
 private:
     void Demande(int chemin);
     void Rend();
+    QDBusMessage FinDuTicket() const; // l'appel qui rend le ticket tenu
 
     bool voulue = false;   // le diaporama tourne
     bool enCours = false;  // une demande attend sa réponse

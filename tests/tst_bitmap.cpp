@@ -3,6 +3,7 @@
 #include "bitmap/vingt4.h"
 #include "images/lecture.h"
 #include "outils/images.h"
+#include "outils/reglage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -133,13 +134,6 @@ public:
 private:
     std::mt19937 hasard;
 };
-
-int Reglage(const char *variable, int defaut)
-{
-    bool lu = false;
-    const int valeur = qEnvironmentVariableIntValue(variable, &lu);
-    return lu ? valeur : defaut;
-}
 
 } // namespace
 

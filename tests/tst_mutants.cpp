@@ -5,6 +5,7 @@
 // sous valgrind, qui voit les pixels jamais écrits) ; chaque mutant s'écrit, avant d'être lu,
 // là que dit PIVORELLE_GARDE : qui fait tomber la lecture y reste.
 #include "images/lecture.h"
+#include "outils/reglage.h"
 #include "platform/erreurs.h"
 
 #include <QDir>
@@ -74,13 +75,6 @@ private:
 
     std::mt19937 hasard;
 };
-
-int Reglage(const char *variable, int defaut)
-{
-    bool lu = false;
-    const int valeur = qEnvironmentVariableIntValue(variable, &lu);
-    return lu ? valeur : defaut;
-}
 
 // Les petites photos des essais, de chaque format et de chaque sorte.
 QList<QByteArray> Fixtures()

@@ -5,6 +5,7 @@
 #include "images/formats.h"
 #include "images/lecture.h"
 #include "images/photos.h"
+#include "images/structures.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
 #include "platform/ecran.h"
@@ -43,6 +44,18 @@ QByteArray Hostile(const char *nom)
 QImage Reference(const char *nom)
 {
     return QImage(QFile::decodeName(Fixture(nom))).convertToFormat(QImage::Format_RGB32);
+}
+
+// Vrai si le parcours du GIF trouve sa première image entière (le lecteur de Qt dirait
+// réussir sur un fichier tronqué et comblerait le manque).
+bool GifComplet(const QByteArray &octets)
+{
+    QBuffer tampon;
+    tampon.setData(octets);
+    tampon.open(QIODevice::ReadOnly);
+    Photos::TFlux flux(tampon);
+    Photos::TPremiereImage premiere;
+    return Photos::PremiereImageGif(flux, premiere);
 }
 
 const TLecture TousFormats{true, {}};
@@ -648,7 +661,7 @@ void TstPhotos::structures()
 {
     QFETCH(QByteArray, octets);
     QFETCH(bool, complet);
-    QCOMPARE(Photos::GifComplet(octets), complet);
+    QCOMPARE(GifComplet(octets), complet);
 }
 
 void TstPhotos::hostiles_data()
