@@ -22,7 +22,7 @@ QString AideDesFormats()
 
 // Les options, dans l'ordre de l'aide. Une option de plus : sa ligne ici, son champ dans
 // TOptions (options.h).
-const TOptionLigne Options[] = {
+constexpr TOptionLigne Options[] = {
     {.Nom = "--list",
      .Argument = "[DOSSIER]",
      .Aide = "affiche les chemins des images trouvées, un par ligne, sans ouvrir de fenêtre "
@@ -68,6 +68,7 @@ const TOptionLigne Options[] = {
      .Aide = "affiche la version",
      .Allume = [](TLigne &l) { l.mode = TLigne::Version; }},
 };
+static_assert(TableJuste(Options));
 
 } // namespace
 

@@ -93,6 +93,13 @@ QString Paragraphe(const QString &tete, const QString &phrase)
     return texte + ligne + QLatin1Char('\n');
 }
 
+TLigne EnFaute(TLigne ligne, const QString &message)
+{
+    ligne.mode = TLigne::Faute;
+    ligne.Message = message;
+    return ligne;
+}
+
 } // namespace
 
 TLigne LitLigne(std::span<const TOptionLigne> table, int argc, char **argv)
@@ -107,20 +114,16 @@ TLigne LitLigne(std::span<const TOptionLigne> table, int argc, char **argv)
             finOptions = true;
         } else if (o && o->Prend) {
             const QString faute = PrendValeur(*o, ligne, valeur, argc, argv, i);
-            if (!faute.isEmpty()) {
-                ligne.mode = TLigne::Faute;
-                ligne.Message = faute;
-                return ligne;
-            }
+            if (!faute.isEmpty())
+                return EnFaute(ligne, faute);
         } else if (o) {
             o->Allume(ligne);
             if (ligne.mode == TLigne::Aide || ligne.mode == TLigne::Version)
                 return ligne;
         } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
             ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste && a[1] != '-';
-            ligne.mode = TLigne::Faute;
-            ligne.Message = QStringLiteral("option inconnue « %1 »").arg(QString::fromLocal8Bit(a));
-            return ligne;
+            return EnFaute(ligne,
+                           QStringLiteral("option inconnue « %1 »").arg(QString::fromLocal8Bit(a)));
         } else {
             // Comme le programme d'origine : le premier paramètre, et rien après lui.
             ligne.Dossier = a;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 
 // La valeur tapée pour une option qui en prend une (« --vitesse 3 » ou « --vitesse=3 »), et
 // les jugements ordinaires de sa forme : chacun rend le message de la faute, vide si elle va.
@@ -40,6 +41,21 @@ struct TOptionLigne
     void (*Allume)(TLigne &) = nullptr;
     QString (*Prend)(TLigne &, const TValeur &) = nullptr;
 };
+
+// Une table se juge à la construction (static_assert) : chaque ligne a un nom d'option à
+// elle et une seule action ; une option à valeur nomme sa valeur pour l'aide.
+constexpr bool TableJuste(std::span<const TOptionLigne> table)
+{
+    for (size_t i = 0; i < table.size(); ++i) {
+        const TOptionLigne &o = table[i];
+        if (!o.Nom || o.Nom[0] != '-' || !o.Allume == !o.Prend || (o.Prend && !o.Argument))
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (std::string_view(table[j].Nom) == o.Nom)
+                return false;
+    }
+    return true;
+}
 
 // Lit les arguments d'après la table : « -- » finit les options ; le premier argument qui
 // n'en est pas une est le dossier, et rien après lui n'est lu ; --help et --version

@@ -11,7 +11,7 @@ namespace {
 int vitesse = 0;
 int ordre = -1;
 
-const TOptionLigne Essai[] = {
+constexpr TOptionLigne Essai[] = {
     {.Nom = "--seule",
      .Aide = "une option sans valeur",
      .Allume = [](TLigne &l) { l.Options.Ajuste = true; }},
@@ -32,6 +32,22 @@ const TOptionLigne Essai[] = {
      .Aide = "affiche cette aide",
      .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},
 };
+static_assert(TableJuste(Essai));
+
+// Ce qui ne se construit pas : une ligne sans action, ou avec les deux, une valeur sans nom
+// pour l'aide, deux lignes d'un même nom.
+constexpr void (*allume)(TLigne &) = [](TLigne &) {};
+constexpr QString (*prend)(TLigne &, const TValeur &) = [](TLigne &, const TValeur &) {
+    return QString();
+};
+constexpr TOptionLigne SansAction[] = {{.Nom = "--a"}};
+constexpr TOptionLigne DeuxActions[] = {{.Nom = "--a", .Allume = allume, .Prend = prend}};
+constexpr TOptionLigne ValeurSansNom[] = {{.Nom = "--a", .Prend = prend}};
+constexpr TOptionLigne Doublon[] = {{.Nom = "--a", .Allume = allume},
+                                    {.Nom = "--a", .Allume = allume}};
+constexpr TOptionLigne SansTiret[] = {{.Nom = "a", .Allume = allume}};
+static_assert(!TableJuste(SansAction) && !TableJuste(DeuxActions) && !TableJuste(ValeurSansNom) &&
+              !TableJuste(Doublon) && !TableJuste(SansTiret));
 
 TLigne Lit(const QStringList &arguments)
 {
