@@ -43,15 +43,19 @@ struct TOptionLigne
 };
 
 // Une table se juge à la construction (static_assert) : chaque ligne a un nom d'option à
-// elle et une seule action ; une option à valeur nomme sa valeur pour l'aide.
+// elle (un tiret devant, ni « -- » ni « = ») et une seule action ; une option à valeur nomme
+// sa valeur pour l'aide.
 constexpr bool TableJuste(std::span<const TOptionLigne> table)
 {
     for (size_t i = 0; i < table.size(); ++i) {
         const TOptionLigne &o = table[i];
-        if (!o.Nom || o.Nom[0] != '-' || !o.Allume == !o.Prend || (o.Prend && !o.Argument))
+        const std::string_view nom = o.Nom ? o.Nom : "";
+        if (nom.size() < 2 || nom[0] != '-' || nom == "--" || nom.find('=') != nom.npos)
+            return false;
+        if (!o.Allume == !o.Prend || (o.Prend && !o.Argument))
             return false;
         for (size_t j = 0; j < i; ++j)
-            if (std::string_view(table[j].Nom) == o.Nom)
+            if (table[j].Nom == nom)
                 return false;
     }
     return true;

@@ -46,8 +46,11 @@ constexpr TOptionLigne ValeurSansNom[] = {{.Nom = "--a", .Prend = prend}};
 constexpr TOptionLigne Doublon[] = {{.Nom = "--a", .Allume = allume},
                                     {.Nom = "--a", .Allume = allume}};
 constexpr TOptionLigne SansTiret[] = {{.Nom = "a", .Allume = allume}};
+constexpr TOptionLigne FinDesOptions[] = {{.Nom = "--", .Allume = allume}};
+constexpr TOptionLigne AvecEgal[] = {{.Nom = "--a=1", .Allume = allume}};
 static_assert(!TableJuste(SansAction) && !TableJuste(DeuxActions) && !TableJuste(ValeurSansNom) &&
-              !TableJuste(Doublon) && !TableJuste(SansTiret));
+              !TableJuste(Doublon) && !TableJuste(SansTiret) && !TableJuste(FinDesOptions) &&
+              !TableJuste(AvecEgal));
 
 TLigne Lit(const QStringList &arguments)
 {
