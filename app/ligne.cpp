@@ -1,70 +1,81 @@
 #include "ligne.h"
+#include "tableligne.h"
 
 #include "catalogue/catalogue.h"
 #include "platform/erreurs.h"
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <unistd.h>
 
 namespace {
 
-bool Option(const char *argument, const char *nom)
+// Ce que l'aide dit des formats des photos ; la table des formats le donnera.
+QString AideDesFormats()
 {
-    return std::strcmp(argument, nom) == 0;
+    return QStringLiteral("retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF "
+                          "(.jpg .jpeg .png .gif .webp .tif .tiff .heic .heif .avif, toute "
+                          "casse)");
 }
+
+// Les options, dans l'ordre de l'aide. Une option de plus : sa ligne ici, son champ dans
+// TOptions (options.h).
+constexpr TOptionLigne Options[] = {
+    {.Nom = "--list",
+     .Argument = "[DOSSIER]",
+     .Aide = "affiche les chemins des images trouvées, un par ligne, sans ouvrir de fenêtre "
+             "(sur un terminal, ce qui ne s'imprime pas y devient « ? »)",
+     .Allume = [](TLigne &l) { l.mode = TLigne::Liste; }},
+    {.Nom = "--null",
+     .Aide = "avec --list, finit chaque chemin par l'octet nul au lieu du saut de ligne (pour "
+             "xargs -0)",
+     .Allume = [](TLigne &l) { l.Nul = true; }},
+    {.Nom = "--all-formats",
+     .AideFaite = AideDesFormats,
+     .Allume = [](TLigne &l) { l.Options.TousFormats = true; }},
+    {.Nom = "--fit",
+     .Aide = "réduit à la taille de l'écran, proportions gardées, chaque image qui le dépasse ; "
+             "les autres restent telles",
+     .Allume = [](TLigne &l) { l.Options.Ajuste = true; }},
+    {.Nom = "--shuffle",
+     .Aide = "montre chaque image une fois, dans un ordre tiré au hasard, avant d'en remontrer "
+             "une ; un nouvel ordre à chaque tour",
+     .Allume = [](TLigne &l) { l.Options.Melange = true; }},
+    {.Nom = "--fullscreen",
+     .Aide = "tout l'écran en noir, chaque image au centre",
+     .Allume = [](TLigne &l) { l.Options.PleinEcran = true; }},
+    {.Nom = "--keys",
+     .Aide = "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
+             "l'image suivante, Gauche la précédente",
+     .Allume = [](TLigne &l) { l.Options.Touches = true; }},
+    {.Nom = "--photos",
+     .Aide = "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys",
+     .Allume =
+         [](TLigne &l) {
+             l.Options = {.TousFormats = true,
+                          .Ajuste = true,
+                          .Melange = true,
+                          .PleinEcran = true,
+                          .Touches = true};
+         }},
+    {.Nom = "--help",
+     .Aide = "affiche cette aide",
+     .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},
+    {.Nom = "-h", .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},
+    {.Nom = "--version",
+     .Aide = "affiche la version",
+     .Allume = [](TLigne &l) { l.mode = TLigne::Version; }},
+};
+static_assert(TableJuste(Options));
 
 } // namespace
 
 TLigne AnalyseLigne(int argc, char **argv)
 {
-    TLigne ligne;
-    bool finOptions = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *a = argv[i];
-        if (!finOptions && Option(a, "--")) {
-            finOptions = true;
-        } else if (!finOptions && (Option(a, "--help") || Option(a, "-h"))) {
-            ligne.mode = TLigne::Aide;
-            return ligne;
-        } else if (!finOptions && Option(a, "--version")) {
-            ligne.mode = TLigne::Version;
-            return ligne;
-        } else if (!finOptions && Option(a, "--list")) {
-            ligne.mode = TLigne::Liste;
-        } else if (!finOptions && Option(a, "--null")) {
-            ligne.Nul = true;
-        } else if (!finOptions && Option(a, "--all-formats")) {
-            ligne.Options.TousFormats = true;
-        } else if (!finOptions && Option(a, "--fit")) {
-            ligne.Options.Ajuste = true;
-        } else if (!finOptions && Option(a, "--shuffle")) {
-            ligne.Options.Melange = true;
-        } else if (!finOptions && Option(a, "--fullscreen")) {
-            ligne.Options.PleinEcran = true;
-        } else if (!finOptions && Option(a, "--keys")) {
-            ligne.Options.Touches = true;
-        } else if (!finOptions && Option(a, "--photos")) {
-            ligne.Options = {.TousFormats = true,
-                             .Ajuste = true,
-                             .Melange = true,
-                             .PleinEcran = true,
-                             .Touches = true};
-        } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
-            ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste && a[1] != '-';
-            ligne.mode = TLigne::Faute;
-            ligne.Message = QStringLiteral("option inconnue « %1 »").arg(QString::fromLocal8Bit(a));
-            return ligne;
-        } else {
-            // Comme le programme d'origine : le premier paramètre, et rien après lui.
-            ligne.Dossier = a;
-            break;
-        }
-    }
-    if (ligne.Nul && ligne.mode != TLigne::Liste) {
+    TLigne ligne = LitLigne(Options, argc, argv);
+    if (ligne.Nul && ligne.mode == TLigne::Diaporama) {
         ligne.mode = TLigne::Faute;
         ligne.Message = QStringLiteral("l'option --null ne va qu'avec --list");
     }
@@ -73,35 +84,17 @@ TLigne AnalyseLigne(int argc, char **argv)
 
 QString TexteAide()
 {
+    const int effets = 26; // le nombre des effets : display/ le donnera
     return QStringLiteral(
-        "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
-        "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
-        "le dossier courant), chaque image dévoilée par l'un des 26 effets.\n"
-        "\n"
-        "  --list [DOSSIER]  affiche les chemins des images trouvées, un par ligne,\n"
-        "                    sans ouvrir de fenêtre (sur un terminal, ce qui ne\n"
-        "                    s'imprime pas y devient « ? »)\n"
-        "  --null            avec --list, finit chaque chemin par l'octet nul au lieu\n"
-        "                    du saut de ligne (pour xargs -0)\n"
-        "  --all-formats     retient aussi les photos JPEG, PNG, GIF, WebP, TIFF,\n"
-        "                    HEIC et AVIF (.jpg .jpeg .png .gif .webp .tif .tiff\n"
-        "                    .heic .heif .avif, toute casse)\n"
-        "  --fit             réduit à la taille de l'écran, proportions gardées,\n"
-        "                    chaque image qui le dépasse ; les autres restent telles\n"
-        "  --shuffle         montre chaque image une fois, dans un ordre tiré au\n"
-        "                    hasard, avant d'en remontrer une ; un nouvel ordre à\n"
-        "                    chaque tour\n"
-        "  --fullscreen      tout l'écran en noir, chaque image au centre\n"
-        "  --keys            pendant le diaporama : Espace le met en pause et le\n"
-        "                    reprend, Droite montre l'image suivante, Gauche la\n"
-        "                    précédente\n"
-        "  --photos          le mode photo entier : --all-formats --fit --fullscreen\n"
-        "                    --shuffle --keys\n"
-        "  --help            affiche cette aide\n"
-        "  --version         affiche la version\n"
-        "\n"
-        "Les options de Qt (-platform, -display…) sont aussi comprises.\n"
-        "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
+               "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
+               "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
+               "le dossier courant), chaque image dévoilée par l'un des %1 effets.\n"
+               "\n")
+               .arg(effets) +
+           AideDe(Options) +
+           QStringLiteral("\n"
+                          "Les options de Qt (-platform, -display…) sont aussi comprises.\n"
+                          "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
 }
 
 namespace {

@@ -21,10 +21,11 @@ struct TLigne
     bool PeutEtreDeQt = false;
 };
 
-// Lit les arguments ; ceux de Qt (-platform, -style…) ont déjà été retirés, ou le
-// seront par l'application pour le mode diaporama.
+// Lit les arguments d'après la table des options (ligne.cpp) ; ceux de Qt (-platform,
+// -style…) ont déjà été retirés, ou le seront par l'application pour le mode diaporama.
 TLigne AnalyseLigne(int argc, char **argv);
 
+// L'aide de --help, faite de la même table.
 QString TexteAide();
 
 // Le parcours seul : les chemins trouvés sur la sortie standard, un par ligne (ou finis

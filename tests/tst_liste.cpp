@@ -116,7 +116,11 @@ class TstListe : public QObject
 private slots:
     void version();
     void aide();
+    void aideEntiere_data();
+    void aideEntiere();
     void optionInconnue();
+    void fautes_data();
+    void fautes();
     void diaporamaSansEcran_data();
     void diaporamaSansEcran();
     void analyse_data();
@@ -162,6 +166,63 @@ void TstListe::aide()
     for (const char *option : {"--shuffle", "--fullscreen", "--keys", "--photos"})
         QVERIFY2(texte.contains(QLatin1String(option)), option);
     QCOMPARE(s.erreurs, QByteArray());
+}
+
+// L'aide est une interface : chaque octet en reste fixé par tests/fixtures/aide.txt.
+void TstListe::aideEntiere_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::newRow("-h") << QStringList{"-h"};
+    QTest::newRow("après des options") << QStringList{"--fit", "--list", "--help", "a"};
+    QTest::newRow("avant une faute") << QStringList{"--help", "--inconnue"};
+}
+
+void TstListe::aideEntiere()
+{
+    QFETCH(QStringList, arguments);
+    QFile fixe(QStringLiteral(FIXTURES "/aide.txt"));
+    QVERIFY(fixe.open(QIODevice::ReadOnly));
+    const TSortie s = Lance(arguments);
+    QCOMPARE(s.code, 0);
+    QCOMPARE(s.sortie, fixe.readAll());
+    QCOMPARE(s.erreurs, QByteArray());
+}
+
+// Chaque faute de la ligne : son message entier, le renvoi à l'aide, le statut 2, rien sur
+// la sortie ; une option d'un seul tiret passe d'abord par Qt.
+void TstListe::fautes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("inconnue") << QStringList{"--inconnue", "a"}
+                              << QStringLiteral("option inconnue « --inconnue »");
+    QTest::newRow("d'un tiret, avec --list")
+        << QStringList{"--list", "-x"} << QStringLiteral("option inconnue « -x »");
+    QTest::newRow("d'un tiret, après Qt")
+        << QStringList{"-x", "a"} << QStringLiteral("option inconnue « -x »");
+    QTest::newRow("une valeur à une option seule")
+        << QStringList{"--fit=1"} << QStringLiteral("option inconnue « --fit=1 »");
+    QTest::newRow("--null sans --list")
+        << QStringList{"--null", "a"} << QStringLiteral("l'option --null ne va qu'avec --list");
+    QTest::newRow("--null, --list après le dossier")
+        << QStringList{"--null", "a", "--list"}
+        << QStringLiteral("l'option --null ne va qu'avec --list");
+}
+
+void TstListe::fautes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir vide;
+    QProcessEnvironment env = SansEcran();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), vide.path());
+    const TSortie s = Lance(arguments, vide.path(), {}, QStringLiteral(PIVORELLE), env);
+    QCOMPARE(s.code, 2);
+    QCOMPARE(QString::fromUtf8(s.erreurs),
+             QStringLiteral("pivorelle : %1\nEssayez « pivorelle --help ».\n").arg(message));
+    QCOMPARE(s.sortie, QByteArray());
 }
 
 void TstListe::optionInconnue()
