@@ -1,6 +1,7 @@
 #include "ligne.h"
 
 #include "catalogue/catalogue.h"
+#include "display/effets.h"
 #include "platform/erreurs.h"
 
 #include <clocale>
@@ -73,10 +74,10 @@ TLigne AnalyseLigne(int argc, char **argv)
 
 QString TexteAide()
 {
-    return QStringLiteral(
+    const QString aide = QStringLiteral(
         "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
         "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
-        "le dossier courant), chaque image dévoilée par l'un des 26 effets.\n"
+        "le dossier courant), chaque image dévoilée par l'un des %1 effets.\n"
         "\n"
         "  --list [DOSSIER]  affiche les chemins des images trouvées, un par ligne,\n"
         "                    sans ouvrir de fenêtre (sur un terminal, ce qui ne\n"
@@ -102,6 +103,7 @@ QString TexteAide()
         "\n"
         "Les options de Qt (-platform, -display…) sont aussi comprises.\n"
         "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
+    return aide.arg(NombreEffets);
 }
 
 namespace {
