@@ -138,6 +138,7 @@ private slots:
     void listeVide_data();
     void listeVide();
     void photoAjustee();
+    void photoAjusteeEcranChange();
     void imageIllisible_data();
     void imageIllisible();
     void manqueDeMinuteries_data();
@@ -579,6 +580,27 @@ void TstPilote::photoAjustee()
         Mire(1280, 720).scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     COMPARE_PIXELS(l->Visu()->Image, attendue.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(temoin.EtatsFautifs, 0);
+}
+
+// Avec --fit, l'écran est lu une fois par image, à sa demande : l'image lue d'avance est
+// placée sur l'écran où elle a été réduite, même s'il a changé depuis ; la suivante prend le
+// nouveau.
+void TstPilote::photoAjusteeEcranChange()
+{
+    VERIFIE(Monte({{"a.bmp", {1280, 720}}}, {false, true}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    struct TEcranRendu
+    {
+        ~TEcranRendu() { Plateforme::FixeTailleEcran(QSize(640, 480)); }
+    } rendu;
+    Plateforme::FixeTailleEcran(QSize(800, 600));
+    Tops(1);
+    QCOMPARE(l->geometry(), QRect(0, 60, 640, 360));
+    Tops(1);
+    QCOMPARE(l->geometry(), QRect(0, 75, 800, 450));
+    QVERIFY(messages.isEmpty());
 }
 
 void TstPilote::imageIllisible_data()
