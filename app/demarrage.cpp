@@ -7,7 +7,7 @@
 TFenetres::TFenetres(const QByteArray &dossierDepart, const TOptions &options)
 {
     Diaporama = std::make_unique<TDiaporama>(dossierDepart, options);
-    LibGr = std::make_unique<TLibGr>();
+    LibGr = std::make_unique<TLibGr>(TModeAffichage{options.PleinEcran, options.Touches});
     FrmAPropos = std::make_unique<TFrmAPropos>();
     Diaporama->Relie(*LibGr, *FrmAPropos);
 }

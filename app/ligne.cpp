@@ -2,6 +2,7 @@
 #include "tableligne.h"
 
 #include "catalogue/catalogue.h"
+#include "display/effets.h"
 #include "platform/erreurs.h"
 
 #include <clocale>
@@ -84,13 +85,12 @@ TLigne AnalyseLigne(int argc, char **argv)
 
 QString TexteAide()
 {
-    const int effets = 26; // le nombre des effets : display/ le donnera
     return QStringLiteral(
                "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
                "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
                "le dossier courant), chaque image dévoilée par l'un des %1 effets.\n"
                "\n")
-               .arg(effets) +
+               .arg(NombreEffets) +
            AideDe(Options) +
            QStringLiteral("\n"
                           "Les options de Qt (-platform, -display…) sont aussi comprises.\n"

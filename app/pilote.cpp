@@ -24,8 +24,8 @@ TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLect
     TLue lue;
     try {
         QImage image = lecteur(chemin, lecture);
-        if (image.format() != QImage::Format_RGB32)
-            image = image.convertToFormat(QImage::Format_RGB32);
+        if (image.format() != FormatAffichage)
+            image = image.convertToFormat(FormatAffichage);
         if (image.isNull())
             throw std::bad_alloc();
         lue.Image = std::move(image);
@@ -65,8 +65,6 @@ TPilote::~TPilote()
 void TPilote::Relie(TLibGr &fenetre)
 {
     libgr = &fenetre;
-    libgr->PleinEcran = options.PleinEcran;
-    libgr->Touches = options.Touches;
     connect(libgr, &TLibGr::ArretDemande, this, &TPilote::ArretDemande);
     connect(libgr, &TLibGr::ToucheDiaporama, this, &TPilote::Commande);
 }
@@ -88,7 +86,7 @@ void TPilote::Lance(const TReglages &reglages)
 void TPilote::Top(int attente)
 {
     TVeille::Activite();
-    if (libgr->Arret) {
+    if (arret) {
         FinSpectacle();
         return;
     }
@@ -105,7 +103,7 @@ void TPilote::Top(int attente)
 // la fenêtre se prend ici, sur le fil de l'interface.
 TLecture TPilote::Lecture() const
 {
-    return {options.TousFormats, options.Ajuste ? TailleEcran() : QSize(),
+    return {options.TousFormats, ecran ? ecran->size() : QSize(),
             libgr->palette().color(QPalette::Base)};
 }
 
@@ -117,13 +115,15 @@ TPilote::TProchaine TPilote::Suivante()
         return {historique[std::size_t(position + 1)], position + 1};
     TVue vue;
     vue.Chemin = tirage.Suivante();
-    vue.Effet = static_cast<int>(Aleatoire(26)) + 1;
+    vue.Effet = static_cast<int>(Aleatoire(NombreEffets)) + 1;
     return {vue, -1};
 }
 
 void TPilote::Demande(const TProchaine &suivante)
 {
     prochaine = suivante;
+    // --fit : l'écran est lu une fois pour l'image, qui y est réduite puis placée.
+    ecran = options.Ajuste ? std::optional(Ecran()) : std::nullopt;
     prete.reset();
     demandee = true;
     surveillant.setFuture(QtConcurrent::run(&fil, Lis, Lecteur, suivante.Vue.Chemin, Lecture()));
@@ -182,7 +182,8 @@ void TPilote::Montre()
     Effet = montree.Vue.Effet;
     Note(montree);
     const bool reussi = Protege([&] {
-        libgr->Charge(std::move(lue.Image));
+        libgr->Charge(std::move(lue.Image), ecran);
+        arret = false; // la fenêtre l'efface aussi en se préparant
         libgr->JoueEffet(montree.Vue.Effet);
         // Tirée après l'effet, qui peut lui-même réamorcer le générateur, comme à l'origine.
         Demande(Suivante());
@@ -277,6 +278,7 @@ void TPilote::Oublie(const QByteArray &chemin)
 // l'origine ; quand l'image suivante se fait attendre, tout de suite.
 void TPilote::ArretDemande()
 {
+    arret = true;
     if (etat == Attente)
         FinSpectacle();
 }

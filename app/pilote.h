@@ -109,6 +109,8 @@ private:
     Plateforme::TVeille veille;
 
     TEtat etat = Repos;
+    bool arret = false;         // Échap, un clic ou Alt+F4 depuis la dernière préparation
+    std::optional<QRect> ecran; // --fit : l'écran lu pour l'image demandée
     bool pause = false;
     int commandeDifferee = 0; // une touche venue pendant un effet, jouée après lui
 

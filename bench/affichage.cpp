@@ -73,7 +73,7 @@ QByteArray Texte(const char *format, double valeur)
 double Effet(TLibGr &libgr, const QImage &mire, int effet, int passes)
 {
     return Mediane(passes, [&] {
-        libgr.Photo = std::make_unique<QImage>(mire);
+        libgr.Charge(mire);
         libgr.JoueEffet(effet);
     });
 }
@@ -116,10 +116,10 @@ bool Balayage(TLibGr &libgr, const QImage &mire)
     const int effets[4] = {0, 2, 1, 2};
     for (int passe = 0; passe < Passes; ++passe)
         for (int i = 0; i < 4; ++i) {
-            libgr.Vitesse = i == 3 ? 255 : 1;
+            libgr.Regle({false, static_cast<quint8>(i == 3 ? 255 : 1)});
             temps[i].push_back(Effet(libgr, mire, effets[i], 1));
         }
-    libgr.Vitesse = 1;
+    libgr.Regle({false, 1});
     double m[4];
     for (int i = 0; i < 4; ++i) {
         std::sort(temps[i].begin(), temps[i].end());
@@ -144,13 +144,13 @@ void MachineRapide(TLibGr &libgr, const QImage &mire)
     std::printf("\nc) Même balayage, machine rapide (une attente d'un top de 1 ms par point)\n");
     int tops = 0;
     const auto connexion =
-        QObject::connect(libgr.iTmProcPuissant, &QTimer::timeout, [&] { ++tops; });
-    libgr.ProcPuissant = true;
+        QObject::connect(libgr.iTmProcPuissant(), &QTimer::timeout, [&] { ++tops; });
+    libgr.Regle({true, libgr.Vitesse()});
     const TMesure m = Mesure([&] {
-        libgr.Photo = std::make_unique<QImage>(mire);
+        libgr.Charge(mire);
         libgr.JoueEffet(2);
     });
-    libgr.ProcPuissant = false;
+    libgr.Regle({false, libgr.Vitesse()});
     QObject::disconnect(connexion);
     const double part = m.Processeur / m.Mur;
     Ligne("JoueEffet(2), temps écoulé", m.Mur * 1e3,
@@ -164,9 +164,9 @@ void MachineRapide(TLibGr &libgr, const QImage &mire)
 void Peinture(TLibGr &libgr, const QImage &mire)
 {
     std::printf("\nd) Peinture de la fenêtre montrée\n");
-    libgr.Photo = std::make_unique<QImage>(mire);
+    libgr.Charge(mire);
     libgr.JoueEffet(1);
-    TVisu &visu = *libgr.Visu;
+    TVisu &visu = *libgr.Visu();
     const double pleine = Mediane(101, [&] {
         visu.Marque(visu.rect());
         visu.Rafraichit();
@@ -382,7 +382,7 @@ int main(int argc, char **argv)
     Plateforme::FixeTailleEcran(Taille);
     const QImage mire = Mire(Taille.width(), Taille.height());
     TLibGr libgr;
-    libgr.Vitesse = 1;
+    libgr.Regle({false, 1});
 
     // « e » seul : le chargement, sans les effets.
     if (argc != 2 || qstrcmp(argv[1], "e") != 0) {

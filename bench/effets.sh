@@ -22,11 +22,17 @@ lancer() {
 
 mediane() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# Le nombre d'effets, celui de la table : un numéro hors d'elle ne dévoile rien.
+nombre=0
+while [[ $("$trace" $((nombre + 1)) 1 1 1 1 1 2> /dev/null) == *reveal* ]]; do
+    nombre=$((nombre + 1))
+done
+
 for taille in "3840 2160" "1920 1080"; do
     read -r w h <<< "$taille"
     echo "$w × $h, vitesse 1 : chaque effet face à l'effet 1 (médiane de $passes paires)"
     pire=0
-    for effet in $(seq 2 26); do
+    for effet in $(seq 2 "$nombre"); do
         rapports=() durees=()
         lancer 1 "$w" "$h" > /dev/null
         for ((i = 0; i < passes; i++)); do

@@ -1,5 +1,5 @@
 // Effets 14 à 22 : balayages convergents et divergents.
-#include "window.h"
+#include "effets.h"
 
 namespace {
 // Pour une taille impaire, le pas où les deux fronts, de même parité, se croisent :
@@ -11,7 +11,7 @@ int PasDeBascule(int taille)
 }
 } // namespace
 
-void TLibGr::EffetLignesVersMilieu()
+void TEffets::EffetLignesVersMilieu()
 {
     const int moitie = H() / 2 + H() % 2;
     int k = 0;
@@ -22,7 +22,7 @@ void TLibGr::EffetLignesVersMilieu()
     }
 }
 
-void TLibGr::EffetLignesDepuisMilieu()
+void TEffets::EffetLignesDepuisMilieu()
 {
     const int milieu = H() / 2;
     int k = 0;
@@ -34,7 +34,7 @@ void TLibGr::EffetLignesDepuisMilieu()
     EffetDirect();
 }
 
-void TLibGr::EffetLignesCroisees()
+void TEffets::EffetLignesCroisees()
 {
     const bool impair = H() % 2 != 0;
     const int bascule = PasDeBascule(H());
@@ -50,7 +50,7 @@ void TLibGr::EffetLignesCroisees()
     } while (r <= H());
 }
 
-void TLibGr::EffetColonnesVersMilieu()
+void TEffets::EffetColonnesVersMilieu()
 {
     // Exprès différent de l'effet 14 : borne sans le plus un, rythme sur la colonne.
     for (int c = 0; c <= W() / 2; ++c) {
@@ -60,7 +60,7 @@ void TLibGr::EffetColonnesVersMilieu()
     }
 }
 
-void TLibGr::EffetColonnesDepuisMilieu()
+void TEffets::EffetColonnesDepuisMilieu()
 {
     const int milieu = W() / 2;
     int k = 0;
@@ -72,7 +72,7 @@ void TLibGr::EffetColonnesDepuisMilieu()
     EffetDirect();
 }
 
-void TLibGr::EffetColonnesCroisees()
+void TEffets::EffetColonnesCroisees()
 {
     const bool impair = W() % 2 != 0;
     const int bascule = PasDeBascule(W());
@@ -88,7 +88,7 @@ void TLibGr::EffetColonnesCroisees()
     } while (c < W() + 2);
 }
 
-void TLibGr::EffetCadreFermant()
+void TEffets::EffetCadreFermant()
 {
     // Le plus petit côté borne le cadre : ses deux bandes s'y rejoignent d'abord.
     const int n = qMin(W(), H()) / 2 + 1;
@@ -101,7 +101,7 @@ void TLibGr::EffetCadreFermant()
     }
 }
 
-void TLibGr::EffetBoiteOuvrante()
+void TEffets::EffetBoiteOuvrante()
 {
     TRect boite{W() / 2, H() / 2, W() / 2 + 1, H() / 2 + 1};
     int k = 0;
@@ -122,7 +122,7 @@ void TLibGr::EffetBoiteOuvrante()
     Rafraichit();
 }
 
-void TLibGr::EffetGrille()
+void TEffets::EffetGrille()
 {
     PasseDescendante(0);
     PasseDroiteNumerotee(0, 0);

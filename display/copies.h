@@ -6,12 +6,16 @@
 #include <QRect>
 #include <vector>
 
+// Le format de la photo et de l'image d'affichage : les copies vont ligne à ligne, quatre
+// octets par pixel. La lecture y convertit la photo, sur son fil ; la fenêtre le vérifie.
+inline constexpr QImage::Format FormatAffichage = QImage::Format_RGB32;
+
 // Les copies de la photo sur l'image d'affichage, pour ce que dévoilent les effets, sans
 // recopier ce qui est déjà montré. Une ligne part tout de suite. Une colonne, un rectangle ou
 // ce qu'une boîte gagne en grandissant attendent que l'image soit montrée (Vide) pour partir
 // avec le reste, ligne à ligne : une colonne seule toucherait une ligne de mémoire par pixel,
 // et des pavés qui se chevauchent recopieraient les mêmes pixels.
-// Photo et image d'affichage sont de QImage::Format_RGB32 ; rien n'est copié hors de l'une
+// Photo et image d'affichage sont de FormatAffichage ; rien n'est copié hors de l'une
 // ou de l'autre. Toute autre retouche de l'image (l'effacement d'avant un effet) fait tout
 // oublier.
 class TCopies

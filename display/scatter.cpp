@@ -1,5 +1,5 @@
 // Effets 23 à 26 : des morceaux de l'image jetés au hasard, puis un balayage qui la complète.
-#include "window.h"
+#include "effets.h"
 
 #include "platform/hasard.h"
 
@@ -21,18 +21,18 @@ int DiviseurDePave(int vitesse)
         return 3;
     return 2;
 }
-
-// Le balayage final va toujours à la vitesse 10, quel que soit le réglage, qui est rendu après.
-void AVitesseDix(TLibGr &libgr, void (TLibGr::*fermeture)())
-{
-    const quint8 gardee = libgr.Vitesse;
-    libgr.Vitesse = 10;
-    (libgr.*fermeture)();
-    libgr.Vitesse = gardee;
-}
 } // namespace
 
-void TLibGr::EffetLignesAleatoires()
+// Le balayage final va toujours à la vitesse 10, quel que soit le réglage, qui est rendu après.
+void TEffets::AVitesseDix(void (TEffets::*fermeture)())
+{
+    const quint8 gardee = Vitesse();
+    ChangeVitesse(10);
+    (this->*fermeture)();
+    ChangeVitesse(gardee);
+}
+
+void TEffets::EffetLignesAleatoires()
 {
     Plateforme::Reamorce();
     const int n = 2 * H();
@@ -40,10 +40,10 @@ void TLibGr::EffetLignesAleatoires()
         Ligne(Hasard(H()));
         Rythme(i);
     }
-    AVitesseDix(*this, &TLibGr::EffetEntrelaceHautBas);
+    AVitesseDix(&TEffets::EffetEntrelaceHautBas);
 }
 
-void TLibGr::EffetColonnesAleatoires()
+void TEffets::EffetColonnesAleatoires()
 {
     Plateforme::Reamorce();
     const int n = 2 * W();
@@ -51,10 +51,10 @@ void TLibGr::EffetColonnesAleatoires()
         Colonne(Hasard(W()));
         Rythme(i);
     }
-    AVitesseDix(*this, &TLibGr::EffetEntrelaceGaucheDroite);
+    AVitesseDix(&TEffets::EffetEntrelaceGaucheDroite);
 }
 
-void TLibGr::EffetQuadrillageAleatoire()
+void TEffets::EffetQuadrillageAleatoire()
 {
     Plateforme::Reamorce();
     const int n = 3 * qMin(W(), H()) / 2;
@@ -64,14 +64,14 @@ void TLibGr::EffetQuadrillageAleatoire()
         Ligne(Hasard(H()));
         Rythme(i);
     }
-    AVitesseDix(*this, &TLibGr::EffetGrille);
+    AVitesseDix(&TEffets::EffetGrille);
 }
 
-void TLibGr::EffetPavesAleatoires()
+void TEffets::EffetPavesAleatoires()
 {
     Plateforme::Reamorce();
-    const int d = DiviseurDePave(Vitesse);
-    const int n = 30 * (20 - Vitesse);
+    const int d = DiviseurDePave(Vitesse());
+    const int n = 30 * (20 - Vitesse());
     for (int i = 1; i <= n; ++i) {
         // Un tirage par instruction : l'ordre x, y, largeur, hauteur fait la suite des pavés.
         const int x = Hasard(W());

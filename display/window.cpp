@@ -10,73 +10,50 @@
 
 #include "ui_libgr.h"
 
-// Les effets, dans l'ordre de leurs numéros 1 à 26.
-const TLibGr::Effet TLibGr::Effets[26] = {
-    &TLibGr::EffetDirect,
-    &TLibGr::EffetHautBas,
-    &TLibGr::EffetBasHaut,
-    &TLibGr::EffetEntrelaceHautBas,
-    &TLibGr::EffetEntrelaceBasHaut,
-    &TLibGr::EffetEntrelaceHautBasHaut,
-    &TLibGr::EffetEntrelaceBasHautBas,
-    &TLibGr::EffetGaucheDroite,
-    &TLibGr::EffetDroiteGauche,
-    &TLibGr::EffetEntrelaceGaucheDroite,
-    &TLibGr::EffetEntrelaceDroiteGauche,
-    &TLibGr::EffetEntrelaceGaucheDroiteGauche,
-    &TLibGr::EffetEntrelaceDroiteGaucheDroite,
-    &TLibGr::EffetLignesVersMilieu,
-    &TLibGr::EffetLignesDepuisMilieu,
-    &TLibGr::EffetLignesCroisees,
-    &TLibGr::EffetColonnesVersMilieu,
-    &TLibGr::EffetColonnesDepuisMilieu,
-    &TLibGr::EffetColonnesCroisees,
-    &TLibGr::EffetCadreFermant,
-    &TLibGr::EffetBoiteOuvrante,
-    &TLibGr::EffetGrille,
-    &TLibGr::EffetLignesAleatoires,
-    &TLibGr::EffetColonnesAleatoires,
-    &TLibGr::EffetQuadrillageAleatoire,
-    &TLibGr::EffetPavesAleatoires,
-};
-
-TLibGr::TLibGr(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::LibGr>())
+TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::LibGr>()),
+      mode(mode)
 {
     ui->setupUi(this);
-    Visu = ui->Visu;
-    iTmProcPuissant = new QTimer(this);
-    iTmProcPuissant->setObjectName(QStringLiteral("iTmProcPuissant"));
-    iTmProcPuissant->setInterval(1);
-    iTmProcPuissant->setTimerType(Qt::PreciseTimer);
-    connect(iTmProcPuissant, &QTimer::timeout, this, &TLibGr::iTmProcPuissantTimer);
-    connect(Visu, &TVisu::BoutonRelache, this, &TLibGr::VisuMouseUp);
-    Visu->installEventFilter(this);
+    visu = ui->Visu;
+    tmProcPuissant = new QTimer(this);
+    tmProcPuissant->setObjectName(QStringLiteral("iTmProcPuissant"));
+    tmProcPuissant->setInterval(1);
+    tmProcPuissant->setTimerType(Qt::PreciseTimer);
+    connect(tmProcPuissant, &QTimer::timeout, this, &TLibGr::iTmProcPuissantTimer);
+    connect(visu, &TVisu::BoutonRelache, this, &TLibGr::VisuMouseUp);
+    visu->installEventFilter(this);
 }
 
 TLibGr::~TLibGr() = default;
 
 void TLibGr::Regle(const TReglages &reglages)
 {
-    ProcPuissant = reglages.ProcPuissant;
-    Vitesse = reglages.Vitesse;
+    procPuissant = reglages.ProcPuissant;
+    vitesse = reglages.Vitesse;
 }
 
-void TLibGr::Charge(QImage photo)
+void TLibGr::Charge(QImage photo, std::optional<QRect> ecran)
 {
-    Photo = std::make_unique<QImage>(std::move(photo));
+    // Les copies liraient hors de la photo : une photo d'un autre format est une faute du
+    // programme, pas du fichier.
+    if (!photo.isNull() && photo.format() != FormatAffichage)
+        qFatal("TLibGr::Charge : la photo n'est pas au format d'affichage");
+    this->photo = std::make_unique<QImage>(std::move(photo));
+    ecranDeLaPhoto = ecran;
 }
 
 void TLibGr::Libere()
 {
-    Photo.reset();
+    photo.reset();
+    ecranDeLaPhoto.reset();
 }
 
 QSize TLibGr::TaillePhoto() const
 {
     if (enregistreur && enregistreur->TailleImposee)
         return *enregistreur->TailleImposee;
-    return Photo ? Photo->size() : QSize(0, 0);
+    return photo ? photo->size() : QSize(0, 0);
 }
 
 int TLibGr::P() const
@@ -87,37 +64,34 @@ int TLibGr::P() const
 void TLibGr::Prepare()
 {
     // En plein écran, la fenêtre reste : seule la place de l'image change.
-    if (!PleinEcran)
+    if (!mode.PleinEcran)
         hide();
-    Arret = false;
-    const QSize photo = TaillePhoto();
+    arret = false;
+    const QSize taille = TaillePhoto();
     // En pixels du bureau : un pixel de la photo en est un, à toute échelle.
-    const QRect ecran = Plateforme::Ecran();
-    QRect fenetre(0, 0, photo.width(), photo.height());
+    const QRect ecran = ecranDeLaPhoto ? *ecranDeLaPhoto : Plateforme::Ecran();
+    QRect fenetre(0, 0, taille.width(), taille.height());
     fenetre.moveLeft((ecran.width() - fenetre.width()) / 2);
     fenetre.moveTop((ecran.height() - fenetre.height()) / 2);
-    if (photo.width() > ecran.width()) {
+    if (taille.width() > ecran.width()) {
         fenetre.setWidth(ecran.width());
         fenetre.moveLeft(0);
     }
-    if (photo.height() > ecran.height()) {
+    if (taille.height() > ecran.height()) {
         fenetre.setHeight(ecran.height());
         fenetre.moveTop(0);
     }
     Place(fenetre, ecran);
 
-    // La copie se fait ligne à ligne : photo et image d'affichage au même format.
-    if (Photo && Photo->format() != QImage::Format_RGB32)
-        *Photo = Photo->convertToFormat(QImage::Format_RGB32);
-    if (Photo && !fenetre.isEmpty()) {
+    if (photo && !fenetre.isEmpty()) {
         // Même taille que l'image précédente : le tampon resservira, sans réallocation.
-        if (Visu->Image.size() != fenetre.size())
-            Visu->Image = QImage(fenetre.size(), QImage::Format_RGB32);
-        Visu->Image.fill(palette().color(QPalette::Base));
+        if (visu->Image.size() != fenetre.size())
+            visu->Image = QImage(fenetre.size(), FormatAffichage);
+        visu->Image.fill(palette().color(QPalette::Base));
     } else {
-        Visu->Image = QImage();
+        visu->Image = QImage();
     }
-    Visu->Marque(Visu->rect());
+    visu->Marque(visu->rect());
     if (enregistreur)
         enregistreur->Preparation(geometry());
     show();
@@ -129,10 +103,10 @@ void TLibGr::Prepare()
 // l'image à cette même place.
 void TLibGr::Place(QRect fenetre, const QRect &ecran)
 {
-    if (!PleinEcran) {
+    if (!mode.PleinEcran) {
         fenetre.translate(ecran.topLeft());
         setGeometry(fenetre);
-        Visu->setGeometry(0, 0, fenetre.width(), fenetre.height());
+        visu->setGeometry(0, 0, fenetre.width(), fenetre.height());
         return;
     }
     if (!autoFillBackground()) {
@@ -143,18 +117,19 @@ void TLibGr::Place(QRect fenetre, const QRect &ecran)
     }
     setGeometry(ecran);
     setWindowState(windowState() | Qt::WindowFullScreen);
-    Visu->setGeometry(fenetre);
+    visu->setGeometry(fenetre);
     // Même place que l'image précédente : rien d'autre ne ferait repeindre l'image effacée.
-    Visu->update();
+    visu->update();
 }
 
 void TLibGr::JoueEffet(int n)
 {
     Prepare();
-    const int numero = n & 0xFF;
+    // Seuls les 8 bits bas choisissent ; hors de la table, la fenêtre reste vide.
+    const TEffet *effet = EffetNumero(n & 0xFF);
     try {
-        if (numero >= 1 && numero <= 26)
-            (this->*Effets[numero - 1])();
+        if (effet)
+            (this->*effet->Joue)();
     } catch (...) {
         Libere();
         throw;
@@ -173,42 +148,42 @@ void TLibGr::Devoile(const TRect &r)
 {
     Note(r);
     // Une taille imposée peut dépasser la photo : on ne lit jamais hors d'elle.
-    if (Photo)
-        Visu->Marque(copies.Rectangle(*Photo, Visu->Image, r));
+    if (photo)
+        visu->Marque(copies.Rectangle(*photo, visu->Image, r));
 }
 
 void TLibGr::DevoileBoite(const TRect &r)
 {
     Note(r);
-    if (Photo)
-        Visu->Marque(copies.Boite(*Photo, Visu->Image, r));
+    if (photo)
+        visu->Marque(copies.Boite(*photo, visu->Image, r));
 }
 
 void TLibGr::Ligne(int r)
 {
     Note({0, r, W(), r + 1});
-    if (Photo)
-        Visu->Marque(copies.Ligne(*Photo, Visu->Image, r));
+    if (photo)
+        visu->Marque(copies.Ligne(*photo, visu->Image, r));
 }
 
 void TLibGr::Colonne(int c)
 {
     Note({c, 0, c + 1, H()});
-    if (Photo)
-        Visu->Marque(copies.Colonne(*Photo, Visu->Image, c));
+    if (photo)
+        visu->Marque(copies.Colonne(*photo, visu->Image, c));
 }
 
 const QImage &TLibGr::ImageAJour()
 {
-    if (Photo)
-        copies.Vide(*Photo, Visu->Image);
-    return Visu->Image;
+    if (photo)
+        copies.Vide(*photo, visu->Image);
+    return visu->Image;
 }
 
 // Juste avant toute peinture de l'image, d'où qu'elle vienne : ce qui attend y est copié.
 bool TLibGr::eventFilter(QObject *objet, QEvent *evenement)
 {
-    if (objet == Visu && evenement->type() == QEvent::Paint)
+    if (objet == visu && evenement->type() == QEvent::Paint)
         ImageAJour();
     return QWidget::eventFilter(objet, evenement);
 }
@@ -216,16 +191,16 @@ bool TLibGr::eventFilter(QObject *objet, QEvent *evenement)
 void TLibGr::PointDeRythme()
 {
     // La machine rapide peint à chaque point : l'image y est complète dès l'attente.
-    if (ProcPuissant)
+    if (procPuissant)
         ImageAJour();
     Temporise();
     if (enregistreur)
         enregistreur->Rythme();
     // Sans attente, les points de rythme se suivent bien plus vite que l'écran.
-    if (ProcPuissant)
-        Visu->Rafraichit();
+    if (procPuissant)
+        visu->Rafraichit();
     else
-        Visu->RafraichitAuRythmeEcran();
+        visu->RafraichitAuRythmeEcran();
 }
 
 void TLibGr::Rafraichit()
@@ -233,45 +208,49 @@ void TLibGr::Rafraichit()
     ImageAJour();
     if (enregistreur)
         enregistreur->Rafraichissement();
-    Visu->Rafraichit();
+    visu->Rafraichit();
 }
 
 void TLibGr::Temporise()
 {
-    if (!ProcPuissant)
+    if (!procPuissant)
         return;
-    TopHorloge = false;
+    topHorloge = false;
     // Sans minuterie, aucun top ne viendrait finir l'attente.
-    Plateforme::DemarreMinuterie(*iTmProcPuissant);
+    Plateforme::DemarreMinuterie(*tmProcPuissant);
     // Attente sans tourner à vide : chaque passe traite les événements en attente.
-    while (!TopHorloge)
+    while (!topHorloge)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    iTmProcPuissant->stop();
+    tmProcPuissant->stop();
 }
 
 void TLibGr::iTmProcPuissantTimer()
 {
-    TopHorloge = true;
+    topHorloge = true;
+}
+
+// Le seul chemin d'un arrêt : le drapeau, que Prepare seul efface, et le signal.
+void TLibGr::DemandeArret()
+{
+    arret = true;
+    emit ArretDemande();
 }
 
 void TLibGr::FormKeyPress(QChar touche)
 {
-    if (touche == QChar(27)) {
-        Arret = true;
-        emit ArretDemande();
-    }
+    if (touche == QChar(27))
+        DemandeArret();
 }
 
 void TLibGr::VisuMouseUp(Qt::MouseButton)
 {
-    Arret = true;
-    emit ArretDemande();
+    DemandeArret();
 }
 
 void TLibGr::keyPressEvent(QKeyEvent *evenement)
 {
     const int cle = evenement->key();
-    if (Touches && (cle == Qt::Key_Space || cle == Qt::Key_Right || cle == Qt::Key_Left)) {
+    if (mode.Touches && (cle == Qt::Key_Space || cle == Qt::Key_Right || cle == Qt::Key_Left)) {
         // Espace tenu enfoncé ne bascule pas la pause à chaque répétition.
         if (!(cle == Qt::Key_Space && evenement->isAutoRepeat()))
             emit ToucheDiaporama(cle);
@@ -289,17 +268,11 @@ void TLibGr::keyPressEvent(QKeyEvent *evenement)
 void TLibGr::closeEvent(QCloseEvent *evenement)
 {
     evenement->ignore();
-    Arret = true;
-    emit ArretDemande();
+    DemandeArret();
 }
 
 // Les marges noires du plein écran : un clic y arrête le diaporama comme sur l'image.
 void TLibGr::mouseReleaseEvent(QMouseEvent *evenement)
 {
     VisuMouseUp(evenement->button());
-}
-
-void TLibGr::EffetDirect()
-{
-    Devoile({0, 0, W(), H()});
 }

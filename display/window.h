@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/copies.h"
+#include "display/effets.h"
 #include "display/enregistreur.h"
 #include "display/visu.h"
 
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class LibGr;
@@ -20,28 +22,29 @@ struct TReglages
     quint8 Vitesse = 1;        // pas de dévoilement entre deux points de rythme
 };
 
+// Ce que la ligne de commande change à la fenêtre, pour tout le programme.
+struct TModeAffichage
+{
+    bool PleinEcran = false; // --fullscreen : la fenêtre couvre l'écran, en noir
+    bool Touches = false;    // --keys : Espace, Droite et Gauche vont au pilote
+};
+
 // La fenêtre d'affichage : sans bord, à la taille de l'image (jamais plus grande que
-// l'écran), centrée ; chaque image y est dévoilée par l'un des 26 effets.
-class TLibGr : public QWidget
+// l'écran), centrée ; chaque image y est dévoilée par l'un des effets de la table. Elle garde
+// son état : on la règle (constructeur, Regle), on lui donne la photo (Charge), on joue un
+// effet (JoueEffet) ; un arrêt demandé se dit par ArretDemande.
+class TLibGr : public QWidget, private TEffets
 {
     Q_OBJECT
 public:
-    explicit TLibGr(QWidget *parent = nullptr);
+    explicit TLibGr(const TModeAffichage &mode = {}, QWidget *parent = nullptr);
     ~TLibGr() override;
 
-    TVisu *Visu;               // l'image d'affichage, sur toute la fenêtre
-    QTimer *iTmProcPuissant;   // la minuterie de rythme, 1 ms
-    bool ProcPuissant = false; // machine rapide : chaque point de rythme attend un top
-    bool Arret = false;        // demande d'arrêt : Échap ou un clic
-    bool TopHorloge = false;   // un top de la minuterie de rythme est arrivé
-    quint8 Vitesse = 0;        // pas de dévoilement entre deux points de rythme
-    std::unique_ptr<QImage> Photo;
-    bool PleinEcran = false; // --fullscreen : la fenêtre couvre l'écran, en noir
-    bool Touches = false;    // --keys : Espace, Droite et Gauche vont au pilote
-
     void Regle(const TReglages &reglages);
-    // La photo lue (LitImage) devient celle du prochain effet.
-    void Charge(QImage photo);
+    // La photo lue (LitImage), déjà au format d'affichage, devient celle du prochain effet.
+    // Avec l'écran pour lequel elle a été lue (--fit), la fenêtre s'y place ; sans lui, sur
+    // l'écran tel qu'il est à la préparation.
+    void Charge(QImage photo, std::optional<QRect> ecran = std::nullopt);
     void JoueEffet(int n);
     void Prepare();
     void Libere();
@@ -59,40 +62,19 @@ public:
     // rafraîchissement, ou cette demande).
     const QImage &ImageAJour();
 
-    void EffetDirect();
-    // Balayages par lignes et colonnes
-    void EffetHautBas();
-    void EffetBasHaut();
-    void EffetEntrelaceHautBas();
-    void EffetEntrelaceBasHaut();
-    void EffetEntrelaceHautBasHaut();
-    void EffetEntrelaceBasHautBas();
-    void EffetGaucheDroite();
-    void EffetDroiteGauche();
-    void EffetEntrelaceGaucheDroite();
-    void EffetEntrelaceDroiteGauche();
-    void EffetEntrelaceGaucheDroiteGauche();
-    void EffetEntrelaceDroiteGaucheDroite();
-    // Balayages convergents et divergents
-    void EffetLignesVersMilieu();
-    void EffetLignesDepuisMilieu();
-    void EffetLignesCroisees();
-    void EffetColonnesVersMilieu();
-    void EffetColonnesDepuisMilieu();
-    void EffetColonnesCroisees();
-    void EffetCadreFermant();
-    void EffetBoiteOuvrante();
-    void EffetGrille();
-    // Effets dispersés
-    void EffetLignesAleatoires();
-    void EffetColonnesAleatoires();
-    void EffetQuadrillageAleatoire();
-    void EffetPavesAleatoires();
+    // Ce qu'en lisent les essais et les outils.
+    TVisu *Visu() const { return visu; }
+    const QTimer *iTmProcPuissant() const { return tmProcPuissant; }
+    bool ProcPuissant() const { return procPuissant; }
+    bool Arret() const { return arret; }
+    bool TopHorloge() const { return topHorloge; }
+    quint8 Vitesse() const override { return vitesse; }
+    const QImage *Photo() const { return photo.get(); } // nulle hors de Charge … Libere
 
 signals:
-    // Échap, un clic ou la fermeture : Arret vient d'être levé.
+    // Échap, un clic ou la fermeture : l'arrêt est demandé.
     void ArretDemande();
-    // Espace, Droite ou Gauche, quand Touches est vrai.
+    // Espace, Droite ou Gauche, avec --keys.
     void ToucheDiaporama(int touche);
 
 protected:
@@ -102,40 +84,33 @@ protected:
     void closeEvent(QCloseEvent *evenement) override;
 
 private:
-    // Les deux briques de tout effet.
-    void Devoile(const TRect &r); // copie un rectangle de la photo sur l'image d'affichage
-    void PointDeRythme();         // Temporise, puis peint ce qui a changé
-    void Rafraichit();            // peint ce qui a changé, sans attendre
+    // La toile des effets.
+    int W() const override { return visu->width(); }
+    int H() const override { return visu->height(); }
+    int P() const override; // la hauteur de la photo
+    void ChangeVitesse(quint8 v) override { vitesse = v; }
+    void Devoile(const TRect &r) override; // copie un rectangle de la photo sur l'image
+    void DevoileBoite(const TRect &r) override;
+    void Ligne(int r) override;
+    void Colonne(int c) override;
+    void PointDeRythme() override; // Temporise, puis peint ce qui a changé
+    void Rafraichit() override;    // peint ce qui a changé, sans attendre
+
+    void DemandeArret();
     void Place(QRect fenetre, const QRect &ecran);
-
-    // Une boîte qui contient celle du pas d'avant : seul le tour gagné est copié.
-    void DevoileBoite(const TRect &r);
-    void Ligne(int r);
-    void Colonne(int c);
     void Note(const TRect &r);
-    // Point de rythme quand le numéro de rythme est un multiple de Vitesse.
-    void Rythme(int numero)
-    {
-        if (Vitesse != 0 && numero % Vitesse == 0)
-            PointDeRythme();
-    }
-
-    int W() const { return Visu->width(); }
-    int H() const { return Visu->height(); }
-    int P() const; // la hauteur de la photo
     QSize TaillePhoto() const;
 
-    void PasseDescendante(int r0);
-    void PasseMontante(int r0);
-    void PasseDroite(int c0);
-    void PasseGauche(int c0);
-    void PasseDroiteNumerotee(int c0, int decalage);
-    static int DebutImpair(int n) { return n % 2 == 0 ? n - 1 : n - 2; }
-
-    using Effet = void (TLibGr::*)();
-    static const Effet Effets[26];
-
     std::unique_ptr<Ui::LibGr> ui;
+    TVisu *visu;            // l'image d'affichage, sur toute la fenêtre
+    QTimer *tmProcPuissant; // la minuterie de rythme, 1 ms
+    const TModeAffichage mode;
+    bool procPuissant = false; // machine rapide : chaque point de rythme attend un top
+    bool arret = false;        // demande d'arrêt : Échap ou un clic, jusqu'à Prepare
+    bool topHorloge = false;   // un top de la minuterie de rythme est arrivé
+    quint8 vitesse = 0;        // pas de dévoilement entre deux points de rythme
+    std::unique_ptr<QImage> photo;
+    std::optional<QRect> ecranDeLaPhoto;
     TEnregistreur *enregistreur = nullptr;
     TCopies copies;
 };

@@ -1,9 +1,9 @@
 // Effets 2 à 13 : balayages par lignes et par colonnes, droits et entrelacés.
-#include "window.h"
+#include "effets.h"
 
 // Bornée par la hauteur de la photo, pas par H : une photo plus haute que l'écran
 // allonge la passe de lignes invisibles, comptées quand même.
-void TLibGr::PasseDescendante(int r0)
+void TEffets::PasseDescendante(int r0)
 {
     int n = 0;
     int r = r0;
@@ -14,7 +14,7 @@ void TLibGr::PasseDescendante(int r0)
     } while (r < P());
 }
 
-void TLibGr::PasseMontante(int r0)
+void TEffets::PasseMontante(int r0)
 {
     int n = 0;
     int r = r0;
@@ -27,7 +27,7 @@ void TLibGr::PasseMontante(int r0)
 
 // Les passes de colonnes, une colonne sur deux, bornées par W ; la première colonne est
 // toujours faite. Les deux premières rythment sur un compteur de pas propre à la passe.
-void TLibGr::PasseDroite(int c0)
+void TEffets::PasseDroite(int c0)
 {
     int n = 0;
     int c = c0;
@@ -38,7 +38,7 @@ void TLibGr::PasseDroite(int c0)
     } while (c < W());
 }
 
-void TLibGr::PasseGauche(int c0)
+void TEffets::PasseGauche(int c0)
 {
     int n = 0;
     int c = c0;
@@ -50,7 +50,7 @@ void TLibGr::PasseGauche(int c0)
 }
 
 // Celle-ci rythme sur le numéro de la colonne, plus un décalage.
-void TLibGr::PasseDroiteNumerotee(int c0, int decalage)
+void TEffets::PasseDroiteNumerotee(int c0, int decalage)
 {
     int c = c0;
     do {
@@ -60,7 +60,7 @@ void TLibGr::PasseDroiteNumerotee(int c0, int decalage)
     } while (c < W());
 }
 
-void TLibGr::EffetHautBas()
+void TEffets::EffetHautBas()
 {
     // Jusqu'à H compris : le dernier pas, sous l'image, ne dévoile rien.
     for (int r = 0; r <= H(); ++r) {
@@ -69,7 +69,7 @@ void TLibGr::EffetHautBas()
     }
 }
 
-void TLibGr::EffetBasHaut()
+void TEffets::EffetBasHaut()
 {
     for (int r = H(); r >= 0; --r) {
         Ligne(r);
@@ -77,31 +77,31 @@ void TLibGr::EffetBasHaut()
     }
 }
 
-void TLibGr::EffetEntrelaceHautBas()
+void TEffets::EffetEntrelaceHautBas()
 {
     PasseDescendante(0);
     PasseDescendante(1);
 }
 
-void TLibGr::EffetEntrelaceBasHaut()
+void TEffets::EffetEntrelaceBasHaut()
 {
     PasseMontante(H() - 1);
     PasseMontante(H() - 2);
 }
 
-void TLibGr::EffetEntrelaceHautBasHaut()
+void TEffets::EffetEntrelaceHautBasHaut()
 {
     PasseDescendante(0);
     PasseMontante(DebutImpair(H()));
 }
 
-void TLibGr::EffetEntrelaceBasHautBas()
+void TEffets::EffetEntrelaceBasHautBas()
 {
     PasseMontante(DebutImpair(H()));
     PasseDescendante(0);
 }
 
-void TLibGr::EffetGaucheDroite()
+void TEffets::EffetGaucheDroite()
 {
     for (int c = 0; c < W(); ++c) {
         Colonne(c);
@@ -109,7 +109,7 @@ void TLibGr::EffetGaucheDroite()
     }
 }
 
-void TLibGr::EffetDroiteGauche()
+void TEffets::EffetDroiteGauche()
 {
     for (int c = W() - 1; c >= 0; --c) {
         Colonne(c);
@@ -117,26 +117,26 @@ void TLibGr::EffetDroiteGauche()
     }
 }
 
-void TLibGr::EffetEntrelaceGaucheDroite()
+void TEffets::EffetEntrelaceGaucheDroite()
 {
     PasseDroiteNumerotee(0, 0);
     // Rythme sur la colonne plus un : les deux passes rythment sur des nombres pairs.
     PasseDroiteNumerotee(1, 1);
 }
 
-void TLibGr::EffetEntrelaceDroiteGauche()
+void TEffets::EffetEntrelaceDroiteGauche()
 {
     PasseGauche(W() - 1);
     PasseGauche(W() - 2);
 }
 
-void TLibGr::EffetEntrelaceGaucheDroiteGauche()
+void TEffets::EffetEntrelaceGaucheDroiteGauche()
 {
     PasseDroite(0);
     PasseGauche(DebutImpair(W()));
 }
 
-void TLibGr::EffetEntrelaceDroiteGaucheDroite()
+void TEffets::EffetEntrelaceDroiteGaucheDroite()
 {
     PasseGauche(DebutImpair(W()));
     PasseDroite(0);

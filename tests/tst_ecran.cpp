@@ -97,7 +97,7 @@ void TstEcran::geometries()
     libgr.Charge(Mire(photo.width(), photo.height()));
     libgr.JoueEffet(1);
     QCOMPARE(libgr.geometry(), fenetre);
-    QCOMPARE(libgr.Visu->Image.size(), fenetre.size());
+    QCOMPARE(libgr.Visu()->Image.size(), fenetre.size());
     QVERIFY(reel.contains(EnPixelsReels(fenetre, reel.topLeft(), facteur)));
 
     TBacASable bac;

@@ -55,7 +55,7 @@ public:
     void Rythme() override
     {
         Ecran << libgr.screen()->grabWindow(libgr.winId()).toImage();
-        Image << libgr.Visu->Image.copy();
+        Image << libgr.Visu()->Image.copy();
     }
     QList<QImage> Ecran, Image;
 
@@ -75,10 +75,10 @@ public:
         : libgr(libgr), tousLes(tousLes), peinture(peinture)
     {
     }
-    void Preparation(const QRect &) override { reference = libgr.Visu->Image.copy(); }
+    void Preparation(const QRect &) override { reference = libgr.Visu()->Image.copy(); }
     void Devoilement(const TRect &r) override
     {
-        const QImage &photo = *libgr.Photo;
+        const QImage &photo = *libgr.Photo();
         for (int y = qMax(r.Haut, 0); y < r.Bas; ++y)
             for (int x = qMax(r.Gauche, 0); x < r.Droite; ++x)
                 if (reference.rect().contains(x, y) && photo.rect().contains(x, y))
@@ -92,13 +92,13 @@ public:
             Compare(libgr.ImageAJour(), QStringLiteral("point de rythme"));
             return;
         }
-        libgr.Visu->repaint();
+        libgr.Visu()->repaint();
         Compare(libgr.screen()->grabWindow(libgr.winId()).toImage(),
                 QStringLiteral("peinture au point de rythme"));
     }
     void Rafraichissement() override
     {
-        Compare(libgr.Visu->Image, QStringLiteral("rafraîchissement"));
+        Compare(libgr.Visu()->Image, QStringLiteral("rafraîchissement"));
     }
 
     int Comparaisons = 0;
@@ -190,8 +190,8 @@ void TstLibGr::geometrie()
     libgr.Charge(mire);
     libgr.JoueEffet(1);
     QCOMPARE(libgr.geometry(), fenetre);
-    QCOMPARE(libgr.Visu->geometry(), QRect(QPoint(0, 0), fenetre.size()));
-    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(QRect(QPoint(0, 0), fenetre.size())));
+    QCOMPARE(libgr.Visu()->geometry(), QRect(QPoint(0, 0), fenetre.size()));
+    COMPARE_PIXELS(libgr.Visu()->Image, mire.copy(QRect(QPoint(0, 0), fenetre.size())));
 }
 
 // Une image déjà montrée, une demande d'arrêt, une fenêtre cachée : Prepare remet tout à
@@ -202,12 +202,12 @@ void TstLibGr::prepareEfface()
     libgr.Charge(Mire(30, 20));
     libgr.JoueEffet(1);
     libgr.hide();
-    libgr.Arret = true;
+    libgr.FormKeyPress(QChar(27));
     libgr.Charge(Mire(30, 20));
     libgr.Prepare();
     QVERIFY(libgr.isVisible());
-    QVERIFY(!libgr.Arret);
-    COMPARE_PIXELS(libgr.Visu->Image, Fond(libgr, QSize(30, 20)));
+    QVERIFY(!libgr.Arret());
+    COMPARE_PIXELS(libgr.Visu()->Image, Fond(libgr, QSize(30, 20)));
 }
 
 void TstLibGr::devoilementHorsImage_data()
@@ -235,8 +235,8 @@ void TstLibGr::devoilementHorsImage()
     libgr.JoueEffet(effet);
 
     const QSize taille = photo.boundedTo(Ecran);
-    QCOMPARE(libgr.Visu->Image.size(), taille);
-    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(QRect(QPoint(0, 0), taille)));
+    QCOMPARE(libgr.Visu()->Image.size(), taille);
+    COMPARE_PIXELS(libgr.Visu()->Image, mire.copy(QRect(QPoint(0, 0), taille)));
     // Sans pas qui déborde, l'essai ne prouverait rien.
     const auto deborde = [&taille](const QString &ligne) {
         const QStringList m = ligne.split(u' ');
@@ -321,12 +321,12 @@ void TstLibGr::numerosHorsTable_data()
     QTest::addColumn<bool>("montree");
 
     QTest::newRow("0") << 0 << false;
-    QTest::newRow("27") << 27 << false;
+    QTest::addRow("%d", NombreEffets + 1) << NombreEffets + 1 << false;
     QTest::newRow("256") << 256 << false;
     QTest::newRow("257") << 257 << true;
 }
 
-// Seuls les 8 bits bas du numéro comptent ; hors de 1 à 26, la fenêtre reste vide.
+// Seuls les 8 bits bas du numéro comptent ; hors de la table, la fenêtre reste vide.
 void TstLibGr::numerosHorsTable()
 {
     QFETCH(int, n);
@@ -343,8 +343,8 @@ void TstLibGr::numerosHorsTable()
     if (montree)
         attendu.insert(1, QStringLiteral("reveal 0 0 101 50"));
     QCOMPARE(journal.Lignes, attendu);
-    COMPARE_PIXELS(libgr.Visu->Image, montree ? mire : Fond(libgr, mire.size()));
-    QVERIFY(!libgr.Photo);
+    COMPARE_PIXELS(libgr.Visu()->Image, montree ? mire : Fond(libgr, mire.size()));
+    QVERIFY(!libgr.Photo());
 }
 
 // Sans machine rapide, l'attente rend la main tout de suite : ni minuterie, ni
@@ -354,15 +354,15 @@ void TstLibGr::temporiseSansMachineRapide()
     TLibGr libgr;
     libgr.Charge(Mire(10, 10));
     libgr.Prepare();
-    libgr.TopHorloge = true;
+    libgr.iTmProcPuissantTimer();
     QCoreApplication::postEvent(&libgr, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
                                                       Qt::NoModifier, QStringLiteral("\x1b")));
     libgr.Temporise();
-    QVERIFY(libgr.TopHorloge);
-    QVERIFY(!libgr.iTmProcPuissant->isActive());
-    QVERIFY(!libgr.Arret);
+    QVERIFY(libgr.TopHorloge());
+    QVERIFY(!libgr.iTmProcPuissant()->isActive());
+    QVERIFY(!libgr.Arret());
     QCoreApplication::sendPostedEvents(&libgr);
-    QVERIFY(libgr.Arret);
+    QVERIFY(libgr.Arret());
 }
 
 // L'attente finit sur un top de la minuterie et traite les événements en attente ; la
@@ -374,28 +374,28 @@ void TstLibGr::temporiseMachineRapide()
     libgr.Prepare();
     libgr.Regle({true, 1});
     int tops = 0;
-    connect(libgr.iTmProcPuissant, &QTimer::timeout, this, [&tops] { ++tops; });
+    connect(libgr.iTmProcPuissant(), &QTimer::timeout, this, [&tops] { ++tops; });
     bool bloquee = false;
     QTimer::singleShot(10000, &libgr, [&] { // garde-fou : jamais d'attente sans fin
         bloquee = true;
-        libgr.TopHorloge = true;
+        libgr.iTmProcPuissantTimer();
     });
     QCoreApplication::postEvent(&libgr, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
                                                       Qt::NoModifier, QStringLiteral("\x1b")));
-    libgr.TopHorloge = true; // un top d'avant ne compte pas : il faut attendre le suivant
+    libgr.iTmProcPuissantTimer(); // un top d'avant ne compte pas : il faut attendre le suivant
     libgr.Temporise();
     QVERIFY(!bloquee);
     QCOMPARE(tops, 1);
-    QVERIFY(libgr.TopHorloge);
-    QVERIFY(!libgr.iTmProcPuissant->isActive());
-    QVERIFY(libgr.Arret);
+    QVERIFY(libgr.TopHorloge());
+    QVERIFY(!libgr.iTmProcPuissant()->isActive());
+    QVERIFY(libgr.Arret());
 
     libgr.Temporise();
     QCoreApplication::processEvents();
     QVERIFY(!bloquee);
-    QVERIFY(libgr.Arret);
+    QVERIFY(libgr.Arret());
     libgr.Prepare();
-    QVERIFY(!libgr.Arret);
+    QVERIFY(!libgr.Arret());
 }
 
 void TstLibGr::touches_data()
@@ -419,9 +419,9 @@ void TstLibGr::touches()
     libgr.Charge(Mire(20, 20));
     libgr.JoueEffet(1);
     QTest::keyClick(&libgr, touche);
-    QCOMPARE(libgr.Arret, arret);
+    QCOMPARE(libgr.Arret(), arret);
     QTest::keyClick(&libgr, Qt::Key_A); // une autre touche n'efface rien
-    QCOMPARE(libgr.Arret, arret);
+    QCOMPARE(libgr.Arret(), arret);
 }
 
 void TstLibGr::boutons_data()
@@ -442,14 +442,14 @@ void TstLibGr::boutons()
     TLibGr libgr;
     libgr.Charge(Mire(20, 20));
     libgr.JoueEffet(1);
-    QVERIFY(!libgr.Arret);
-    QTest::mouseClick(libgr.Visu, bouton, Qt::NoModifier, position);
-    QVERIFY(libgr.Arret);
+    QVERIFY(!libgr.Arret());
+    QTest::mouseClick(libgr.Visu(), bouton, Qt::NoModifier, position);
+    QVERIFY(libgr.Arret());
     libgr.Charge(Mire(20, 20));
     libgr.Prepare();
-    QVERIFY(!libgr.Arret);
-    QTest::mouseRelease(libgr.Visu, bouton, Qt::ShiftModifier, position);
-    QVERIFY(libgr.Arret);
+    QVERIFY(!libgr.Arret());
+    QTest::mouseRelease(libgr.Visu(), bouton, Qt::ShiftModifier, position);
+    QVERIFY(libgr.Arret());
 }
 
 void TstLibGr::ecranApresChaqueRafraichissement_data()
@@ -459,7 +459,7 @@ void TstLibGr::ecranApresChaqueRafraichissement_data()
     QTest::addColumn<int>("vitesse");
     QTest::addColumn<int>("tousLes"); // un point de rythme regardé sur tant
     QTest::addColumn<bool>("peinture");
-    for (int effet = 1; effet <= 26; ++effet) {
+    for (int effet = 1; effet <= NombreEffets; ++effet) {
         for (int vitesse : {1, 3, 10}) {
             QTest::addRow("%d, 23 × 17, vitesse %d", effet, vitesse)
                 << effet << QSize(23, 17) << vitesse << 1 << false;
@@ -490,13 +490,13 @@ void TstLibGr::ecranApresChaqueRafraichissement()
     TLibGr libgr;
     TEcransDeReference ecrans(libgr, tousLes, peinture);
     libgr.Enregistre(&ecrans);
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = static_cast<quint8>(vitesse);
+    libgr.Charge(mire);
+    libgr.Regle({false, static_cast<quint8>(vitesse)});
     libgr.JoueEffet(effet);
     Plateforme::FixeHeure(std::nullopt);
     QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
     QVERIFY(ecrans.Comparaisons > 0);
-    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(libgr.Visu->Image.rect()));
+    COMPARE_PIXELS(libgr.Visu()->Image, mire.copy(libgr.Visu()->Image.rect()));
 }
 
 void TstLibGr::chargeFichierAbsent()
@@ -511,7 +511,7 @@ void TstLibGr::chargeFichierAbsent()
         QCOMPARE(e.Message(),
                  QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(absente));
     }
-    QVERIFY(!libgr.Photo);
+    QVERIFY(!libgr.Photo());
 }
 
 void TstLibGr::chargePhotoTransparente()
@@ -519,9 +519,9 @@ void TstLibGr::chargePhotoTransparente()
     TLibGr libgr;
     const QColor fond = libgr.palette().color(QPalette::Base);
     libgr.Charge(LitImage(FIXTURES "/photos/transparente.png", {true, {}, fond}));
-    QCOMPARE(libgr.Photo->size(), QSize(16, 12));
-    QCOMPARE(libgr.Photo->pixelColor(1, 1), QColor(Qt::red));
-    QCOMPARE(libgr.Photo->pixelColor(12, 9), fond);
+    QCOMPARE(libgr.Photo()->size(), QSize(16, 12));
+    QCOMPARE(libgr.Photo()->pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(libgr.Photo()->pixelColor(12, 9), fond);
 }
 
 void TstLibGr::chargeBitmap()
@@ -530,8 +530,8 @@ void TstLibGr::chargeBitmap()
     bac.Bitmap("photo.bmp", QSize(7, 5));
     TLibGr libgr;
     libgr.Charge(LitImage(bac.Chemin("photo.bmp")));
-    QVERIFY(libgr.Photo);
-    COMPARE_PIXELS(*libgr.Photo, Mire(7, 5));
+    QVERIFY(libgr.Photo());
+    COMPARE_PIXELS(*libgr.Photo(), Mire(7, 5));
 }
 
 QTEST_MAIN(TstLibGr)

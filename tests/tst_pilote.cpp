@@ -56,7 +56,7 @@ public:
         if (Dialogue->isVisible() || Dialogue->horloge->isActive() || !LibGr->isVisible())
             ++EtatsFautifs;
         if (ArreteEnCours)
-            LibGr->Arret = true;
+            LibGr->FormKeyPress(QChar(27));
         if (const int touche = std::exchange(ToucheEnCours, 0))
             QTest::keyClick(LibGr, Qt::Key(touche));
     }
@@ -138,6 +138,7 @@ private slots:
     void listeVide_data();
     void listeVide();
     void photoAjustee();
+    void photoAjusteeEcranChange();
     void imageIllisible_data();
     void imageIllisible();
     void manqueDeMinuteries_data();
@@ -259,7 +260,7 @@ QTime TstPilote::Heure(const QByteArray &nom, int effet)
         Plateforme::FixeHeure(heure);
         Plateforme::Reamorce();
         if (Plateforme::Aleatoire(d->Catalogue.NbElements) == quint32(voulu) &&
-            Plateforme::Aleatoire(26) == quint32(effet - 1))
+            Plateforme::Aleatoire(NombreEffets) == quint32(effet - 1))
             return heure;
     }
     return {};
@@ -319,8 +320,8 @@ void TstPilote::VerifieAffiche(const QByteArray &nom)
     QVERIFY(d->horloge->isActive());
     QCOMPARE(l->geometry(),
              QRect(QPoint((640 - taille.width()) / 2, (480 - taille.height()) / 2), taille));
-    QVERIFY2(MontreLaPhoto(l->Visu->Image, Mire(taille.width(), taille.height())), nom);
-    QCOMPARE(l->Visu->Image.size(), taille);
+    QVERIFY2(MontreLaPhoto(l->Visu()->Image, Mire(taille.width(), taille.height())), nom);
+    QCOMPARE(l->Visu()->Image.size(), taille);
     QCOMPARE(temoin.EtatsFautifs, 0);
 }
 
@@ -356,8 +357,8 @@ void TstPilote::lancement()
     VERIFIE(Lance());
     VERIFIE(VerifieAffiche("a.bmp"));
     QCOMPARE(d->Pilote.Secondes, quint8(0));
-    QCOMPARE(l->ProcPuissant, rapide);
-    QCOMPARE(int(l->Vitesse), vitesse);
+    QCOMPARE(l->ProcPuissant(), rapide);
+    QCOMPARE(int(l->Vitesse()), vitesse);
     QCOMPARE(d->Pilote.NomFichier, d->Catalogue.Premier->Nom);
     QCOMPARE(temoin.Lignes, QStringList({"prepare 316 237 8 6", "reveal 0 0 8 6", "refresh"}));
     QVERIFY(messages.isEmpty());
@@ -367,8 +368,8 @@ void TstPilote::lancement()
     Champ("vitesse")->setValue(vitesse == 20 ? 2 : 20);
     Tops(1);
     QCOMPARE(temoin.NbDevoilements, 2);
-    QCOMPARE(l->ProcPuissant, rapide);
-    QCOMPARE(int(l->Vitesse), vitesse);
+    QCOMPARE(l->ProcPuissant(), rapide);
+    QCOMPARE(int(l->Vitesse()), vitesse);
 }
 
 void TstPilote::tops_data()
@@ -456,7 +457,7 @@ void TstPilote::valeursTapees()
     }
     VERIFIE(Choisit("a.bmp"));
     VERIFIE(Lance());
-    QCOMPARE(int(l->Vitesse), vitesseLue);
+    QCOMPARE(int(l->Vitesse()), vitesseLue);
     Tops(duree - 1);
     QCOMPARE(temoin.NbDevoilements, 1);
     Tops(1);
@@ -476,14 +477,14 @@ void TstPilote::compteurBoucle()
     VERIFIE(VerifieAffiche("a.bmp"));
 }
 
-// Les demandes d'arrêt : 0 le champ Arret seul, 1 Échap, 2 un clic relâché, 3 la
-// fermeture par le gestionnaire de fenêtres (Alt+F4).
+// Les demandes d'arrêt : 0 le gestionnaire d'Échap seul (FormKeyPress), 1 Échap, 2 un clic
+// relâché, 3 la fermeture par le gestionnaire de fenêtres (Alt+F4).
 static void MoyensDArret(bool champSeul)
 {
     QTest::addColumn<int>("moyen");
 
     if (champSeul)
-        QTest::newRow("champ Arret") << 0;
+        QTest::newRow("FormKeyPress seul") << 0;
     QTest::newRow("Échap") << 1;
     QTest::newRow("clic relâché") << 2;
     QTest::newRow("fermeture par le gestionnaire") << 3;
@@ -492,11 +493,11 @@ static void MoyensDArret(bool champSeul)
 void TstPilote::DemandeArret(int moyen)
 {
     if (moyen == 0)
-        l->Arret = true;
+        l->FormKeyPress(QChar(27));
     else if (moyen == 1)
         QTest::keyClick(l, Qt::Key_Escape);
     else if (moyen == 2)
-        QTest::mouseClick(l->Visu, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseClick(l->Visu(), Qt::LeftButton, {}, QPoint(2, 2));
     else
         QVERIFY(!l->close());
 }
@@ -515,7 +516,7 @@ void TstPilote::arret()
     VERIFIE(Lance());
     Tops(1);
     VERIFIE(DemandeArret(moyen));
-    QVERIFY(l->Arret);
+    QVERIFY(l->Arret());
     QVERIFY(l->isVisible());
     QCOMPARE(temoin.NbDevoilements, 1);
 
@@ -524,7 +525,7 @@ void TstPilote::arret()
 
     // Un nouveau lancement repart de zéro, la demande d'arrêt effacée.
     VERIFIE(Lance());
-    QVERIFY(!l->Arret);
+    QVERIFY(!l->Arret());
     QCOMPARE(d->Pilote.Secondes, quint8(0));
     QCOMPARE(temoin.NbDevoilements, 2);
     VERIFIE(VerifieAffiche("a.bmp"));
@@ -539,7 +540,7 @@ void TstPilote::arretPendantEffet()
     temoin.ArreteEnCours = true;
     VERIFIE(Lance());
     VERIFIE(VerifieAffiche("a.bmp"));
-    QVERIFY(l->Arret);
+    QVERIFY(l->Arret());
     Tops(1);
     VERIFIE(VerifieAuRepos());
 }
@@ -577,8 +578,29 @@ void TstPilote::photoAjustee()
     QCOMPARE(l->geometry(), QRect(0, 60, 640, 360));
     const QImage attendue =
         Mire(1280, 720).scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    COMPARE_PIXELS(l->Visu->Image, attendue.convertToFormat(QImage::Format_RGB32));
+    COMPARE_PIXELS(l->Visu()->Image, attendue.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(temoin.EtatsFautifs, 0);
+}
+
+// Avec --fit, l'écran est lu une fois par image, à sa demande : l'image lue d'avance est
+// placée sur l'écran où elle a été réduite, même s'il a changé depuis ; la suivante prend le
+// nouveau.
+void TstPilote::photoAjusteeEcranChange()
+{
+    VERIFIE(Monte({{"a.bmp", {1280, 720}}}, {false, true}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    struct TEcranRendu
+    {
+        ~TEcranRendu() { Plateforme::FixeTailleEcran(QSize(640, 480)); }
+    } rendu;
+    Plateforme::FixeTailleEcran(QSize(800, 600));
+    Tops(1);
+    QCOMPARE(l->geometry(), QRect(0, 60, 640, 360));
+    Tops(1);
+    QCOMPARE(l->geometry(), QRect(0, 75, 800, 450));
+    QVERIFY(messages.isEmpty());
 }
 
 void TstPilote::imageIllisible_data()
@@ -647,8 +669,8 @@ void TstPilote::manqueDeMinuteries()
     QCOMPARE(messages.front().first, Boite::Rapport);
     QCOMPARE(messages.front().second, QStringLiteral("Pas assez de timers disponibles."));
     VERIFIE(VerifieAuRepos());
-    QVERIFY(!l->iTmProcPuissant->isActive());
-    QVERIFY(!l->Photo);
+    QVERIFY(!l->iTmProcPuissant()->isActive());
+    QVERIFY(!l->Photo());
     // L'effet 2 s'est arrêté à son premier point de rythme, après une ligne sur six.
     QCOMPARE(temoin.NbDevoilements, 1);
     QCOMPARE(temoin.NbRythmes, 0);
@@ -747,7 +769,7 @@ void TstPilote::arretPendantUneLectureLente()
     QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
     QVERIFY(l->isVisible());
     QVERIFY(!d->isVisible());
-    QVERIFY(MontreLaPhoto(l->Visu->Image, Mire(8, 6)));
+    QVERIFY(MontreLaPhoto(l->Visu()->Image, Mire(8, 6)));
 
     VERIFIE(DemandeArret(moyen));
     VERIFIE(VerifieAuRepos());
@@ -871,14 +893,14 @@ void TstPilote::pleinEcran()
     VERIFIE(Choisit("a.bmp"));
     VERIFIE(Lance());
     QVERIFY(l->windowState() & Qt::WindowFullScreen);
-    QCOMPARE(l->Visu->geometry(), place);
-    QVERIFY(MontreLaPhoto(l->Visu->Image, Mire(taille.width(), taille.height())));
+    QCOMPARE(l->Visu()->geometry(), place);
+    QVERIFY(MontreLaPhoto(l->Visu()->Image, Mire(taille.width(), taille.height())));
     const QImage vue = l->grab(QRect(0, 0, 640, 480)).toImage();
     if (place.left() > 0)
         QCOMPARE(vue.pixel(0, place.top()), qRgb(0, 0, 0));
     if (place.top() > 0)
         QCOMPARE(vue.pixel(place.left(), 0), qRgb(0, 0, 0));
-    QCOMPARE(vue.pixel(place.topLeft()), l->Visu->Image.pixel(0, 0));
+    QCOMPARE(vue.pixel(place.topLeft()), l->Visu()->Image.pixel(0, 0));
 
     TCaches caches;
     l->installEventFilter(&caches);
@@ -887,10 +909,10 @@ void TstPilote::pleinEcran()
     QCOMPARE(caches.Nombre, 0);
     QCOMPARE(temoin.NbDevoilements, 2);
     QCOMPARE(temoin.EtatsFautifs, 0);
-    QCOMPARE(l->Visu->geometry(), place);
+    QCOMPARE(l->Visu()->geometry(), place);
     if (place.left() > 0) {
         QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(1, 1));
-        QVERIFY(l->Arret);
+        QVERIFY(l->Arret());
         Tops(1);
         VERIFIE(VerifieAuRepos());
     }
@@ -962,7 +984,7 @@ void TstPilote::touchesSansOption()
         QTest::keyClick(l, cle);
     QCoreApplication::processEvents();
     QVERIFY(!d->Pilote.EnPause());
-    QVERIFY(!l->Arret);
+    QVERIFY(!l->Arret());
     QCOMPARE(temoin.Vues.size(), 1);
     VERIFIE(VerifieAffiche("a.bmp"));
 }

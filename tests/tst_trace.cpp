@@ -1,3 +1,4 @@
+#include "display/effets.h"
 #include "outils/bacasable.h"
 
 #include <QFile>
@@ -71,7 +72,9 @@ void TstTrace::trace_data()
                                 << Lignes("prepare 269 215 101 50|reveal 0 0 101 50|refresh|"
                                           "vitesse 1|complete yes");
     QTest::newRow("0") << Mots("0 101 50 640 480 1") << Lignes(vide);
-    QTest::newRow("27") << Mots("27 101 50 640 480 1") << Lignes(vide);
+    QTest::addRow("%d", NombreEffets + 1)
+        << QStringList{QString::number(NombreEffets + 1)} + Mots("101 50 640 480 1")
+        << Lignes(vide);
     QTest::newRow("heure fixée") << Mots("1 800 600 640 480 7 --time 23:59:59.99")
                                  << Lignes("prepare 0 0 640 480|reveal 0 0 640 480|refresh|"
                                            "vitesse 7|complete yes");

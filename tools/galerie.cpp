@@ -80,7 +80,7 @@ bool Galerie(TLibGr &libgr, int effet, const QDir &dossier)
         moments << (comptage.NbRythmes * k + NbVues / 2) / NbVues;
     TInstantanes saisie(libgr, moments);
     Joue(libgr, saisie, effet, photo);
-    saisie.Vues << libgr.Visu->Image.copy();
+    saisie.Vues << libgr.Visu()->Image.copy();
     const QString nom =
         dossier.filePath(QStringLiteral("effet-%1.png").arg(effet, 2, 10, QChar('0')));
     return Bande(saisie.Vues).save(nom, "PNG");
@@ -102,16 +102,16 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i) {
         bool ok = false;
         const int effet = QByteArray(argv[i]).toInt(&ok);
-        if (!ok || effet < 1 || effet > 26) {
-            std::fprintf(stderr, "pivorelle-galerie : effet de 1 à 26 attendu, pas « %s »\n",
-                         argv[i]);
+        if (!ok || !EffetNumero(effet)) {
+            std::fprintf(stderr, "pivorelle-galerie : effet de 1 à %d attendu, pas « %s »\n",
+                         NombreEffets, argv[i]);
             return 2;
         }
         effets << effet;
     }
     if (effets.isEmpty())
-        for (int effet = 1; effet <= 26; ++effet)
-            effets << effet;
+        for (const TEffet &effet : Effets)
+            effets << effet.Numero;
     if (!dossier.mkpath(QStringLiteral(".")))
         return 1;
     TLibGr libgr;

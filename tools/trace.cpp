@@ -114,12 +114,13 @@ int main(int argc, char **argv)
     QImage photo;
     if (!a.Fichier.isEmpty()) {
         try {
-            libgr.Charge(LitImage(a.Fichier));
+            // La lecture du diaporama rend la photo au format d'affichage ; ici aussi.
+            libgr.Charge(LitImage(a.Fichier).convertToFormat(FormatAffichage));
         } catch (const Plateforme::Erreur &e) {
             std::fprintf(stderr, "%s.\n", e.Message().toLocal8Bit().constData());
             return 1;
         }
-        photo = *libgr.Photo;
+        photo = *libgr.Photo();
     } else if (a.Photo.isEmpty()) {
         trace.TailleImposee = a.Photo; // rien à copier : seule la suite des pas compte
     } else {
@@ -130,8 +131,8 @@ int main(int argc, char **argv)
     libgr.Enregistre(&trace);
     libgr.JoueEffet(a.Effet);
 
-    std::printf("vitesse %d\n", libgr.Vitesse);
-    const bool complete = photo.isNull() || MontreLaPhoto(libgr.Visu->Image, photo);
+    std::printf("vitesse %d\n", libgr.Vitesse());
+    const bool complete = photo.isNull() || MontreLaPhoto(libgr.Visu()->Image, photo);
     std::printf("complete %s\n", complete ? "yes" : "no");
     return 0;
 }

@@ -42,9 +42,9 @@ TJeu Joue(int effet, int w, int h, int p, int vitesse)
     TJournal journal;
     journal.TailleImposee = QSize(w, p);
     libgr.Enregistre(&journal);
-    libgr.Vitesse = static_cast<quint8>(vitesse);
+    libgr.Regle({false, static_cast<quint8>(vitesse)});
     libgr.JoueEffet(effet);
-    return {journal.Lignes.mid(1, journal.Lignes.size() - 2), libgr.Vitesse};
+    return {journal.Lignes.mid(1, journal.Lignes.size() - 2), libgr.Vitesse()};
 }
 
 void AjouteColonnesDeSuite()
@@ -88,9 +88,9 @@ void VerifieImageComplete(int effet, QSize photo, QSize ecran, int vitesse)
     Plateforme::FixeTailleEcran(ecran);
     const QImage mire = Mire(photo.width(), photo.height());
     TLibGr libgr;
-    libgr.Photo = std::make_unique<QImage>(mire);
-    libgr.Vitesse = static_cast<quint8>(vitesse);
+    libgr.Charge(mire);
+    libgr.Regle({false, static_cast<quint8>(vitesse)});
     libgr.JoueEffet(effet);
-    QCOMPARE(libgr.Visu->Image.size(), photo.boundedTo(ecran));
-    COMPARE_PIXELS(libgr.Visu->Image, mire.copy(libgr.Visu->Image.rect()));
+    QCOMPARE(libgr.Visu()->Image.size(), photo.boundedTo(ecran));
+    COMPARE_PIXELS(libgr.Visu()->Image, mire.copy(libgr.Visu()->Image.rect()));
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "display/enregistreur.h"
+
+#include <QtGlobal>
+
+// Ce qu'un effet voit de la fenêtre d'affichage, et rien de plus : la taille de l'image
+// d'affichage et de la photo, les pas de dévoilement, les points de rythme et la vitesse.
+class TToile
+{
+public:
+    virtual ~TToile() = default;
+
+protected:
+    // W et H : l'image d'affichage, la photo coupée à l'écran ; P : la hauteur de la photo.
+    virtual int W() const = 0;
+    virtual int H() const = 0;
+    virtual int P() const = 0;
+
+    // Pas de dévoilement entre deux points de rythme ; un effet peut la changer le temps
+    // d'un balayage.
+    virtual quint8 Vitesse() const = 0;
+    virtual void ChangeVitesse(quint8 vitesse) = 0;
+
+    // Les pas de dévoilement : un rectangle de la photo, une boîte qui contient celle du
+    // pas d'avant (seul le tour gagné est copié), la ligne r, la colonne c.
+    virtual void Devoile(const TRect &r) = 0;
+    virtual void DevoileBoite(const TRect &r) = 0;
+    virtual void Ligne(int r) = 0;
+    virtual void Colonne(int c) = 0;
+
+    // L'attente de la machine rapide, puis la peinture de ce qui a changé.
+    virtual void PointDeRythme() = 0;
+    // La peinture de ce qui a changé, sans attendre.
+    virtual void Rafraichit() = 0;
+
+    // Point de rythme quand le numéro de rythme est un multiple de Vitesse.
+    void Rythme(int numero)
+    {
+        const quint8 vitesse = Vitesse();
+        if (vitesse != 0 && numero % vitesse == 0)
+            PointDeRythme();
+    }
+};
