@@ -80,7 +80,7 @@ void TPilote::Lance(const TReglages &reglages)
     position = -1;
     pause = false;
     commandeDifferee = 0;
-    veille.Empeche();
+    veille.Empeche(libgr);
     etat = Attente;
     Demande(Suivante());
 }
