@@ -12,6 +12,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
+#undef Expose // la macro de X cacherait QEvent::Expose
 
 namespace Plateforme {
 namespace {
@@ -57,38 +58,77 @@ TVeille::~TVeille()
 void TVeille::Empeche(QWidget *fenetre)
 {
     voulue = true;
-    if (finDuTicket || enCours)
-        return;
-    if (fenetre && !fenetre->isVisible()) {
-        if (attendue != fenetre) {
-            attendue = fenetre;
-            fenetre->installEventFilter(this);
-        }
+    if (!fenetre) {
+        Commence(nullptr);
         return;
     }
-    identifiant = IdentifiantPortail(fenetre);
-    DemandePortail();
+    if (fenetre->windowHandle()) {
+        Suis(fenetre);
+        return;
+    }
+    // Sa fenêtre native n'existe qu'à sa première apparition.
+    if (attendue != fenetre) {
+        attendue = fenetre;
+        fenetre->installEventFilter(this);
+    }
 }
 
 bool TVeille::eventFilter(QObject *objet, QEvent *evenement)
 {
-    if (objet == attendue && evenement->type() == QEvent::Show) {
+    const QEvent::Type type = evenement->type();
+    if (objet == attendue && type == QEvent::Show) {
         QWidget *fenetre = attendue;
         fenetre->removeEventFilter(this);
         attendue.clear();
         if (voulue)
-            Empeche(fenetre);
+            Suis(fenetre);
+    } else if (objet == suivie && type == QEvent::Show) {
+        Commence(fenetreSuivie);
+    } else if (objet == suivie && type == QEvent::Expose && suivie->isExposed()) {
+        eveil.Pose(suivie); // la surface Wayland d'une nouvelle apparition est là
+    } else if (objet == suivie && type == QEvent::Hide) {
+        eveil.Leve();
     }
     return QObject::eventFilter(objet, evenement);
+}
+
+// La fenêtre native, à chaque apparition : les demandes partent ; sous Wayland, chaque
+// apparition a sa propre surface, qui n'existe parfois qu'à l'exposition de la fenêtre ;
+// cachée, l'inactivité de sa surface n'est plus suspendue.
+void TVeille::Suis(QWidget *fenetre)
+{
+    if (suivie)
+        suivie->removeEventFilter(this);
+    suivie = fenetre->windowHandle();
+    fenetreSuivie = fenetre;
+    suivie->installEventFilter(this);
+    if (suivie->isVisible())
+        Commence(fenetre);
+}
+
+void TVeille::Commence(QWidget *fenetre)
+{
+    // Une demande par diaporama, quelle que soit sa réponse.
+    if (!demandee && !finDuTicket && !enCours) {
+        demandee = true;
+        identifiant = IdentifiantPortail(fenetre);
+        DemandePortail();
+    }
+    eveil.Pose(fenetre ? fenetre->windowHandle() : nullptr);
 }
 
 void TVeille::Permet()
 {
     voulue = false;
+    demandee = false;
     if (attendue) {
         attendue->removeEventFilter(this);
         attendue.clear();
     }
+    if (suivie)
+        suivie->removeEventFilter(this);
+    suivie.clear();
+    eveil.Leve();
     Rend();
 }
 

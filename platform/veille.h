@@ -1,5 +1,7 @@
 #pragma once
 
+#include "eveilwayland.h"
+
 #include <QDBusMessage>
 #include <QObject>
 #include <QPointer>
@@ -14,16 +16,17 @@ namespace Plateforme {
 // fenêtre du diaporama ; le seul chemin d'une application isolée) où il répond, sinon à
 // l'économiseur d'écran (org.freedesktop.ScreenSaver), sur le bus de session ; et, sous X11,
 // le compte d'inactivité du serveur remis à zéro à chaque top, pour les économiseurs qui ne
-// lisent que lui (xscreensaver, light-locker, la mise en veille de l'écran). Sans bus, sans
-// service ou sans X : rien, en silence.
+// lisent que lui (xscreensaver, light-locker, la mise en veille de l'écran) ; sous Wayland,
+// l'inactivité suspendue sur la surface de la fenêtre. Sans bus, sans service, sans X ni
+// protocole : rien, en silence.
 class TVeille : public QObject
 {
     Q_OBJECT
 public:
     ~TVeille() override; // l'inhibition est rendue si elle tient encore
 
-    // Le diaporama commence, dans cette fenêtre : la demande part quand elle paraît, pour
-    // que le portail sache laquelle tient l'écran.
+    // Le diaporama commence, dans cette fenêtre : les demandes partent quand elle paraît,
+    // pour que le portail sache laquelle tient l'écran et que Wayland ait sa surface.
     void Empeche(QWidget *fenetre = nullptr);
     void Permet(); // la boîte revient
 
@@ -34,6 +37,8 @@ protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    void Suis(QWidget *fenetre);
+    void Commence(QWidget *fenetre);
     void DemandePortail();
     void DemandeEconomiseur(int chemin);
     void Accorde(QDBusMessage fin); // la réponse est venue : l'appel qui la rendra
@@ -41,9 +46,13 @@ private:
 
     bool voulue = false;        // le diaporama tourne
     bool enCours = false;       // une demande attend sa réponse
+    bool demandee = false;      // ce diaporama a fait la sienne
     QPointer<QWidget> attendue; // la fenêtre dont on attend l'apparition
-    QString identifiant;        // celui de la fenêtre, pour le portail
+    QPointer<QWindow> suivie;   // sa fenêtre native, montrée ou cachée
+    QPointer<QWidget> fenetreSuivie;
+    QString identifiant; // celui de la fenêtre, pour le portail
     std::optional<QDBusMessage> finDuTicket;
+    TEveilWayland eveil;
 };
 
 // Le nom d'une fenêtre pour les portails : « x11:XID » (en hexadécimal) sous X11 ; vide
