@@ -44,13 +44,13 @@ private:
     void Accorde(QDBusMessage fin); // la réponse est venue : l'appel qui la rendra
     void Rend();
 
-    bool voulue = false;        // le diaporama tourne
-    bool enCours = false;       // une demande attend sa réponse
-    bool demandee = false;      // ce diaporama a fait la sienne
-    QPointer<QWidget> attendue; // la fenêtre dont on attend l'apparition
-    QPointer<QWindow> suivie;   // sa fenêtre native, montrée ou cachée
-    QPointer<QWidget> fenetreSuivie;
-    QString identifiant; // celui de la fenêtre, pour le portail
+    bool voulue = false;             // le diaporama tourne
+    bool enCours = false;            // une demande attend sa réponse
+    bool demandee = false;           // ce diaporama a fait la sienne
+    QPointer<QWidget> attendue;      // la fenêtre dont on attend l'apparition
+    QPointer<QWindow> suivie;        // sa fenêtre native, montrée ou cachée
+    QPointer<QWidget> fenetreSuivie; // le widget de cette fenêtre native
+    QString identifiant;             // celui de la fenêtre, pour le portail
     std::optional<QDBusMessage> finDuTicket;
     TEveilWayland eveil;
 };

@@ -24,10 +24,10 @@ source "$ici/outils.sh"
 
 # Le Python du système, celui de python3-pyatspi.
 python=/usr/bin/python3
-"$python" -c 'import dbus, pyatspi' 2>/dev/null && [[ -x /usr/libexec/at-spi-bus-launcher ]] || {
+if ! "$python" -c 'import dbus, pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
     echo "python3-pyatspi ou at-spi2-core manque (bash scripts/installe-dependances.sh) : essai ignoré"
     exit 77
-}
+fi
 # Le bus d'accessibilité et ses réglages restent dans notre dossier.
 export HOME=$travail/maison
 mkdir -p "$HOME"
@@ -42,6 +42,5 @@ echo "La boîte de réglages"
 "$python" "$ici/lecteur.py" boite || echec "la boîte de réglages lue par AT-SPI"
 echo "La boîte « A propos »"
 "$python" "$ici/lecteur.py" apropos || echec "la boîte « A propos » lue par AT-SPI"
-boite=$(fenetre "$titre_boite")
 quitte
 echo "Tout va bien."

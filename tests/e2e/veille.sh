@@ -113,7 +113,8 @@ boite_attendue
 echo "Un portail qui répond, et l'économiseur d'écran"
 demarre_service /org/freedesktop/ScreenSaver
 lance_service portail.py "$portail" accorde
-for tour in 1 2; do
+for tour in premier second; do
+    echo "  $tour diaporama"
     lance_spectacle
     attends 10 grep -q '^Inhibit ' "$portail" || echec "aucun Inhibit au portail : $(cat "$portail")"
     ligne=$(grep '^Inhibit ' "$portail")
