@@ -28,14 +28,8 @@ const char *OptionDeQt(int argc, char **argv, const char *nom)
     return nullptr;
 }
 
-int SansEcran(const char *ecran, bool parOption)
+int SansEcran(const QString &quoi)
 {
-    const QString quoi =
-        ecran && *ecran
-            ? QStringLiteral("l'écran « %1 » (%2) ne répond pas")
-                  .arg(QString::fromLocal8Bit(ecran),
-                       parOption ? QStringLiteral("-display") : QStringLiteral("DISPLAY"))
-            : QStringLiteral("aucun écran n'est nommé (DISPLAY est vide)");
     std::fprintf(stderr,
                  "pivorelle : %s ; le diaporama demande un écran. --list, --help et --version "
                  "s'en passent.\n",
@@ -67,10 +61,10 @@ int main(int argc, char **argv)
     }
 
     const char *option = OptionDeQt(argc, argv, "-display");
-    const char *ecran = option ? option : std::getenv("DISPLAY");
-    const char *greffon = OptionDeQt(argc, argv, "-platform");
-    if (!Plateforme::EcranJoignable(greffon ? greffon : std::getenv("QT_QPA_PLATFORM"), ecran))
-        return SansEcran(ecran, option != nullptr);
+    const QString manque = Plateforme::EcranManquant(Plateforme::TDemandeEcran::DeLEnvironnement(
+        OptionDeQt(argc, argv, "-platform"), option, option != nullptr));
+    if (!manque.isEmpty())
+        return SansEcran(manque);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pivorelle"));

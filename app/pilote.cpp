@@ -78,7 +78,7 @@ void TPilote::Lance(const TReglages &reglages)
     position = -1;
     pause = false;
     commandeDifferee = 0;
-    veille.Empeche();
+    veille.Empeche(libgr);
     etat = Attente;
     Demande(Suivante());
 }

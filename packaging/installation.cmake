@@ -47,7 +47,8 @@ install(FILES packaging/copyright ${PIVORELLE_COMPRESSES_DANS}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pivorelle)
 
 # Paquet Debian : les dépendances des bibliothèques liées sont calculées par
-# dpkg-shlibdeps ; le greffon d'affichage de Qt se charge à l'exécution, il est nommé.
+# dpkg-shlibdeps ; les greffons d'affichage de Qt (X et Wayland) se chargent à l'exécution,
+# ils sont nommés.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pivorelle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -64,7 +65,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -27,6 +27,13 @@ paquets=(
     openbox                        # un vrai gestionnaire de fenêtres pour l'essai d'Alt+F4
     dbus-daemon python3-dbus python3-gi  # un faux économiseur d'écran sur un bus à l'essai
     libxss1                        # l'inactivité du serveur X, lue par l'essai de l'écran éveillé
+    qt6-wayland                    # le greffon d'affichage de Qt pour les bureaux Wayland
+    libwayland-dev wayland-protocols  # l'inactivité suspendue sous Wayland (zwp_idle_inhibit_manager_v1)
+    qt6-base-private-dev           # la surface Wayland d'une fenêtre de Qt 6.4 (QPlatformNativeInterface)
+    sway swayidle wtype            # un compositeur wlroots sans écran, son veilleur, ses touches (essai)
+    weston                         # un compositeur Wayland sans écran, pour l'essai de l'écran joint
+    xdg-utils                      # xdg-mime : le paquet installé n'ouvre pas les dossiers
+    at-spi2-core python3-pyatspi   # les contrôles lus comme un lecteur d'écran, par AT-SPI
 )
 
 manquants=()

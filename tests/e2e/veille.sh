@@ -4,6 +4,10 @@
 # du même ticket quand la boîte revient, sur chacun des deux objets que publient les
 # bureaux ; pendant le diaporama l'inactivité du serveur X reste sous 2 s, et elle grandit
 # de nouveau une fois la boîte revenue.
+# Puis un faux portail du bureau sur le même bus : quand il répond, c'est lui qui reçoit
+# Inhibit (l'inactivité, au nom de la fenêtre du diaporama), l'économiseur rien, et l'objet
+# de la demande est fermé quand la boîte revient ; quand il refuse, l'économiseur prend le
+# relais.
 # Utilisation : veille.sh PIVORELLE PIVORELLE-EXEMPLES
 set -euo pipefail
 
@@ -28,23 +32,30 @@ python=/usr/bin/python3
     exit 77
 }
 
-service=
-arrete_service() {
-    if [[ -n $service ]]; then
+services=()
+arrete_services() {
+    local service
+    for service in "${services[@]}"; do
         kill "$service" 2>/dev/null || true
         wait "$service" 2>/dev/null || true
-        service=
-    fi
+    done
+    services=()
 }
-trap 'arrete_service; nettoie' EXIT
+trap 'arrete_services; nettoie' EXIT
+
+# Un faux service (script, journal, argument), prêt quand il l'a noté.
+lance_service() {
+    : >"$2"
+    "$python" "$ici/$1" "$2" "$3" &
+    services+=($!)
+    attends 10 grep -q '^prêt$' "$2" || echec "$1 n'a pas démarré"
+}
 
 journal=$travail/economiseur.log
+portail=$travail/portail.log
 demarre_service() {
-    arrete_service
-    : >"$journal"
-    "$python" "$ici/economiseur.py" "$journal" "$1" &
-    service=$!
-    attends 10 grep -q '^prêt$' "$journal" || echec "le faux économiseur n'a pas démarré"
+    arrete_services
+    lance_service economiseur.py "$journal" "$1"
 }
 
 inactivite() {
@@ -94,6 +105,48 @@ done
 echo "La boîte revenue, l'écran n'est plus tenu éveillé"
 attends 10 inactif_depuis_plus_de 2500 || echec "l'inactivité reste sous 2,5 s hors du diaporama"
 echo "  inactivité du serveur X : $(inactivite) ms"
-arrete_service
+
+# Un programme neuf : la fenêtre du diaporama n'existe pas encore quand il commence.
+quitte
+lance "$travail/une"
+boite_attendue
+echo "Un portail qui répond, et l'économiseur d'écran"
+demarre_service /org/freedesktop/ScreenSaver
+lance_service portail.py "$portail" accorde
+for tour in premier second; do
+    echo "  $tour diaporama"
+    lance_spectacle
+    attends 10 grep -q '^Inhibit ' "$portail" || echec "aucun Inhibit au portail : $(cat "$portail")"
+    ligne=$(grep '^Inhibit ' "$portail")
+    demande=$(awk '{print $2}' <<<"$ligne")
+    attendue="Inhibit $demande fenêtre=x11:$(printf %x "$libgr") drapeaux=8 raison=Diaporama en cours"
+    [[ $ligne == "$attendue" ]] || echec "Inhibit inattendu : « $ligne », attendu « $attendue »"
+    echo "  $ligne"
+    xdotool key --window "$libgr" Escape
+    boite_revenue "après Échap"
+    attends 10 grep -qx "Close $demande" "$portail" ||
+        echec "la demande $demande n'est pas fermée au retour de la boîte : $(cat "$portail")"
+    echo "  Close $demande quand la boîte est revenue"
+    (($(grep -c '^Inhibit ' "$portail") == 1)) || echec "plus d'un Inhibit : $(cat "$portail")"
+    : >"$portail"
+done
+grep -q '^Inhibit ' "$journal" && echec "l'économiseur a reçu Inhibit malgré le portail"
+echo "  l'économiseur n'a rien reçu"
+
+echo "Un portail qui refuse Inhibit : l'économiseur d'écran prend le relais"
+demarre_service /org/freedesktop/ScreenSaver
+lance_service portail.py "$portail" refuse
+lance_spectacle
+attends 10 grep -q '^Inhibit ' "$journal" || echec "aucun Inhibit après le refus : $(cat "$portail")"
+grep -q '^refusé ' "$portail" || echec "le portail n'a pas été demandé : $(cat "$portail")"
+echo "  $(grep '^refusé ' "$portail")"
+ticket=$(awk '/^Inhibit / {print $2}' "$journal")
+echo "  $(grep '^Inhibit ' "$journal")"
+xdotool key --window "$libgr" Escape
+boite_revenue "après Échap"
+attends 10 grep -q "^UnInhibit $ticket\$" "$journal" ||
+    echec "pas d'UnInhibit $ticket après le retour de la boîte : $(cat "$journal")"
+echo "  UnInhibit $ticket quand la boîte est revenue"
+arrete_services
 quitte
 echo "Tout va bien."

@@ -24,8 +24,11 @@ bureau=$partage/applications/pivorelle.desktop
 avis=$(desktop-file-validate "$bureau" 2>&1) || { echo "$avis"; exit 1; }
 # Même un avertissement laisse le statut à 0 : la moindre remarque compte.
 [[ -z $avis ]] || { echo "$avis"; exit 1; }
-# Un dossier du gestionnaire de fichiers arrive comme argument du programme.
-grep -qx 'MimeType=inode/directory;' "$bureau" || { echo "MimeType manquant"; exit 1; }
+# Aucun type : l'entrée ne doit jamais devenir celle qui ouvre les dossiers.
+if grep -q '^MimeType=' "$bureau"; then
+    echo "l'entrée de bureau réclame des types : $(grep '^MimeType=' "$bureau")"
+    exit 1
+fi
 grep -qx 'Exec=pivorelle %f' "$bureau" || { echo "Exec ne passe pas le dossier"; exit 1; }
 grep -qx 'Exec=pivorelle --photos %f' "$bureau" ||
     { echo "l'action « Diaporama de photos » ne prend pas --photos"; exit 1; }

@@ -69,6 +69,20 @@ test "$(/usr/bin/pivorelle --list "$exemple")" = "$exemple/sous/a.BMP"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate /usr/share/applications/pivorelle.desktop
 fi
+# Installé, le programme ne devient pas celui qui ouvre les dossiers (xdg-open DOSSIER
+# lancerait un diaporama) : on le demande à xdg-mime comme un bureau sans préférence, dans
+# une maison neuve, après la mise à jour du cache des types que fait le paquet.
+if command -v xdg-mime >/dev/null; then
+    mkdir -p "$travail/maison"
+    dossiers=$(env -i PATH="$PATH" HOME="$travail/maison" xdg-mime query default inode/directory)
+    echo "xdg-mime, les dossiers : « $dossiers »"
+    if grep -qi pivorelle <<<"$dossiers"; then
+        echo "Pivorelle ouvre les dossiers : $dossiers"
+        exit 1
+    fi
+else
+    echo "xdg-mime absent (paquet xdg-utils) : les dossiers ne sont pas vérifiés"
+fi
 
 if command -v hardening-check >/dev/null; then
     # La marque CET de l'exécutable ne peut pas tenir sur Debian 12 : les fichiers de

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Essai de bout en bout des lecteurs d'écran : le vrai programme dans Xvfb, sur un bus de
+# session à nous (dbus-run-session) avec son bus d'accessibilité (at-spi2-core), lu par
+# AT-SPI comme le lit un lecteur d'écran (tests/e2e/lecteur.py) : chaque contrôle de la boîte
+# de réglages et de la boîte « A propos » a son rôle, son nom et sa description, les boîtes
+# numériques sont nommées et étiquetées par leur légende ; « A propos... » et « Ok » se
+# pressent par leurs actions.
+# Utilisation : lecteur-ecran.sh PIVORELLE PIVORELLE-EXEMPLES
+set -euo pipefail
+
+if [[ ${1:-} != --dans-le-bus ]]; then
+    command -v dbus-run-session >/dev/null || {
+        echo "dbus-run-session manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        exit 77
+    }
+    exec dbus-run-session -- bash "$0" --dans-le-bus "$@"
+fi
+shift
+programme=$(realpath "$1")
+fabrique_exemples=$(realpath "$2")
+ici=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/outils.sh
+source "$ici/outils.sh"
+
+# Le Python du système, celui de python3-pyatspi.
+python=/usr/bin/python3
+if ! "$python" -c 'import dbus, pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
+    echo "python3-pyatspi ou at-spi2-core manque (bash scripts/installe-dependances.sh) : essai ignoré"
+    exit 77
+fi
+# Le bus d'accessibilité et ses réglages restent dans notre dossier.
+export HOME=$travail/maison
+mkdir -p "$HOME"
+
+demarre_serveur
+"$python" "$ici/lecteur.py" active || echec "le bus d'accessibilité ne répond pas"
+"$fabrique_exemples" "$travail/exemples"
+lance "$travail/exemples"
+boite_attendue
+
+echo "La boîte de réglages"
+"$python" "$ici/lecteur.py" boite || echec "la boîte de réglages lue par AT-SPI"
+echo "La boîte « A propos »"
+"$python" "$ici/lecteur.py" apropos || echec "la boîte « A propos » lue par AT-SPI"
+quitte
+echo "Tout va bien."

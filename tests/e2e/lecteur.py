@@ -1,0 +1,159 @@
+"""Ce qu'un lecteur d'écran entend des boîtes de Pivorelle, lu par AT-SPI comme il le lit.
+
+lecteur.py active         : demande au bus d'accessibilité de servir les applications (ce que
+                            fait un lecteur d'écran qui démarre), l'environnement passé au bus.
+lecteur.py boite          : la boîte de réglages, contrôle par contrôle : rôle, nom, description,
+                            et les étiquettes liées aux boîtes numériques.
+lecteur.py apropos        : « A propos... » pressé par son action AT-SPI, la boîte lue de même,
+                            puis fermée par l'action de « Ok ».
+Chaque ligne lue est imprimée ; la première différence avec la table attendue finit en erreur.
+"""
+import os
+import sys
+import time
+
+# Les rôles et les noms de chaque contrôle, dans l'ordre de l'arbre ; « + » : une description
+# est attendue. Les noms sont les légendes, sans leurs espaces de remplissage ni leur « : ».
+BOITE = [
+    (0, "dialog", "Pivorelle V1.0", "+"),
+    (1, "panel", "Paramètres de la présentation", ""),
+    (2, "label", "Durée de l'affichage:", ""),
+    (2, "spin button", "Durée de l'affichage", "+"),
+    (2, "label", "Vitesse de l'effet:", ""),
+    (2, "spin button", "Vitesse de l'effet", "+"),
+    (2, "check box", "Machine rapide", "+"),
+    (1, "push button", "Lancer", "+"),
+    (1, "push button", "Aide", "+"),
+    (1, "push button", "A propos...", "+"),
+    (1, "push button", "Quitter", "+"),
+]
+# Chaque boîte numérique est nommée par l'étiquette qui la précède, liée à elle dans les deux
+# sens.
+LIENS = [("Durée de l'affichage:", "Durée de l'affichage"),
+         ("Vitesse de l'effet:", "Vitesse de l'effet")]
+APROPOS = [
+    (0, "dialog", "A propos de Pivorelle", "+"),
+    (1, "frame", "", ""),
+    (2, "image", "Icône de Pivorelle", ""),
+    (2, "label", "Pivorelle", ""),
+    (2, "label", "Version 1.0, décembre 2026", ""),
+    (2, "label", "Questions : voir LisezMoi.txt", ""),
+    (1, "filler", "Bannière de Pivorelle", ""),
+    (1, "label", "Les éditions Pivorelle", ""),
+    (1, "label", "Fait avec Qt 6", ""),
+    (1, "push button", "Ok", "+"),
+]
+
+
+def echec(message):
+    print(f"ÉCHEC : {message}")
+    sys.exit(1)
+
+
+def active():
+    import dbus
+    bus = dbus.SessionBus()
+    # Le bus d'accessibilité, lancé à la demande, doit voir notre écran et nos dossiers.
+    dbus.Interface(bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                   "org.freedesktop.DBus").UpdateActivationEnvironment(
+        {nom: os.environ[nom] for nom in ("DISPLAY", "XDG_RUNTIME_DIR", "HOME")
+         if nom in os.environ})
+    a11y = bus.get_object("org.a11y.Bus", "/org/a11y/bus")
+    dbus.Interface(a11y, "org.freedesktop.DBus.Properties").Set(
+        "org.a11y.Status", "IsEnabled", True)
+    print("bus d'accessibilité :", dbus.Interface(a11y, "org.a11y.Bus").GetAddress())
+
+
+def attends(condition, secondes, quoi):
+    fin = time.monotonic() + secondes
+    while time.monotonic() < fin:
+        trouve = condition()
+        if trouve:
+            return trouve
+        time.sleep(0.1)
+    echec(f"{quoi} : rien après {secondes} s")
+
+
+def application():
+    import pyatspi
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Pivorelle":
+            return app
+    return None
+
+
+def fenetre(titre):
+    """La fenêtre montrée de ce titre (une boîte fermée reste dans l'arbre, cachée)."""
+    import pyatspi
+    app = application()
+    if app is None:
+        return None
+    for i in range(app.childCount):
+        enfant = app.getChildAtIndex(i)
+        if (enfant is not None and enfant.name == titre
+                and enfant.getState().contains(pyatspi.STATE_SHOWING)):
+            return enfant
+    return None
+
+
+def arbre(objet, profondeur=0):
+    yield profondeur, objet
+    for i in range(objet.childCount):
+        yield from arbre(objet.getChildAtIndex(i), profondeur + 1)
+
+
+def lis(objet, attendu):
+    lu = []
+    for profondeur, o in arbre(objet):
+        description = o.description
+        print(f"  {'  ' * profondeur}{o.getRoleName()} « {o.name} »"
+              + (f" — {description}" if description else ""))
+        lu.append((profondeur, o.getRoleName(), o.name, "+" if description else ""))
+    for i, ligne in enumerate(attendu):
+        if i >= len(lu) or lu[i] != ligne:
+            echec(f"ligne {i + 1} : attendu {ligne}, lu {lu[i] if i < len(lu) else 'rien'}")
+    if len(lu) != len(attendu):
+        echec(f"{len(lu) - len(attendu)} objet(s) de trop : {lu[len(attendu):]}")
+    return {o.name: o for _, o in arbre(objet)}
+
+
+def cibles(objet, relation):
+    noms = []
+    for r in objet.getRelationSet():
+        if r.getRelationType() == relation:
+            noms += [r.getTarget(i).name for i in range(r.getNTargets())]
+    return noms
+
+
+def boite():
+    import pyatspi
+    objets = lis(attends(lambda: fenetre("Pivorelle V1.0"), 10, "la boîte"), BOITE)
+    for etiquette, boite_numerique in LIENS:
+        if boite_numerique not in cibles(objets[etiquette], pyatspi.RELATION_LABEL_FOR):
+            echec(f"« {etiquette} » n'est pas l'étiquette de « {boite_numerique} »")
+        if etiquette not in cibles(objets[boite_numerique], pyatspi.RELATION_LABELLED_BY):
+            echec(f"« {boite_numerique} » n'est pas étiquetée par « {etiquette} »")
+        print(f"  « {etiquette} » étiquette « {boite_numerique} », dans les deux sens")
+
+
+def presse(objet):
+    action = objet.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == "Press":
+            action.doAction(i)
+            return
+    echec(f"« {objet.name} » n'a pas d'action Press")
+
+
+def apropos():
+    objets = lis(attends(lambda: fenetre("Pivorelle V1.0"), 10, "la boîte"), BOITE)
+    presse(objets["A propos..."])
+    print("« A propos... » pressé par AT-SPI")
+    ok = lis(attends(lambda: fenetre("A propos de Pivorelle"), 10, "la boîte « A propos »"),
+             APROPOS)["Ok"]
+    presse(ok)
+    attends(lambda: fenetre("A propos de Pivorelle") is None, 10, "la fermeture par « Ok »")
+    print("« Ok » pressé par AT-SPI : la boîte « A propos » est fermée")
+
+
+{"active": active, "boite": boite, "apropos": apropos}[sys.argv[1]]()
