@@ -55,6 +55,7 @@ public:
 private:
     bool Decode();
     bool Prepare();
+    bool BalayagesComplets() const;
     void LitLignes();
 
     static TDecodeur &De(j_common_ptr c) { return *static_cast<TDecodeur *>(c->client_data); }
@@ -83,6 +84,7 @@ private:
     QImage image;
     QSize montree; // la taille qui tient dans le cadre, une fois orientée
     bool cmjn = false;
+    bool finPosee = false; // le fichier a fini sans son marqueur de fin
 };
 
 void TDecodeur::Message(j_common_ptr c, int niveau)
@@ -91,14 +93,23 @@ void TDecodeur::Message(j_common_ptr c, int niveau)
         Echec(c);
 }
 
-// Le fichier finit avant l'image : tronqué (libjpeg inventerait un marqueur de fin). Passé
-// l'échéance, plus rien ne se lit.
+// Le fichier fini, un marqueur de fin est mis à sa place, une fois : s'il manque des données,
+// le décodeur le dit en les cherchant (un avertissement, donc un échec), et ce qui ne manque que
+// du marqueur se montre (jugé après les balayages : BalayagesComplets). Passé l'échéance, plus
+// rien ne se lit.
 boolean TDecodeur::Remplit(j_decompress_ptr c)
 {
+    static const JOCTET Fin[] = {0xFF, JPEG_EOI};
     TDecodeur &d = De(c);
     if (d.demande.Echeance.Depassee())
         Echec(c);
     const qint64 lus = d.fichier.read(reinterpret_cast<char *>(d.tampon.get()), TamponSource);
+    if (lus == 0 && !d.finPosee) {
+        d.finPosee = true;
+        c->src->next_input_byte = Fin;
+        c->src->bytes_in_buffer = sizeof Fin;
+        return TRUE;
+    }
     if (lus <= 0)
         Echec(c);
     c->src->next_input_byte = d.tampon.get();
@@ -276,6 +287,25 @@ void TDecodeur::LitLignes()
     }
 }
 
+// Sans marqueur de fin, une image en un balayage est entière quand toutes ses lignes sont
+// venues sans avertissement. En plusieurs, lus d'un trait avant la première ligne, l'image
+// progressive l'est quand chaque coefficient de chaque composante est arrivé à sa pleine
+// précision (le dernier balayage lu en entier, pas seulement les premiers) ; une image
+// séquentielle en plusieurs balayages ne dit pas ce qui en manquerait : refusée.
+bool TDecodeur::BalayagesComplets() const
+{
+    auto *i = const_cast<jpeg_decompress_struct *>(&info);
+    if (!finPosee || !jpeg_has_multiple_scans(i))
+        return true;
+    if (!info.progressive_mode || !info.coef_bits)
+        return false;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0)
+                return false;
+    return true;
+}
+
 bool TDecodeur::Decode()
 {
     info.err = jpeg_std_error(&erreurs);
@@ -300,6 +330,8 @@ bool TDecodeur::Decode()
     if (!Prepare())
         return false;
     jpeg_start_decompress(&info);
+    if (!BalayagesComplets())
+        return false;
     if (info.output_width != JDIMENSION(image.width()) ||
         info.output_height != JDIMENSION(image.height()))
         return false;

@@ -577,15 +577,21 @@ void TstPhotos::refuseToutJpegRaccourci_data()
     QTest::newRow("JPEG plus grand") << Fixture("grande.jpg");
 }
 
-// Le lecteur de Qt comblait ce qui manque ; le nôtre voit qu'il manque un octet, où que le
-// fichier s'arrête. Ce qui suit le marqueur de fin (bourrage d'un appareil photo) ne gêne pas.
+// Le lecteur de Qt comblait ce qui manque ; le nôtre voit qu'il manque un octet des données,
+// où que le fichier s'arrête. Seul le marqueur de fin peut manquer : l'image est entière, et
+// montrée telle quelle. Ce qui suit le marqueur de fin (bourrage d'un appareil photo) ne gêne
+// pas.
 void TstPhotos::refuseToutJpegRaccourci()
 {
     QFETCH(QByteArray, chemin);
     const QByteArray octets = Contenu(chemin);
-    QVERIFY(!LitOctets(octets).isNull());
-    for (qsizetype n = 0; n < octets.size(); ++n)
+    const QImage entiere = LitOctets(octets);
+    QVERIFY(!entiere.isNull());
+    QVERIFY(octets.endsWith("\xFF\xD9"));
+    for (qsizetype n = 0; n < octets.size() - 2; ++n)
         QVERIFY2(LitOctets(octets.left(n)).isNull(), QByteArray::number(n));
+    for (qsizetype n = octets.size() - 2; n < octets.size(); ++n)
+        COMPARE_PIXELS(LitOctets(octets.left(n)), entiere);
     QVERIFY(!LitOctets(octets + QByteArray(100, '\0')).isNull());
 }
 
@@ -605,7 +611,8 @@ void TstPhotos::segmentsJpeg_data()
     QTest::newRow("longueur de segment nulle")
         << AvecSegment(jpeg, QByteArray("\xFF\xE1\x00\x00", 4)) << false;
     QTest::newRow("sans début") << jpeg.mid(2) << false;
-    QTest::newRow("coupé juste avant la fin") << jpeg.chopped(2) << false;
+    QTest::newRow("sans la fin") << jpeg.chopped(2) << true;
+    QTest::newRow("sans le dernier octet de la fin") << jpeg.chopped(1) << true;
     // Chacun serait gardé en mémoire par jpeg_save_markers ; ici, aucun.
     const QByteArray app2 = QByteArray("\xFF\xE2\xFF\xFF", 4) + QByteArray(65533, 'x');
     QTest::newRow("mille segments APP2 de 64 Kio")
