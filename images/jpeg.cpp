@@ -4,6 +4,7 @@
 // d'autre) et d'avancement (cent balayages au plus, l'échéance).
 #include "formats.h"
 #include "images/ajustement.h"
+#include "images/cmjn.h"
 #include "images/segments-jpeg.h"
 #include "photos.h"
 
@@ -55,6 +56,7 @@ public:
 private:
     bool Decode();
     bool Prepare();
+    void PrepareCouleurs();
     bool BalayagesComplets() const;
     void LitLignes();
 
@@ -84,7 +86,9 @@ private:
     QImage image;
     QSize montree; // la taille qui tient dans le cadre, une fois orientée
     bool cmjn = false;
-    bool finPosee = false; // le fichier a fini sans son marqueur de fin
+    QColorSpace espace;                  // le profil, quand Qt le lit
+    std::unique_ptr<TVersSrgb> versSrgb; // sinon, par lcms, ligne à ligne
+    bool finPosee = false;               // le fichier a fini sans son marqueur de fin
 };
 
 void TDecodeur::Message(j_common_ptr c, int niveau)
@@ -218,6 +222,27 @@ qint64 Coefficients(const jpeg_decompress_struct &info)
     return total;
 }
 
+// Le profil du fichier : Qt convertira l'image réduite s'il le lit ; sinon (un profil CMJN, ou
+// RVB fait de tables), lcms convertit chaque ligne décodée. Sans profil, le CMJN est converti
+// sans gestion des couleurs.
+void TDecodeur::PrepareCouleurs()
+{
+    const QByteArray profil = segments.Profil();
+    if (profil.isEmpty())
+        return;
+    if (cmjn) {
+        versSrgb = std::make_unique<TVersSrgb>(profil, TPixels::CmjnInverse);
+    } else if (info.out_color_space == SortieRgb32) {
+        espace = QColorSpace::fromIccProfile(profil);
+        if (!espace.isValid())
+            versSrgb = std::make_unique<TVersSrgb>(profil, TPixels::Rvb32);
+    } else {
+        espace = QColorSpace::fromIccProfile(profil);
+    }
+    if (versSrgb && !versSrgb->Valide())
+        versSrgb.reset();
+}
+
 // Après l'en-tête : les bornes, la sortie, la réduction et la mémoire, jugées avant toute
 // allocation d'image.
 bool TDecodeur::Prepare()
@@ -242,6 +267,7 @@ bool TDecodeur::Prepare()
     default:
         return false;
     }
+    PrepareCouleurs();
     const bool tournee = segments.Orientation() >= 5;
     montree = Ajustement::TailleAjustee(tournee ? stockee.transposed() : stockee, demande.Cadre);
     if (!demande.Cadre.isEmpty()) {
@@ -262,7 +288,8 @@ bool TDecodeur::Prepare()
     return !image.isNull();
 }
 
-// Droit dans les lignes de l'image ; le CMJN d'Adobe (inversé) y devient du RVB sur place.
+// Droit dans les lignes de l'image ; le CMJN d'Adobe (inversé) y devient du RVB sur place, par
+// son profil ou sans.
 void TDecodeur::LitLignes()
 {
     uchar *const debut = image.bits();
@@ -274,6 +301,12 @@ void TDecodeur::LitLignes()
         for (JDIMENSION i = 0; i < n; ++i)
             lignes[i] = debut + (y + i) * pas;
         const JDIMENSION lues = jpeg_read_scanlines(&info, lignes, n);
+        if (versSrgb) {
+            for (JDIMENSION i = 0; i < lues; ++i)
+                versSrgb->Convertit(lignes[i], reinterpret_cast<QRgb *>(lignes[i]),
+                                    int(info.output_width));
+            continue;
+        }
         if (!cmjn)
             continue;
         for (JDIMENSION i = 0; i < lues; ++i) {
@@ -344,7 +377,7 @@ QImage TDecodeur::Lit()
 {
     if (!Decode())
         return {};
-    image.setColorSpace(segments.Espace());
+    image.setColorSpace(espace);
     // Les côtés réduits par le décodeur sont arrondis vers le haut : la taille exacte se prend
     // sur ceux d'origine.
     return Ajustement::Reduit(Oriente(std::move(image), segments.Orientation()), montree);
