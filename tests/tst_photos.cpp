@@ -414,6 +414,8 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("WebP") << Fixture("bon.webp") << "attendu-webp.png";
     QTest::newRow("TIFF") << Fixture("bon.tif") << "attendu-tif.png";
     QTest::newRow("JPEG en CMJN (YCCK d'Adobe)") << Fixture("cmjn.jpg") << "attendu-cmjn.png";
+    QTest::newRow("JPEG en CMJN, converti par son profil")
+        << Fixture("cmjn-profil.jpg") << "attendu-cmjn-profil.png";
     QTest::newRow("JPEG, orientation EXIF 6")
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
     QTest::newRow("TIFF, orientation 6")
@@ -447,6 +449,8 @@ void TstPhotos::couleursRameneesASrgb_data()
     QTest::newRow("JPEG Adobe RGB") << Fixture("adobe.jpg");
     QTest::newRow("JPEG Adobe RGB, profil en deux segments dans le désordre")
         << Fixture("adobe-morceaux.jpg");
+    QTest::newRow("JPEG Adobe RGB, profil fait de tables (que Qt ne lit pas)")
+        << Fixture("adobe-tables.jpg");
     QTest::newRow("PNG Adobe RGB (iCCP)") << Fixture("adobe.png");
     QTest::newRow("WebP Adobe RGB") << Fixture("adobe.webp");
     QTest::newRow("TIFF Adobe RGB") << Fixture("adobe.tif");
@@ -782,6 +786,18 @@ void TstPhotos::ajusteALaLecture_data()
                                              << "attendu-grande-orientation-6-ajustee.png";
     QTest::newRow("WebP réduit au décodage")
         << Fixture("grande.webp") << QSize(120, 90) << "attendu-grande-webp-ajustee.png";
+    QTest::newRow("JPEG sans son marqueur de fin")
+        << Fixture("sans-fin.jpg") << QSize(120, 90) << "attendu-grande-ajustee.png";
+    QTest::newRow("JPEG progressif sans son marqueur de fin")
+        << Fixture("sans-fin-progressive.jpg") << QSize(120, 90)
+        << "attendu-grande-progressive-ajustee.png";
+    // Les couleurs de la palette mêlées, et le noir et blanc d'une page réduit en gris.
+    QTest::newRow("PNG à palette")
+        << Fixture("palette.png") << QSize(120, 90) << "attendu-palette-ajustee.png";
+    QTest::newRow("page en PNG de 1 bit")
+        << Fixture("page-1bit.png") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
+    QTest::newRow("page en TIFF de fax G4")
+        << Fixture("page-g4.tif") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
     QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
     QTest::newRow("petite : intacte") << Fixture("bon.png") << QSize(16, 12) << QString();
 }
