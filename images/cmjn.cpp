@@ -41,10 +41,11 @@ TVersSrgb::TVersSrgb(const QByteArray &profil, TPixels pixels)
         return;
     const cmsColorSpaceSignature attendu =
         pixels == TPixels::Rvb32 ? cmsSigRgbData : cmsSigCmykData;
+    cmjn = pixels != TPixels::Rvb32;
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     if (srgb && cmsGetColorSpace(entree) == attendu)
-        transformation =
-            cmsCreateTransform(entree, FormatDe(pixels), srgb, FormatQRgb, INTENT_PERCEPTUAL, 0);
+        transformation = cmsCreateTransform(entree, FormatDe(pixels), srgb, FormatQRgb,
+                                            INTENT_PERCEPTUAL, cmjn ? 0 : cmsFLAGS_COPY_ALPHA);
     if (srgb)
         cmsCloseProfile(srgb);
     cmsCloseProfile(entree);
@@ -59,6 +60,8 @@ TVersSrgb::~TVersSrgb()
 void TVersSrgb::Convertit(const uchar *source, QRgb *sortie, int n) const
 {
     cmsDoTransform(transformation, source, sortie, cmsUInt32Number(n));
+    if (!cmjn)
+        return;
     // lcms ne touche pas à l'octet de l'alpha : il garderait celui du noir.
     for (int x = 0; x < n; ++x)
         sortie[x] |= 0xFF000000u;

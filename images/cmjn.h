@@ -26,11 +26,13 @@ public:
     TVersSrgb &operator=(const TVersSrgb &) = delete;
 
     bool Valide() const { return transformation != nullptr; }
-    // n pixels convertis en QRgb opaques ; la sortie peut être la source elle-même.
+    // n pixels convertis en QRgb, opaques s'ils étaient en CMJN, de leur alpha sinon ; la
+    // sortie peut être la source elle-même.
     void Convertit(const uchar *source, QRgb *sortie, int n) const;
 
 private:
     void *transformation = nullptr;
+    bool cmjn = false;
 };
 
 // Vrai si ce profil ICC est celui d'un espace CMJN (lu dans son en-tête).

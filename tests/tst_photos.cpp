@@ -279,6 +279,8 @@ private slots:
     void litLesBonnesPhotos();
     void couleursRameneesASrgb_data();
     void couleursRameneesASrgb();
+    void profilsParLcms_data();
+    void profilsParLcms();
     void toiles_data();
     void toiles();
     void orientationExif();
@@ -414,8 +416,6 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("WebP") << Fixture("bon.webp") << "attendu-webp.png";
     QTest::newRow("TIFF") << Fixture("bon.tif") << "attendu-tif.png";
     QTest::newRow("JPEG en CMJN (YCCK d'Adobe)") << Fixture("cmjn.jpg") << "attendu-cmjn.png";
-    QTest::newRow("JPEG en CMJN, converti par son profil")
-        << Fixture("cmjn-profil.jpg") << "attendu-cmjn-profil.png";
     QTest::newRow("JPEG, orientation EXIF 6")
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
     QTest::newRow("TIFF, orientation 6")
@@ -449,8 +449,6 @@ void TstPhotos::couleursRameneesASrgb_data()
     QTest::newRow("JPEG Adobe RGB") << Fixture("adobe.jpg");
     QTest::newRow("JPEG Adobe RGB, profil en deux segments dans le désordre")
         << Fixture("adobe-morceaux.jpg");
-    QTest::newRow("JPEG Adobe RGB, profil fait de tables (que Qt ne lit pas)")
-        << Fixture("adobe-tables.jpg");
     QTest::newRow("PNG Adobe RGB (iCCP)") << Fixture("adobe.png");
     QTest::newRow("WebP Adobe RGB") << Fixture("adobe.webp");
     QTest::newRow("TIFF Adobe RGB") << Fixture("adobe.tif");
@@ -478,6 +476,32 @@ void TstPhotos::couleursRameneesASrgb()
     // Sans le mode photo, un bitmap garde ses couleurs telles qu'écrites.
     if (chemin.endsWith(".bmp"))
         COMPARE_PIXELS(LitImage(chemin), brute.convertToFormat(QImage::Format_RGB32));
+}
+
+void TstPhotos::profilsParLcms_data()
+{
+    // Des profils que Qt ne lit pas, écrits par lcms2 : attendue, la conversion d'ImageMagick
+    // par le même profil (lcms2 aussi, mais en 16 bits).
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("JPEG en CMJN") << Fixture("cmjn-profil.jpg") << "attendu-cmjn-profil.png";
+    QTest::newRow("JPEG, RVB fait de tables")
+        << Fixture("adobe-tables.jpg") << "attendu-adobe-tables-jpg.png";
+    QTest::newRow("PNG, RVB fait de tables")
+        << Fixture("adobe-tables.png") << "attendu-adobe-tables-png.png";
+}
+
+void TstPhotos::profilsParLcms()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QString, attendue);
+    const QImage reference = Reference(qPrintable(attendue));
+    const QImage image = LitImage(chemin, TousFormats);
+    QCOMPARE(image.size(), reference.size());
+    // Sans le profil (le CMJN converti sans gestion des couleurs), l'écart se voit.
+    const double brute = Psnr(PixelsBruts(chemin), reference), lue = Psnr(image, reference);
+    QVERIFY2(brute < 30, qPrintable(QString::number(brute)));
+    QVERIFY2(lue >= 40, qPrintable(QString::number(lue)));
 }
 
 void TstPhotos::toiles_data()
