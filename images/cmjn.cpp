@@ -27,11 +27,6 @@ cmsUInt32Number FormatDe(TPixels pixels)
 
 } // namespace
 
-bool ProfilCmjn(const QByteArray &profil)
-{
-    return profil.size() >= 128 && profil.mid(16, 4) == "CMYK";
-}
-
 TVersSrgb::TVersSrgb(const QByteArray &profil, TPixels pixels)
 {
     if (profil.size() < 128 || profil.size() > ProfilMax)

@@ -35,7 +35,4 @@ private:
     bool cmjn = false;
 };
 
-// Vrai si ce profil ICC est celui d'un espace CMJN (lu dans son en-tête).
-bool ProfilCmjn(const QByteArray &profil);
-
 } // namespace Photos

@@ -881,10 +881,11 @@ void TstPhotos::seizeBitsJusquaLaBorne()
 void TstPhotos::lecturesSimultanees()
 {
     const QList<QByteArray> chemins{
-        Fixture("adobe.jpg"),   Fixture("toile.webp"), Fixture("toile.gif"),
-        Fixture("gamma-1.png"), Fixture("adobe.bmp"),  Fixture("alpha-masque.bmp"),
-        Fixture("grande.jpg"),  Fixture("adobe.tif"),  Fixture("cmjn.jpg"),
-        Fixture("grande.webp"), Fixture("bon.heic"),   Fixture("adobe.png")};
+        Fixture("adobe.jpg"),       Fixture("toile.webp"),       Fixture("toile.gif"),
+        Fixture("gamma-1.png"),     Fixture("adobe.bmp"),        Fixture("alpha-masque.bmp"),
+        Fixture("grande.jpg"),      Fixture("adobe.tif"),        Fixture("cmjn.jpg"),
+        Fixture("grande.webp"),     Fixture("bon.heic"),         Fixture("adobe.png"),
+        Fixture("cmjn-profil.jpg"), Fixture("adobe-tables.png"), Fixture("palette.png")};
     QList<QImage> seules;
     for (const QByteArray &chemin : chemins)
         seules << LitImage(chemin, TousFormatsAjustes);
