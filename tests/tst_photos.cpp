@@ -302,6 +302,8 @@ private slots:
     void ajusteALaLecture_data();
     void ajusteALaLecture();
     void ajusteEnUneSeulePasse();
+    void reduitLesPalettes_data();
+    void reduitLesPalettes();
     void seizeBitsJusquaLaBorne();
     void lecturesSimultanees();
 
@@ -858,6 +860,52 @@ void TstPhotos::ajusteEnUneSeulePasse()
     const double impaire = Psnr(image, Reference("attendu-impaire-ajustee.png"));
     QVERIFY2(impaire >= paire - 1,
              qPrintable(QStringLiteral("%1 dB contre %2").arg(impaire).arg(paire)));
+}
+
+void TstPhotos::reduitLesPalettes_data()
+{
+    // Un bruit de palette (le pire cas : chaque pixel diffère de ses voisins), réduit d'un
+    // rapport qui ne tombe pas juste.
+    QTest::addColumn<QImage>("image");
+    QImage indexee(301, 203, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table << qRgb(i, 255 - i, (i * 7) & 255);
+    indexee.setColorTable(table);
+    for (int y = 0; y < indexee.height(); ++y)
+        for (int x = 0; x < indexee.width(); ++x)
+            indexee.setPixel(x, y, uint((x * 37 + y * 91 + x * y) & 255));
+    QTest::newRow("8 bits") << indexee;
+    QImage transparente = indexee;
+    table[3] = qRgba(0, 0, 0, 0);
+    table[200] = qRgba(40, 200, 10, 128);
+    transparente.setColorTable(table);
+    QTest::newRow("8 bits, couleurs transparentes") << transparente;
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_MonoLSB}) {
+        QImage page(301, 203, format);
+        page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                page.setPixel(x, y, uint(((x / 3) ^ (y / 2) ^ (x * y)) & 1));
+        QTest::newRow(format == QImage::Format_Mono ? "1 bit" : "1 bit, bits de poids faible")
+            << page;
+    }
+}
+
+// Une image à palette réduite vaut la même réduite en 32 bits par Qt (moyenne des surfaces),
+// à l'arrondi près ; sans cela, Qt en garde un pixel sur tant.
+void TstPhotos::reduitLesPalettes()
+{
+    QFETCH(QImage, image);
+    const QSize taille(97, 61);
+    const QImage reduite = Ajustement::Reduit(image, taille);
+    QCOMPARE(reduite.size(), taille);
+    QCOMPARE(reduite.hasAlphaChannel(), image.hasAlphaChannel());
+    const QImage attendue = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                .scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    COMPARE_A_PEU_PRES(Photos::SurFond(reduite, Fond), Photos::SurFond(attendue, Fond), 2, 1.0);
+    const QImage qt = image.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(Psnr(Photos::SurFond(qt, Fond), Photos::SurFond(attendue, Fond)) < 30);
 }
 
 // 9000 × 8000 en 16 bits : 576 Mo décodés, sous la borne de 128 Mi pixels (8 octets chacun).
