@@ -1,5 +1,7 @@
 #include "couleurs.h"
 
+#include "images/cmjn.h"
+
 #include <QColorTransform>
 #include <QPixelFormat>
 
@@ -42,6 +44,33 @@ QColorSpace EspaceAConvertir(const QImage &image)
     if (profilGris && !imageGrise)
         return {};
     return espace;
+}
+
+void EnSrgbParLcms(QImage &image, const QByteArray &profil)
+{
+    const auto modele = image.pixelFormat().colorModel();
+    if (modele != QPixelFormat::RGB && modele != QPixelFormat::BGR &&
+        modele != QPixelFormat::Indexed)
+        return;
+    const TVersSrgb versSrgb(profil, TPixels::Rvb32);
+    if (!versSrgb.Valide())
+        return;
+    // Une palette se convertit seule ; sinon, des couleurs droites de 8 bits : lcms n'a pas à
+    // connaître la prémultiplication.
+    if (modele == QPixelFormat::Indexed) {
+        QList<QRgb> table = image.colorTable();
+        QRgb *couleurs = table.data();
+        versSrgb.Convertit(reinterpret_cast<const uchar *>(couleurs), couleurs, int(table.size()));
+        image.setColorTable(table);
+        image.setColorSpace(QColorSpace::SRgb);
+        return;
+    }
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+        versSrgb.Convertit(reinterpret_cast<const uchar *>(ligne), ligne, image.width());
+    }
+    image.setColorSpace(QColorSpace::SRgb);
 }
 
 void EnSrgb(QImage &image, const QColorSpace &espace)

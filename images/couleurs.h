@@ -15,4 +15,8 @@ QColorSpace EspaceAConvertir(const QImage &image);
 // L'image, dont les couleurs sont dans cet espace (valide), convertie en sRGB sur place.
 void EnSrgb(QImage &image, const QColorSpace &espace);
 
+// L'image en couleurs convertie en sRGB par lcms2 d'après ce profil ICC RVB que Qt ne lit pas
+// (fait de tables) ; telle quelle si lcms ne le lit pas non plus.
+void EnSrgbParLcms(QImage &image, const QByteArray &profil);
+
 } // namespace Photos

@@ -4,6 +4,7 @@
 // d'autre) et d'avancement (cent balayages au plus, l'échéance).
 #include "formats.h"
 #include "images/ajustement.h"
+#include "images/cmjn.h"
 #include "images/segments-jpeg.h"
 #include "photos.h"
 
@@ -55,6 +56,8 @@ public:
 private:
     bool Decode();
     bool Prepare();
+    void PrepareCouleurs();
+    bool BalayagesComplets() const;
     void LitLignes();
 
     static TDecodeur &De(j_common_ptr c) { return *static_cast<TDecodeur *>(c->client_data); }
@@ -83,6 +86,9 @@ private:
     QImage image;
     QSize montree; // la taille qui tient dans le cadre, une fois orientée
     bool cmjn = false;
+    QColorSpace espace;                  // le profil, quand Qt le lit
+    std::unique_ptr<TVersSrgb> versSrgb; // sinon, par lcms, ligne à ligne
+    bool finPosee = false;               // le fichier a fini sans son marqueur de fin
 };
 
 void TDecodeur::Message(j_common_ptr c, int niveau)
@@ -91,14 +97,23 @@ void TDecodeur::Message(j_common_ptr c, int niveau)
         Echec(c);
 }
 
-// Le fichier finit avant l'image : tronqué (libjpeg inventerait un marqueur de fin). Passé
-// l'échéance, plus rien ne se lit.
+// Le fichier fini, un marqueur de fin est mis à sa place, une fois : s'il manque des données,
+// le décodeur le dit en les cherchant (un avertissement, donc un échec), et ce qui ne manque que
+// du marqueur se montre (jugé après les balayages : BalayagesComplets). Passé l'échéance, plus
+// rien ne se lit.
 boolean TDecodeur::Remplit(j_decompress_ptr c)
 {
+    static const JOCTET Fin[] = {0xFF, JPEG_EOI};
     TDecodeur &d = De(c);
     if (d.demande.Echeance.Depassee())
         Echec(c);
     const qint64 lus = d.fichier.read(reinterpret_cast<char *>(d.tampon.get()), TamponSource);
+    if (lus == 0 && !d.finPosee) {
+        d.finPosee = true;
+        c->src->next_input_byte = Fin;
+        c->src->bytes_in_buffer = sizeof Fin;
+        return TRUE;
+    }
     if (lus <= 0)
         Echec(c);
     c->src->next_input_byte = d.tampon.get();
@@ -207,6 +222,27 @@ qint64 Coefficients(const jpeg_decompress_struct &info)
     return total;
 }
 
+// Le profil du fichier : Qt convertira l'image réduite s'il le lit ; sinon (un profil CMJN, ou
+// RVB fait de tables), lcms convertit chaque ligne décodée. Sans profil, le CMJN est converti
+// sans gestion des couleurs.
+void TDecodeur::PrepareCouleurs()
+{
+    const QByteArray profil = segments.Profil();
+    if (profil.isEmpty())
+        return;
+    if (cmjn) {
+        versSrgb = std::make_unique<TVersSrgb>(profil, TPixels::CmjnInverse);
+    } else if (info.out_color_space == SortieRgb32) {
+        espace = QColorSpace::fromIccProfile(profil);
+        if (!espace.isValid())
+            versSrgb = std::make_unique<TVersSrgb>(profil, TPixels::Rvb32);
+    } else {
+        espace = QColorSpace::fromIccProfile(profil);
+    }
+    if (versSrgb && !versSrgb->Valide())
+        versSrgb.reset();
+}
+
 // Après l'en-tête : les bornes, la sortie, la réduction et la mémoire, jugées avant toute
 // allocation d'image.
 bool TDecodeur::Prepare()
@@ -231,6 +267,7 @@ bool TDecodeur::Prepare()
     default:
         return false;
     }
+    PrepareCouleurs();
     const bool tournee = segments.Orientation() >= 5;
     montree = Ajustement::TailleAjustee(tournee ? stockee.transposed() : stockee, demande.Cadre);
     if (!demande.Cadre.isEmpty()) {
@@ -251,7 +288,8 @@ bool TDecodeur::Prepare()
     return !image.isNull();
 }
 
-// Droit dans les lignes de l'image ; le CMJN d'Adobe (inversé) y devient du RVB sur place.
+// Droit dans les lignes de l'image ; le CMJN d'Adobe (inversé) y devient du RVB sur place, par
+// son profil ou sans.
 void TDecodeur::LitLignes()
 {
     uchar *const debut = image.bits();
@@ -263,6 +301,12 @@ void TDecodeur::LitLignes()
         for (JDIMENSION i = 0; i < n; ++i)
             lignes[i] = debut + (y + i) * pas;
         const JDIMENSION lues = jpeg_read_scanlines(&info, lignes, n);
+        if (versSrgb) {
+            for (JDIMENSION i = 0; i < lues; ++i)
+                versSrgb->Convertit(lignes[i], reinterpret_cast<QRgb *>(lignes[i]),
+                                    int(info.output_width));
+            continue;
+        }
         if (!cmjn)
             continue;
         for (JDIMENSION i = 0; i < lues; ++i) {
@@ -274,6 +318,25 @@ void TDecodeur::LitLignes()
             }
         }
     }
+}
+
+// Sans marqueur de fin, une image en un balayage est entière quand toutes ses lignes sont
+// venues sans avertissement. En plusieurs, lus d'un trait avant la première ligne, l'image
+// progressive l'est quand chaque coefficient de chaque composante est arrivé à sa pleine
+// précision (le dernier balayage lu en entier, pas seulement les premiers) ; une image
+// séquentielle en plusieurs balayages ne dit pas ce qui en manquerait : refusée.
+bool TDecodeur::BalayagesComplets() const
+{
+    auto *i = const_cast<jpeg_decompress_struct *>(&info);
+    if (!finPosee || !jpeg_has_multiple_scans(i))
+        return true;
+    if (!info.progressive_mode || !info.coef_bits)
+        return false;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0)
+                return false;
+    return true;
 }
 
 bool TDecodeur::Decode()
@@ -300,6 +363,8 @@ bool TDecodeur::Decode()
     if (!Prepare())
         return false;
     jpeg_start_decompress(&info);
+    if (!BalayagesComplets())
+        return false;
     if (info.output_width != JDIMENSION(image.width()) ||
         info.output_height != JDIMENSION(image.height()))
         return false;
@@ -312,7 +377,7 @@ QImage TDecodeur::Lit()
 {
     if (!Decode())
         return {};
-    image.setColorSpace(segments.Espace());
+    image.setColorSpace(espace);
     // Les côtés réduits par le décodeur sont arrondis vers le haut : la taille exacte se prend
     // sur ceux d'origine.
     return Ajustement::Reduit(Oriente(std::move(image), segments.Orientation()), montree);

@@ -2,9 +2,11 @@
 // libpng alloue la longueur que chaque morceau annonce avant d'en lire les données, et
 // décompresse les textes ; il ne reçoit plus que ce qui sert à montrer l'image.
 #include "formats.h"
+#include "images/couleurs.h"
 #include "photos.h"
 #include "structures.h"
 
+#include <QColorSpace>
 #include <QtEndian>
 #include <cstring>
 #include <zlib.h>
@@ -51,6 +53,28 @@ bool ProfilAdmis(const QByteArray &debut)
     return lue && qFromBigEndian<quint32>(taille) <= ProfilMax;
 }
 
+// Le profil entier, décompressé : il annonce sa taille (admise) dans ses premiers octets.
+QByteArray Decompresse(const QByteArray &morceau)
+{
+    const qsizetype zero = morceau.indexOf('\0');
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(morceau.constData() + zero + 2));
+    z.avail_in = uInt(morceau.size() - zero - 2);
+    QByteArray profil;
+    char bloc[16384];
+    int etat = Z_OK;
+    while (etat == Z_OK && profil.size() <= ProfilMax) {
+        z.next_out = reinterpret_cast<Bytef *>(bloc);
+        z.avail_out = sizeof bloc;
+        etat = inflate(&z, Z_NO_FLUSH);
+        profil.append(bloc, qsizetype(sizeof bloc - z.avail_out));
+    }
+    inflateEnd(&z);
+    return etat == Z_STREAM_END && profil.size() <= ProfilMax ? profil : QByteArray();
+}
+
 // Une partie de plus ; collée à la précédente, elle l'allonge.
 bool Ajoute(QList<TPlage> &gardees, TPlage plage)
 {
@@ -64,7 +88,7 @@ bool Ajoute(QList<TPlage> &gardees, TPlage plage)
 
 } // namespace
 
-bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees)
+bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees, QByteArray *icc)
 {
     char signature[8];
     if (!flux.Lit(signature, 8) || std::memcmp(signature, "\x89PNG\r\n\x1A\n", 8) != 0)
@@ -88,6 +112,11 @@ bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees)
             if (!flux.Ajoute(profil, passe))
                 return false;
             garde = ProfilAdmis(profil);
+            // Gardé pour lcms, au cas où Qt ne le lirait pas.
+            if (garde && icc && longueur <= ProfilMax && flux.Ajoute(profil, longueur - passe)) {
+                passe = longueur;
+                *icc = Decompresse(profil);
+            }
         }
         if (!flux.Saute(longueur - passe + 4))
             return false;
@@ -101,14 +130,18 @@ bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees)
 QImage LitPng(QIODevice &fichier, const TDemande &demande)
 {
     QList<TPlage> gardees;
+    QByteArray profil;
     {
         TSource borne(fichier, &demande.Echeance);
         TFlux flux(borne);
-        if (!MorceauxPng(flux, gardees))
+        if (!MorceauxPng(flux, gardees, &profil))
             return {};
     }
     TSource morceaux(fichier, &demande.Echeance, gardees);
-    return LitParQt(morceaux, "png", demande);
+    QImage image = LitParQt(morceaux, "png", demande);
+    if (!image.isNull() && !image.colorSpace().isValid() && !profil.isEmpty())
+        EnSrgbParLcms(image, profil);
+    return image;
 }
 
 } // namespace Photos

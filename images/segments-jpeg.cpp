@@ -1,5 +1,7 @@
 #include "segments-jpeg.h"
 
+#include "images/photos.h"
+
 #include <QtEndian>
 #include <cstring>
 
@@ -74,17 +76,17 @@ int TSegmentsJpeg::Orientation() const
     return 1;
 }
 
-QColorSpace TSegmentsJpeg::Espace() const
+QByteArray TSegmentsJpeg::Profil() const
 {
     if (morceaux == 0)
         return {};
     QByteArray profil;
     for (int rang = 1; rang <= morceaux; ++rang) {
-        if (icc[rang].isEmpty())
+        if (icc[rang].isEmpty() || profil.size() + icc[rang].size() > ProfilMax)
             return {};
         profil += icc[rang];
     }
-    return QColorSpace::fromIccProfile(profil);
+    return profil;
 }
 
 } // namespace Photos

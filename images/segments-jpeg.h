@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColorSpace>
 #include <array>
 #include <memory>
 
@@ -27,8 +26,9 @@ public:
 
     // L'orientation EXIF, de 1 à 8 ; 1 sans EXIF ou pour une valeur hors de ces bornes.
     int Orientation() const;
-    // Le profil, si tous ses morceaux sont là et qu'il se lit ; invalide sinon.
-    QColorSpace Espace() const;
+    // Les octets du profil, si tous ses morceaux sont là et qu'il ne passe pas
+    // Photos::ProfilMax ; vide sinon.
+    QByteArray Profil() const;
 
 private:
     std::unique_ptr<char[]> tampon;

@@ -35,7 +35,8 @@ struct TPremiereImage
 bool PremiereImageGif(TFlux &flux, TPremiereImage &premiere);
 
 // PNG : les morceaux, de la signature à IEND, chacun dans ce qui reste du fichier (sinon,
-// faux : le fichier est tronqué). Rend les parties du fichier qui servent à l'image.
-bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees);
+// faux : le fichier est tronqué). Rend les parties du fichier qui servent à l'image et, si on
+// le demande, le profil de couleurs décompressé (vide au-delà de Photos::ProfilMax).
+bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees, QByteArray *profil = nullptr);
 
 } // namespace Photos

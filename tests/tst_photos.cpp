@@ -279,6 +279,8 @@ private slots:
     void litLesBonnesPhotos();
     void couleursRameneesASrgb_data();
     void couleursRameneesASrgb();
+    void profilsParLcms_data();
+    void profilsParLcms();
     void toiles_data();
     void toiles();
     void orientationExif();
@@ -300,6 +302,8 @@ private slots:
     void ajusteALaLecture_data();
     void ajusteALaLecture();
     void ajusteEnUneSeulePasse();
+    void reduitLesPalettes_data();
+    void reduitLesPalettes();
     void seizeBitsJusquaLaBorne();
     void lecturesSimultanees();
 
@@ -476,6 +480,32 @@ void TstPhotos::couleursRameneesASrgb()
         COMPARE_PIXELS(LitImage(chemin), brute.convertToFormat(QImage::Format_RGB32));
 }
 
+void TstPhotos::profilsParLcms_data()
+{
+    // Des profils que Qt ne lit pas, écrits par lcms2 : attendue, la conversion d'ImageMagick
+    // par le même profil (lcms2 aussi, mais en 16 bits).
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("JPEG en CMJN") << Fixture("cmjn-profil.jpg") << "attendu-cmjn-profil.png";
+    QTest::newRow("JPEG, RVB fait de tables")
+        << Fixture("adobe-tables.jpg") << "attendu-adobe-tables-jpg.png";
+    QTest::newRow("PNG, RVB fait de tables")
+        << Fixture("adobe-tables.png") << "attendu-adobe-tables-png.png";
+}
+
+void TstPhotos::profilsParLcms()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QString, attendue);
+    const QImage reference = Reference(qPrintable(attendue));
+    const QImage image = LitImage(chemin, TousFormats);
+    QCOMPARE(image.size(), reference.size());
+    // Sans le profil (le CMJN converti sans gestion des couleurs), l'écart se voit.
+    const double brute = Psnr(PixelsBruts(chemin), reference), lue = Psnr(image, reference);
+    QVERIFY2(brute < 30, qPrintable(QString::number(brute)));
+    QVERIFY2(lue >= 40, qPrintable(QString::number(lue)));
+}
+
 void TstPhotos::toiles_data()
 {
     // attendue : ce qu'ImageMagick compose sur le même fond (la couleur de la fenêtre).
@@ -577,15 +607,21 @@ void TstPhotos::refuseToutJpegRaccourci_data()
     QTest::newRow("JPEG plus grand") << Fixture("grande.jpg");
 }
 
-// Le lecteur de Qt comblait ce qui manque ; le nôtre voit qu'il manque un octet, où que le
-// fichier s'arrête. Ce qui suit le marqueur de fin (bourrage d'un appareil photo) ne gêne pas.
+// Le lecteur de Qt comblait ce qui manque ; le nôtre voit qu'il manque un octet des données,
+// où que le fichier s'arrête. Seul le marqueur de fin peut manquer : l'image est entière, et
+// montrée telle quelle. Ce qui suit le marqueur de fin (bourrage d'un appareil photo) ne gêne
+// pas.
 void TstPhotos::refuseToutJpegRaccourci()
 {
     QFETCH(QByteArray, chemin);
     const QByteArray octets = Contenu(chemin);
-    QVERIFY(!LitOctets(octets).isNull());
-    for (qsizetype n = 0; n < octets.size(); ++n)
+    const QImage entiere = LitOctets(octets);
+    QVERIFY(!entiere.isNull());
+    QVERIFY(octets.endsWith("\xFF\xD9"));
+    for (qsizetype n = 0; n < octets.size() - 2; ++n)
         QVERIFY2(LitOctets(octets.left(n)).isNull(), QByteArray::number(n));
+    for (qsizetype n = octets.size() - 2; n < octets.size(); ++n)
+        COMPARE_PIXELS(LitOctets(octets.left(n)), entiere);
     QVERIFY(!LitOctets(octets + QByteArray(100, '\0')).isNull());
 }
 
@@ -605,7 +641,8 @@ void TstPhotos::segmentsJpeg_data()
     QTest::newRow("longueur de segment nulle")
         << AvecSegment(jpeg, QByteArray("\xFF\xE1\x00\x00", 4)) << false;
     QTest::newRow("sans début") << jpeg.mid(2) << false;
-    QTest::newRow("coupé juste avant la fin") << jpeg.chopped(2) << false;
+    QTest::newRow("sans la fin") << jpeg.chopped(2) << true;
+    QTest::newRow("sans le dernier octet de la fin") << jpeg.chopped(1) << true;
     // Chacun serait gardé en mémoire par jpeg_save_markers ; ici, aucun.
     const QByteArray app2 = QByteArray("\xFF\xE2\xFF\xFF", 4) + QByteArray(65533, 'x');
     QTest::newRow("mille segments APP2 de 64 Kio")
@@ -775,6 +812,18 @@ void TstPhotos::ajusteALaLecture_data()
                                              << "attendu-grande-orientation-6-ajustee.png";
     QTest::newRow("WebP réduit au décodage")
         << Fixture("grande.webp") << QSize(120, 90) << "attendu-grande-webp-ajustee.png";
+    QTest::newRow("JPEG sans son marqueur de fin")
+        << Fixture("sans-fin.jpg") << QSize(120, 90) << "attendu-grande-ajustee.png";
+    QTest::newRow("JPEG progressif sans son marqueur de fin")
+        << Fixture("sans-fin-progressive.jpg") << QSize(120, 90)
+        << "attendu-grande-progressive-ajustee.png";
+    // Les couleurs de la palette mêlées, et le noir et blanc d'une page réduit en gris.
+    QTest::newRow("PNG à palette")
+        << Fixture("palette.png") << QSize(120, 90) << "attendu-palette-ajustee.png";
+    QTest::newRow("page en PNG de 1 bit")
+        << Fixture("page-1bit.png") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
+    QTest::newRow("page en TIFF de fax G4")
+        << Fixture("page-g4.tif") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
     QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
     QTest::newRow("petite : intacte") << Fixture("bon.png") << QSize(16, 12) << QString();
 }
@@ -813,6 +862,52 @@ void TstPhotos::ajusteEnUneSeulePasse()
              qPrintable(QStringLiteral("%1 dB contre %2").arg(impaire).arg(paire)));
 }
 
+void TstPhotos::reduitLesPalettes_data()
+{
+    // Un bruit de palette (le pire cas : chaque pixel diffère de ses voisins), réduit d'un
+    // rapport qui ne tombe pas juste.
+    QTest::addColumn<QImage>("image");
+    QImage indexee(301, 203, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table << qRgb(i, 255 - i, (i * 7) & 255);
+    indexee.setColorTable(table);
+    for (int y = 0; y < indexee.height(); ++y)
+        for (int x = 0; x < indexee.width(); ++x)
+            indexee.setPixel(x, y, uint((x * 37 + y * 91 + x * y) & 255));
+    QTest::newRow("8 bits") << indexee;
+    QImage transparente = indexee;
+    table[3] = qRgba(0, 0, 0, 0);
+    table[200] = qRgba(40, 200, 10, 128);
+    transparente.setColorTable(table);
+    QTest::newRow("8 bits, couleurs transparentes") << transparente;
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_MonoLSB}) {
+        QImage page(301, 203, format);
+        page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                page.setPixel(x, y, uint(((x / 3) ^ (y / 2) ^ (x * y)) & 1));
+        QTest::newRow(format == QImage::Format_Mono ? "1 bit" : "1 bit, bits de poids faible")
+            << page;
+    }
+}
+
+// Une image à palette réduite vaut la même réduite en 32 bits par Qt (moyenne des surfaces),
+// à l'arrondi près ; sans cela, Qt en garde un pixel sur tant.
+void TstPhotos::reduitLesPalettes()
+{
+    QFETCH(QImage, image);
+    const QSize taille(97, 61);
+    const QImage reduite = Ajustement::Reduit(image, taille);
+    QCOMPARE(reduite.size(), taille);
+    QCOMPARE(reduite.hasAlphaChannel(), image.hasAlphaChannel());
+    const QImage attendue = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                .scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    COMPARE_A_PEU_PRES(Photos::SurFond(reduite, Fond), Photos::SurFond(attendue, Fond), 2, 1.0);
+    const QImage qt = image.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(Psnr(Photos::SurFond(qt, Fond), Photos::SurFond(attendue, Fond)) < 30);
+}
+
 // 9000 × 8000 en 16 bits : 576 Mo décodés, sous la borne de 128 Mi pixels (8 octets chacun).
 void TstPhotos::seizeBitsJusquaLaBorne()
 {
@@ -834,10 +929,11 @@ void TstPhotos::seizeBitsJusquaLaBorne()
 void TstPhotos::lecturesSimultanees()
 {
     const QList<QByteArray> chemins{
-        Fixture("adobe.jpg"),   Fixture("toile.webp"), Fixture("toile.gif"),
-        Fixture("gamma-1.png"), Fixture("adobe.bmp"),  Fixture("alpha-masque.bmp"),
-        Fixture("grande.jpg"),  Fixture("adobe.tif"),  Fixture("cmjn.jpg"),
-        Fixture("grande.webp"), Fixture("bon.heic"),   Fixture("adobe.png")};
+        Fixture("adobe.jpg"),       Fixture("toile.webp"),       Fixture("toile.gif"),
+        Fixture("gamma-1.png"),     Fixture("adobe.bmp"),        Fixture("alpha-masque.bmp"),
+        Fixture("grande.jpg"),      Fixture("adobe.tif"),        Fixture("cmjn.jpg"),
+        Fixture("grande.webp"),     Fixture("bon.heic"),         Fixture("adobe.png"),
+        Fixture("cmjn-profil.jpg"), Fixture("adobe-tables.png"), Fixture("palette.png")};
     QList<QImage> seules;
     for (const QByteArray &chemin : chemins)
         seules << LitImage(chemin, TousFormatsAjustes);

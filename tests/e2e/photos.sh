@@ -3,7 +3,8 @@
 # paraît entière, réduite à l'écran, dans une fenêtre centrée à sa taille réduite ; puis
 # des photos à voir sur le vrai écran : une photo Adobe RGB aux couleurs de son original
 # sRGB, un GIF dont la première image ne couvre pas la toile, un bitmap transparent, un
-# HEIC tourné et un AVIF Adobe RGB.
+# HEIC tourné et un AVIF Adobe RGB ; enfin des photos plus grandes que l'écran, à palette, en
+# noir et blanc, en CMJN, sans marqueur de fin, comparées à la réduction d'ImageMagick.
 # Utilisation : photos.sh PIVORELLE
 set -euo pipefail
 
@@ -92,4 +93,68 @@ montre_seule "HEIC tourné d'un quart de tour" "$fixtures/tournee.heic" \
     "$fixtures/attendu-tournee-heic.png" 0.03
 montre_seule "AVIF Adobe RGB : les couleurs de l'original sRGB" "$fixtures/adobe.avif" \
     "$fixtures/couleurs-srgb.png" 0.03
+
+# Le rapport signal sur bruit de crête d'une capture à l'attendue, en dB (« inf » pour deux
+# images égales, 0 s'il y a erreur).
+psnr() {
+    local sortie
+    sortie=$(compare -metric PSNR "$1" "$2" null: 2>&1) || true
+    [[ $sortie =~ ^([0-9.]+|inf)$ ]] && echo "${BASH_REMATCH[1]}" || echo 0
+}
+
+# La fenêtre montre-t-elle l'attendue, de sa taille, à ce seuil en dB au moins ?
+reduite_proche() {
+    capture "$libgr" "$travail/vue.png" 2>/dev/null || return 1
+    [[ $(identify -format '%wx%h' "$travail/vue.png") == "$(identify -format '%wx%h' "$1")" ]] ||
+        return 1
+    awk -v p="$(psnr "$travail/vue.png" "$1")" -v s="$2" 'BEGIN { exit !(p == "inf" || p >= s) }'
+}
+
+# Une photo plus grande que l'écran, seule, avec --all-formats --fit : NOM PHOTO SEUIL, puis ce
+# qu'ImageMagick fait avant de la réduire (le profil du fichier vers sRGB) ; l'attendue est sa
+# réduction par moyenne des surfaces à la taille qui tient dans l'écran (1024 × 768).
+montre_reduite() {
+    local nom=$1 photo=$2 seuil=$3 l h
+    shift 3
+    echo "$nom"
+    read -r l h < <(identify -quiet -format '%w %h\n' "$photo" | head -n 1)
+    if ((l * 768 <= h * 1024)); then
+        l=$(((2 * l * 768 + h) / (2 * h))) h=768
+    else
+        h=$(((2 * h * 1024 + l) / (2 * l))) l=1024
+    fi
+    convert -quiet "$photo" "$@" -scale "${l}x$h!" -strip "PNG24:$travail/attendue-reduite.png"
+    rm -rf "$travail/une" && mkdir "$travail/une"
+    cp "$photo" "$travail/une/"
+    lance --all-formats --fit "$travail/une"
+    boite_attendue
+    lance_spectacle
+    attends 30 reduite_proche "$travail/attendue-reduite.png" "$seuil" ||
+        echec "$nom : $(psnr "$travail/vue.png" "$travail/attendue-reduite.png") dB" \
+            "de l'attendue (seuil $seuil dB)"
+    echo "  montrée en ${l} × $h, à $(psnr "$travail/vue.png" "$travail/attendue-reduite.png") dB"
+    xdotool key --window "$libgr" Escape
+    boite_revenue "après Échap"
+    quitte
+}
+
+# Les photos du terrain : une photo de 256 couleurs, une page A4 à 300 dpi en fax G4, une
+# photo CMJN et son profil (celui d'une photo d'essai, fait par lcms2), un JPEG sans son
+# marqueur de fin.
+grandes=$travail/grandes
+mkdir "$grandes"
+convert -seed 3 -size 282x188 plasma:fractal -resize '2256x1500!' -colors 256 \
+    "PNG8:$grandes/palette.png"
+montre_reduite "Photo de 256 couleurs, réduite" "$grandes/palette.png" 35
+texte=$(for i in $(seq 90); do echo "Ligne $i : une page de fax, lettres fines 0123456789."; done)
+convert -size 2480x3508 xc:white -font DejaVu-Sans -pointsize 30 -fill black \
+    -annotate +60+80 "$texte" -monochrome -compress Group4 "$grandes/page.tif"
+montre_reduite "Page A4 de fax G4, réduite en gris" "$grandes/page.tif" 30
+srgb=$(find /usr/share/color/icc -name sRGB.icc | head -n 1)
+convert "$fixtures/cmjn-profil.jpg" "$grandes/cmjn.icc"
+convert -seed 5 -size 200x150 plasma:fractal -blur 0x1 -resize '1600x1200!' -profile "$srgb" \
+    -profile "$grandes/cmjn.icc" -quality 92 "$grandes/cmjn.jpg"
+montre_reduite "Photo CMJN et son profil" "$grandes/cmjn.jpg" 30 -profile "$srgb"
+head -c -2 "$photo" >"$grandes/sans-fin.jpg"
+montre_reduite "JPEG sans son marqueur de fin" "$grandes/sans-fin.jpg" 40
 echo "Tout va bien."
