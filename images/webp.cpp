@@ -210,6 +210,8 @@ bool Decode(const QByteArray &seule, QSize taille, QImage &image, QPoint place, 
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return false;
+    // Le filtre d'une image avec perte se fait sur un second fil, à côté du décodage.
+    config.options.use_threads = 1;
     QSize sortie = image.size();
     if (toile) {
         sortie = taille.boundedTo(image.size() - QSize(place.x(), place.y()));
