@@ -68,7 +68,7 @@ class TLignes : public TPixelsGif
 public:
     TLignes(QImage &image, const QRgb (&couleurs)[256], bool entrelacee)
         : image(image), couleurs(couleurs), passe(entrelacee ? 0 : 4), derniere(entrelacee ? 3 : 4),
-          reste(qint64(image.width()) * image.height()), ligne(Ligne())
+          ligne(Ligne())
     {
     }
 
@@ -81,12 +81,10 @@ public:
             x += part;
             index += part;
             n -= part;
-            reste -= part;
-            if (x == image.width() && reste > 0)
+            if (x == image.width())
                 LigneSuivante();
         }
     }
-    qint64 Reste() const override { return reste; }
 
 private:
     // La cinquième : les lignes sans entrelacement.
@@ -100,14 +98,14 @@ private:
         y += Pas[passe];
         while (y >= image.height() && passe < derniere)
             y = Debut[++passe];
-        ligne = Ligne();
+        // Après la dernière, le décodeur ne donne plus rien.
+        ligne = y < image.height() ? Ligne() : nullptr;
     }
 
     QImage &image;
     const QRgb (&couleurs)[256];
     int passe;
     const int derniere;
-    qint64 reste;
     int x = 0, y = 0;
     QRgb *ligne;
 };
@@ -118,7 +116,7 @@ private:
 bool DecodeDonnees(TFlux &flux, TLzw &lzw, TLignes &lignes, const TEcheance &echeance)
 {
     uchar bloc[255];
-    while (lignes.Reste() > 0) {
+    while (lzw.Reste() > 0) {
         const int longueur = flux.Octet();
         if (longueur <= 0 || lzw.Fini() || echeance.Depassee() ||
             !flux.Lit(reinterpret_cast<char *>(bloc), longueur) ||
@@ -197,7 +195,7 @@ QImage LitGif(QIODevice &fichier, const TDemande &demande)
     QImage image(gif.Taille, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
-    const auto lzw = std::make_unique<TLzw>(tailleMin);
+    const auto lzw = std::make_unique<TLzw>(tailleMin, qint64(image.width()) * image.height());
     TLignes lignes(image, gif.Couleurs, gif.Drapeaux & 0x40);
     if (!DecodeDonnees(flux, *lzw, lignes, demande.Echeance))
         return {};

@@ -2,8 +2,8 @@
 
 namespace Photos {
 
-TLzw::TLzw(int tailleMin)
-    : effacer(1 << tailleMin), finDonnees(effacer + 1), largeurMin(tailleMin + 1)
+TLzw::TLzw(int tailleMin, qint64 pixels)
+    : effacer(1 << tailleMin), finDonnees(effacer + 1), largeurMin(tailleMin + 1), reste(pixels)
 {
     for (int i = 0; i < effacer; ++i) {
         prefixe[i] = 0;
@@ -20,32 +20,43 @@ void TLzw::Efface()
     ancien = -1;
 }
 
+void TLzw::Rend(TPixelsGif &sortie)
+{
+    if (rempli > 0)
+        sortie.Pose(tampon, rempli);
+    rempli = 0;
+}
+
 bool TLzw::Decode(const uchar *octets, int n, TPixelsGif &sortie)
 {
-    for (int i = 0; i < n && !fini && sortie.Reste() > 0; ++i) {
+    bool bon = true;
+    for (int i = 0; i < n && bon && !fini && reste > 0; ++i) {
         bits |= quint32(octets[i]) << nombreBits;
         nombreBits += 8;
-        while (nombreBits >= largeur && !fini && sortie.Reste() > 0) {
+        while (nombreBits >= largeur && bon && !fini && reste > 0) {
             const int code = int(bits & ((1u << largeur) - 1));
             bits >>= largeur;
             nombreBits -= largeur;
-            if (!Code(code, sortie))
-                return false;
+            // Une chaîne tient toujours dans ce qui reste du tampon.
+            if (rempli > Tampon - Entrees)
+                Rend(sortie);
+            bon = Code(code);
         }
     }
-    return true;
+    Rend(sortie);
+    return bon;
 }
 
-// La chaîne de ce code, de cette longueur, écrite à rebours au début de la pile.
-void TLzw::Chaine(int code, int longueur)
+// La chaîne de ce code, de cette longueur, écrite à rebours jusqu'à cette fin.
+void TLzw::Chaine(int code, int longueur, uchar *fin)
 {
-    for (int i = longueur - 1; i >= 0; --i) {
-        pile[i] = suffixe[code];
+    for (uchar *p = fin - 1; p >= fin - longueur; --p) {
+        *p = suffixe[code];
         code = prefixe[code];
     }
 }
 
-bool TLzw::Code(int code, TPixelsGif &sortie)
+bool TLzw::Code(int code)
 {
     if (code == effacer) {
         Efface();
@@ -55,32 +66,35 @@ bool TLzw::Code(int code, TPixelsGif &sortie)
         fini = true;
         return true;
     }
+    uchar *const debut = tampon + rempli;
     int longueur = 1;
     if (ancien < 0) {
         if (code > effacer)
             return false;
-        pile[0] = uchar(code);
+        *debut = uchar(code);
     } else if (code < suivant) {
         longueur = longueurs[code];
-        Chaine(code, longueur);
+        Chaine(code, longueur, debut + longueur);
     } else if (code == suivant) {
         // La chaîne d'avant, suivie de son propre premier index.
         longueur = longueurs[ancien] + 1;
-        Chaine(ancien, longueur - 1);
-        pile[longueur - 1] = premier[ancien];
+        Chaine(ancien, longueur - 1, debut + longueur - 1);
+        debut[longueur - 1] = premier[ancien];
     } else {
         return false;
     }
     if (ancien >= 0 && suivant < Entrees) {
         prefixe[suivant] = quint16(ancien);
-        suffixe[suivant] = pile[0];
+        suffixe[suivant] = *debut;
         premier[suivant] = premier[ancien];
         longueurs[suivant] = quint16(longueurs[ancien] + 1);
         if (++suivant == 1 << largeur && largeur < 12)
             ++largeur;
     }
     ancien = code;
-    sortie.Pose(pile, int(qMin<qint64>(longueur, sortie.Reste())));
+    const int rendus = int(qMin<qint64>(longueur, reste));
+    rempli += rendus;
+    reste -= rendus;
     return true;
 }
 
