@@ -765,9 +765,9 @@ void TstPhotos::hostiles_data()
         << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1);
     QTest::newRow("GIF de 1 × 1 après un commentaire de 16 Mio")
         << bac.Chemin("commentaire-geant.gif") << QSize(1, 1) << QSize(1, 1);
-    // Les tables de Huffman de 16 384 groupes passent ce qu'une lecture de 512² peut tenir.
-    QTest::newRow("WebP sans perte de 512², 16 384 groupes de Huffman")
-        << Hostile("groupes-16384.webp") << refusee << refusee;
+    // Les tables de Huffman de 12 544 groupes passent ce qu'une lecture de 448² peut tenir.
+    QTest::newRow("WebP sans perte de 448², 12 544 groupes de Huffman")
+        << Hostile("groupes-12544.webp") << refusee << refusee;
     QTest::newRow("WebP sans perte de 1024², 4 groupes de Huffman")
         << Hostile("groupes-4.webp") << QSize(1024, 1024) << QSize(90, 90);
 }
