@@ -1,6 +1,6 @@
 // Le parcours d'un flux WebP sans perte, jusqu'à ce qu'il dise ce que coûteront ses codes de
-// Huffman : les codes se lisent comme les lit libwebp, et les pixels des petites images qui
-// précèdent se décodent sans être écrits nulle part.
+// Huffman : les codes se lisent comme les lit libwebp, et les pixels des images des
+// transformations, qui précèdent, se décodent sans être écrits nulle part.
 #include "vp8l.h"
 
 #include <QVarLengthArray>
@@ -282,10 +282,10 @@ bool TParcours::Principale(QSize taille, TFluxSansPerte &flux)
         return false;
     if (bits.Lit(1)) {
         const int b = int(bits.Lit(3)) + 2;
-        const int l = Arrondi(largeur, b), h = Arrondi(taille.height(), b);
-        if (!Annexe(l, h, flux))
-            return false;
-        flux.Groupes = qMin<qint64>(qint64(l) * h, 65536);
+        // Sa taille suffit : ses pixels ne sont pas décodés, libwebp le fera.
+        const qint64 pixels = qint64(Arrondi(largeur, b)) * Arrondi(taille.height(), b);
+        flux.PixelsAnnexes += pixels;
+        flux.Groupes = qMin<qint64>(pixels, 65536);
     }
     return !bits.Epuise();
 }

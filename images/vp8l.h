@@ -9,8 +9,8 @@ namespace Photos {
 
 // Ce que libwebp tiendra pour décoder un flux sans perte, lu de son en-tête avant lui : les
 // images des transformations parcourues (sans rien en garder), puis, de l'image elle-même, le
-// cache de couleurs et l'image d'entropie, qui dit combien de groupes de codes de Huffman
-// il y aura (au plus un par pixel de cette image, et 65 536).
+// cache de couleurs et la taille de l'image d'entropie, qui borne le nombre de groupes de
+// codes de Huffman (un par pixel de cette image au plus, et 65 536).
 struct TFluxSansPerte
 {
     qint64 Groupes = 1;

@@ -302,6 +302,7 @@ private slots:
     void structures();
     void gifLuJusquaSonDernierPixel();
     void gifIndexHorsDeLaTable();
+    void groupesDeHuffmanValides();
     void hostiles_data();
     void hostiles();
     void echeance_data();
@@ -724,6 +725,18 @@ void TstPhotos::gifIndexHorsDeLaTable()
     QCOMPARE(image.size(), QSize(16, 12));
     QCOMPARE(image.pixelColor(0, 0), Fond);
     QCOMPARE(image.pixelColor(15, 11), Fond);
+}
+
+// Les WebP à groupes de Huffman des essais sont valides : le lecteur WebP de Qt (libwebp) les
+// décode ; quand la lecture les refuse, c'est sa borne.
+void TstPhotos::groupesDeHuffmanValides()
+{
+    for (const char *nom : {"groupes-12544.webp", "groupes-4.webp"}) {
+        QImageReader autre(QFile::decodeName(Hostile(nom)), "webp");
+        const QImage image = autre.read();
+        QVERIFY2(!image.isNull(), qPrintable(autre.errorString()));
+        QCOMPARE(image.width(), image.height());
+    }
 }
 
 void TstPhotos::hostiles_data()
