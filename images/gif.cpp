@@ -60,28 +60,30 @@ bool LitExtension(TFlux &flux, int &transparent)
     }
 }
 
-// Les lignes de l'image, dans l'ordre de l'entrelacement s'il y en a un : quatre passes, une
-// ligne sur huit à partir de 0, puis de 4, une sur quatre à partir de 2, une sur deux à
-// partir de 1.
+// Les lignes de l'image, posées à leur place sur la toile (ce qui en déborde est passé), dans
+// l'ordre de l'entrelacement s'il y en a un : quatre passes, une ligne sur huit à partir de 0,
+// puis de 4, une sur quatre à partir de 2, une sur deux à partir de 1.
 class TLignes : public TPixelsGif
 {
 public:
-    TLignes(QImage &image, const QRgb (&couleurs)[256], bool entrelacee)
-        : image(image), couleurs(couleurs), passe(entrelacee ? 0 : 4), derniere(entrelacee ? 3 : 4),
-          ligne(Ligne())
+    TLignes(QImage &toile, QSize taille, QPoint place, const QRgb (&couleurs)[256], bool entrelacee)
+        : toile(toile), taille(taille), place(place),
+          visibles(qBound(0, toile.width() - place.x(), taille.width())), couleurs(couleurs),
+          passe(entrelacee ? 0 : 4), derniere(entrelacee ? 3 : 4), ligne(Ligne())
     {
     }
 
     void Pose(const uchar *index, int n) override
     {
         while (n > 0) {
-            const int part = qMin(n, image.width() - x);
-            for (int i = 0; i < part; ++i)
-                ligne[x + i] = couleurs[index[i]];
+            const int part = qMin(n, taille.width() - x);
+            if (ligne)
+                for (int c = x, fin = qMin(x + part, visibles); c < fin; ++c)
+                    ligne[c] = couleurs[index[c - x]];
             x += part;
             index += part;
             n -= part;
-            if (x == image.width())
+            if (x == taille.width())
                 LigneSuivante();
         }
     }
@@ -90,19 +92,29 @@ private:
     // La cinquième : les lignes sans entrelacement.
     static constexpr int Debut[5] = {0, 4, 2, 1, 0}, Pas[5] = {8, 8, 4, 2, 1};
 
-    QRgb *Ligne() { return reinterpret_cast<QRgb *>(image.scanLine(y)); }
+    // La ligne y de l'image sur la toile, à sa place ; nulle hors de la toile ou après la
+    // dernière (le décodeur ne donne alors plus rien).
+    QRgb *Ligne()
+    {
+        const int rangee = place.y() + y;
+        if (y >= taille.height() || rangee >= toile.height() || visibles == 0)
+            return nullptr;
+        return reinterpret_cast<QRgb *>(toile.scanLine(rangee)) + place.x();
+    }
 
     void LigneSuivante()
     {
         x = 0;
         y += Pas[passe];
-        while (y >= image.height() && passe < derniere)
+        while (y >= taille.height() && passe < derniere)
             y = Debut[++passe];
-        // Après la dernière, le décodeur ne donne plus rien.
-        ligne = y < image.height() ? Ligne() : nullptr;
+        ligne = Ligne();
     }
 
-    QImage &image;
+    QImage &toile;
+    const QSize taille;
+    const QPoint place;
+    const int visibles; // les colonnes de l'image qui tombent sur la toile
     const QRgb (&couleurs)[256];
     int passe;
     const int derniere;
@@ -169,7 +181,7 @@ bool LitEntete(TFlux &flux, TGif &gif)
 
 } // namespace
 
-// La première image, posée à sa place sur une toile transparente de la taille de l'écran
+// La première image, décodée à sa place sur une toile transparente de la taille de l'écran
 // logique, comme le font les navigateurs (sans la couleur de fond de l'écran) ; un écran nul
 // (fichier maladroit) prend l'étendue de l'image. Un index hors de la table est transparent,
 // comme l'index transparent : ces pixels prennent la couleur de la fenêtre.
@@ -192,14 +204,22 @@ QImage LitGif(QIODevice &fichier, const TDemande &demande)
         gif.Couleurs[gif.Transparent] = 0;
     for (const QRgb couleur : gif.Couleurs)
         opaque = opaque && qAlpha(couleur) == 255;
-    QImage image(gif.Taille, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    // L'image se décode droit sur la toile : une seule image en mémoire.
+    const bool couvre = gif.Taille == gif.Toile && gif.Place.isNull();
+    if (!TailleAdmise(gif.Toile))
         return {};
-    const auto lzw = std::make_unique<TLzw>(tailleMin, qint64(image.width()) * image.height());
-    TLignes lignes(image, gif.Couleurs, gif.Drapeaux & 0x40);
+    QImage toile(gif.Toile,
+                 couvre && opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (toile.isNull())
+        return {};
+    if (!couvre)
+        toile.fill(Qt::transparent);
+    const auto lzw =
+        std::make_unique<TLzw>(tailleMin, qint64(gif.Taille.width()) * gif.Taille.height());
+    TLignes lignes(toile, gif.Taille, gif.Place, gif.Couleurs, gif.Drapeaux & 0x40);
     if (!DecodeDonnees(flux, *lzw, lignes, demande.Echeance))
         return {};
-    return SurToile(std::move(image), gif.Toile, gif.Place);
+    return toile;
 }
 
 } // namespace Photos

@@ -302,6 +302,7 @@ private slots:
     void structures();
     void gifLuJusquaSonDernierPixel();
     void gifIndexHorsDeLaTable();
+    void gifDebordeSaToile();
     void groupesDeHuffmanValides();
     void hostiles_data();
     void hostiles();
@@ -725,6 +726,28 @@ void TstPhotos::gifIndexHorsDeLaTable()
     QCOMPARE(image.size(), QSize(16, 12));
     QCOMPARE(image.pixelColor(0, 0), Fond);
     QCOMPARE(image.pixelColor(15, 11), Fond);
+}
+
+// Une image de 16 × 12 en (10, 8) sur une toile de 16 × 12 : seul son coin haut gauche
+// paraît, ce qui déborde est passé.
+void TstPhotos::gifDebordeSaToile()
+{
+    const QByteArray gif =
+        QByteArray("GIF89a\x10\x00\x0C\x00\x80\x00\x00\xFF\x00\x00\x00\x00\xFF"
+                   "\x2C\x0A\x00\x08\x00\x10\x00\x0C\x00\x00\x02",
+                   30) +
+        QByteArray("\x0C\x84\x8F\xA9\xCB\xED\x0F\xA3\x9C\xB4\xDA\x6B\x0A\x00;", 15);
+    QTemporaryDir dossier;
+    const QByteArray chemin = QFile::encodeName(dossier.filePath(QStringLiteral("deborde.gif")));
+    QFile fichier(QFile::decodeName(chemin));
+    QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(gif) == gif.size());
+    fichier.close();
+    const QImage image = LitImage(chemin, SurFond);
+    QCOMPARE(image.size(), QSize(16, 12));
+    for (const QPoint p : {QPoint(10, 8), QPoint(15, 11), QPoint(15, 8), QPoint(10, 11)})
+        QCOMPARE(image.pixelColor(p), QColor(Qt::red));
+    for (const QPoint p : {QPoint(0, 0), QPoint(9, 8), QPoint(10, 7), QPoint(9, 11)})
+        QCOMPARE(image.pixelColor(p), Fond);
 }
 
 // Les WebP à groupes de Huffman des essais sont valides : le lecteur WebP de Qt (libwebp) les
