@@ -5,8 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPoint>
-#include <QSize>
 #include <cstring>
 
 // Les contrôles de structure faits avant tout décodage, sur le fichier parcouru en avant :
@@ -20,19 +18,6 @@ inline bool Nature(const char *nature, const char *nom)
 {
     return std::memcmp(nature, nom, 4) == 0;
 }
-
-// La première image d'une animation, mise à part : un fichier d'une seule image à la
-// taille de celle-ci, et la place qu'elle prend sur la toile de l'animation.
-struct TPremiereImage
-{
-    QByteArray Fichier; // au plus la taille du fichier d'origine
-    QSize Toile;
-    QPoint Place;
-};
-
-// GIF : en-tête, écran logique, extensions, puis la première image jusqu'à la fin de ses
-// données ; faux si elle n'y est pas entière.
-bool PremiereImageGif(TFlux &flux, TPremiereImage &premiere);
 
 // PNG : les morceaux, de la signature à IEND, chacun dans ce qui reste du fichier (sinon,
 // faux : le fichier est tronqué). Rend les parties du fichier qui servent à l'image et, si on

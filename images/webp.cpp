@@ -5,6 +5,7 @@
 #include "images/ajustement.h"
 #include "photos.h"
 #include "structures.h"
+#include "vp8l.h"
 
 #include <QColorSpace>
 #include <QtEndian>
@@ -170,6 +171,38 @@ QSize TailleDe(QIODevice &fichier, TPlage image)
     return QSize(l, h);
 }
 
+// Ce que libwebp tiendra, en plus de l'image qu'il rend, pour un flux sans perte de cette
+// taille : ses pixels, ceux des images annexes, à quatre octets chacun, et les tables de
+// Huffman. Faux si le flux ne se lit pas jusque-là.
+bool TenuSansPerte(const char *octets, qsizetype n, QSize taille, const TEcheance &echeance,
+                   qint64 &tenu)
+{
+    TFluxSansPerte flux;
+    if (!LitFluxSansPerte(reinterpret_cast<const uchar *>(octets), n, taille, echeance, flux))
+        return false;
+    tenu +=
+        4 * (qint64(taille.width()) * taille.height() + flux.PixelsAnnexes) + OctetsHuffman(flux);
+    return true;
+}
+
+// Ce que libwebp tiendra pour le fichier d'une seule image : des flux sans perte de l'image
+// et de son canal alpha, jugés avant lui ; rien de plus que l'image pour un flux avec perte.
+bool TenuParLibwebp(const QByteArray &seule, const TWebp &webp, QSize taille,
+                    const TEcheance &echeance, qint64 &tenu)
+{
+    tenu = 0;
+    const qsizetype image = seule.size() - AvecBourrage(webp.Image.Longueur);
+    const char *morceau = seule.constData() + image;
+    if (Nature(morceau, "VP8L") &&
+        (webp.Image.Longueur < 13 ||
+         !TenuSansPerte(morceau + 13, webp.Image.Longueur - 13, taille, echeance, tenu)))
+        return false;
+    // ALPH suit RIFF et VP8X ; son premier octet dit sa compression (1 : sans perte).
+    const char *alpha = seule.constData() + 30;
+    return webp.Alpha.Longueur < 9 || (alpha[8] & 3) != 1 ||
+           TenuSansPerte(alpha + 9, webp.Alpha.Longueur - 9, taille, echeance, tenu);
+}
+
 // Décode l'image de cette taille dans celle-ci : à sa taille (réduite par libwebp), ou à cette
 // place sur une toile, ce qui en déborde coupé.
 bool Decode(const QByteArray &seule, QSize taille, QImage &image, QPoint place, bool toile)
@@ -177,6 +210,8 @@ bool Decode(const QByteArray &seule, QSize taille, QImage &image, QPoint place, 
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return false;
+    // Le filtre d'une image avec perte se fait sur un second fil, à côté du décodage.
+    config.options.use_threads = 1;
     QSize sortie = image.size();
     if (toile) {
         sortie = taille.boundedTo(image.size() - QSize(place.x(), place.y()));
@@ -236,7 +271,12 @@ QImage LitWebp(QIODevice &original, const TDemande &demande)
     const bool alpha = traits.has_alpha || traits.format == 2 || anime;
     const QImage::Format format =
         alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    QImage image(anime ? webp.Toile : Ajustement::TailleAjustee(taille, demande.Cadre), format);
+    const QSize sortie = anime ? webp.Toile : Ajustement::TailleAjustee(taille, demande.Cadre);
+    qint64 tenu = 0;
+    if (!TenuParLibwebp(seule, webp, taille, demande.Echeance, tenu) ||
+        tenu + 4 * qint64(sortie.width()) * sortie.height() > TravailPermis(taille, 4, sortie))
+        return {};
+    QImage image(sortie, format);
     if (image.isNull())
         return {};
     if (anime)

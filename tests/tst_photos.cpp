@@ -46,18 +46,6 @@ QImage Reference(const char *nom)
     return QImage(QFile::decodeName(Fixture(nom))).convertToFormat(QImage::Format_RGB32);
 }
 
-// Vrai si le parcours du GIF trouve sa première image entière (le lecteur de Qt dirait
-// réussir sur un fichier tronqué et comblerait le manque).
-bool GifComplet(const QByteArray &octets)
-{
-    QBuffer tampon;
-    tampon.setData(octets);
-    tampon.open(QIODevice::ReadOnly);
-    Photos::TFlux flux(tampon);
-    Photos::TPremiereImage premiere;
-    return Photos::PremiereImageGif(flux, premiere);
-}
-
 const TLecture TousFormats{true, {}};
 // Sur un écran de 160 × 90.
 const TLecture TousFormatsAjustes{true, QSize(160, 90)};
@@ -131,6 +119,27 @@ QImage LitOctets(const QByteArray &octets, const Photos::TDemande &demande = {})
     tampon.open(QIODevice::ReadOnly);
     const Photos::TFormat *format = Photos::FormatDe(octets.left(Photos::TeteMax));
     return format ? format->Lit(tampon, demande) : QImage();
+}
+
+// Vrai si le GIF donne sa première image entière (le lecteur de Qt dirait réussir sur un
+// fichier tronqué et comblerait le manque).
+bool GifComplet(const QByteArray &octets)
+{
+    return !LitOctets(octets).isNull();
+}
+
+// Un GIF de 1 × 1 (l'index 1 d'une table de deux couleurs), ce qui précède son image, puis
+// son premier sous-bloc de données : effacer, 1, fin.
+QByteArray GifUnPixel(const QByteArray &avant = {})
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xC8\x28\x28\x00\x00\x00", 19) + avant +
+           QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4C\x01", 14);
+}
+
+// Tant de sous-blocs pleins (des codes nuls, ou un commentaire).
+QByteArray SousBlocs(qsizetype octets)
+{
+    return (QByteArray(1, '\xFF') + QByteArray(255, '\0')).repeated(octets / 256);
 }
 
 // Un segment JPEG (marqueur, longueur, données) mis juste après le début du fichier.
@@ -293,6 +302,10 @@ private slots:
     void cmjnSansYcck();
     void structures_data();
     void structures();
+    void gifLuJusquaSonDernierPixel();
+    void gifIndexHorsDeLaTable();
+    void gifDebordeSaToile();
+    void groupesDeHuffmanValides();
     void hostiles_data();
     void hostiles();
     void echeance_data();
@@ -316,6 +329,15 @@ void TstPhotos::initTestCase()
     bac.Dossier("X.JPG");
     QCOMPARE(mkfifo(bac.Chemin("tube.jpg").constData(), 0644), 0);
     bac.Bitmap("grand.bmp", {400, 300});
+    // Les GIF de 1 × 1 suivis de 16 Mio de données sans fin, ou précédés d'un commentaire
+    // aussi long.
+    for (const auto &[nom, octets] :
+         {std::pair{"lzw-sans-fin.gif", GifUnPixel() + SousBlocs(16 << 20)},
+          std::pair{"commentaire-geant.gif", GifUnPixel("\x21\xFE" + SousBlocs(16 << 20) + '\0') +
+                                                 QByteArray("\x00;", 2)}}) {
+        QFile fichier(QFile::decodeName(bac.Chemin(nom)));
+        QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size());
+    }
 }
 
 void TstPhotos::cleanup()
@@ -415,6 +437,8 @@ void TstPhotos::litLesBonnesPhotos_data()
         << Fixture("vignette-exif.jpg") << "attendu-vignette-exif.png";
     QTest::newRow("PNG") << Fixture("bon.png") << "attendu-png.png";
     QTest::newRow("GIF animé : la première image") << Fixture("bon.gif") << "attendu-gif.png";
+    QTest::newRow("GIF entrelacé, à table locale")
+        << Fixture("entrelace.gif") << "attendu-entrelace-gif.png";
     QTest::newRow("WebP") << Fixture("bon.webp") << "attendu-webp.png";
     QTest::newRow("TIFF") << Fixture("bon.tif") << "attendu-tif.png";
     QTest::newRow("JPEG en CMJN (YCCK d'Adobe)") << Fixture("cmjn.jpg") << "attendu-cmjn.png";
@@ -675,12 +699,12 @@ void TstPhotos::cmjnSansYcck()
 
 void TstPhotos::structures_data()
 {
-    // Des GIF réduits à leur squelette : seule leur structure compte ici.
+    // Des GIF réduits à leur squelette : 16 × 12 fois l'index 0, sans table de couleurs.
     QTest::addColumn<QByteArray>("octets");
     QTest::addColumn<bool>("complet");
     const QByteArray ecran("GIF89a\x10\x00\x0C\x00\x00\x00\x00", 13);
     const QByteArray image("\x2C\x00\x00\x00\x00\x10\x00\x0C\x00\x00\x02", 11);
-    const QByteArray donnees("\x03\x01\x02\x03\x00", 5);
+    const QByteArray donnees("\x0C\x84\x8F\xA9\xCB\xED\x0F\xA3\x9C\xB4\xDA\x6B\x0A\x00", 14);
     const QByteArray extension("\x21\xF9\x04\x00\x32\x00\x00\x00", 8);
     QTest::newRow("GIF minimal") << ecran + image + donnees + ";" << true;
     QTest::newRow("GIF, sans la fin du fichier") << ecran + image + donnees << true;
@@ -692,6 +716,16 @@ void TstPhotos::structures_data()
         << ecran.left(10) + QByteArray("\x80\x00\x00", 3) + image + donnees << false;
     QTest::newRow("GIF sans image") << ecran + extension + ";" << false;
     QTest::newRow("GIF, signature fausse") << "GIF90a" + ecran.mid(6) + image + donnees << false;
+    QTest::newRow("GIF, données trop courtes pour l'image")
+        << ecran + image.left(7) + "\x0F" + image.mid(8) + donnees << false;
+    QTest::newRow("GIF, code de fin avant le dernier pixel")
+        << ecran + image + "\x02\x4C\x01\x00" << false;
+    QTest::newRow("GIF, code au-delà de la table") << ecran + image + "\x02\x3C\x00\x00" << false;
+    QTest::newRow("GIF, taille de code impossible")
+        << ecran + image.chopped(1) + "\x0C" + donnees << false;
+    QTest::newRow("GIF de 1 × 1, des données en trop") << GifUnPixel() + SousBlocs(1024) << true;
+    QTest::newRow("GIF de 1 × 1, un commentaire avant l'image")
+        << GifUnPixel("\x21\xFE" + SousBlocs(1024) + '\0') + QByteArray("\x00;", 2) << true;
 }
 
 void TstPhotos::structures()
@@ -699,6 +733,70 @@ void TstPhotos::structures()
     QFETCH(QByteArray, octets);
     QFETCH(bool, complet);
     QCOMPARE(GifComplet(octets), complet);
+}
+
+// Rien n'est lu au-delà du sous-bloc qui achève l'image, ni de l'octet qui le suit.
+void TstPhotos::gifLuJusquaSonDernierPixel()
+{
+    QBuffer tampon;
+    tampon.setData(GifUnPixel() + SousBlocs(4 << 20));
+    tampon.open(QIODevice::ReadOnly);
+    const QImage image = Photos::LitGif(tampon, {});
+    QCOMPARE(image.size(), QSize(1, 1));
+    QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
+    QVERIFY2(tampon.pos() <= 128 * 1024, QByteArray::number(tampon.pos()));
+}
+
+// Sans table de couleurs, chaque index est hors de la table : la couleur de la fenêtre.
+void TstPhotos::gifIndexHorsDeLaTable()
+{
+    const QByteArray gif =
+        QByteArray("GIF89a\x10\x00\x0C\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x10\x00\x0C\x00\x00\x02"
+                   "\x0C\x84\x8F\xA9\xCB\xED\x0F\xA3\x9C\xB4\xDA\x6B\x0A\x00;",
+                   39);
+    QTemporaryDir dossier;
+    const QByteArray chemin = QFile::encodeName(dossier.filePath(QStringLiteral("hors.gif")));
+    QFile fichier(QFile::decodeName(chemin));
+    QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(gif) == gif.size());
+    fichier.close();
+    const QImage image = LitImage(chemin, SurFond);
+    QCOMPARE(image.size(), QSize(16, 12));
+    QCOMPARE(image.pixelColor(0, 0), Fond);
+    QCOMPARE(image.pixelColor(15, 11), Fond);
+}
+
+// Une image de 16 × 12 en (10, 8) sur une toile de 16 × 12 : seul son coin haut gauche
+// paraît, ce qui déborde est passé.
+void TstPhotos::gifDebordeSaToile()
+{
+    const QByteArray gif =
+        QByteArray("GIF89a\x10\x00\x0C\x00\x80\x00\x00\xFF\x00\x00\x00\x00\xFF"
+                   "\x2C\x0A\x00\x08\x00\x10\x00\x0C\x00\x00\x02",
+                   30) +
+        QByteArray("\x0C\x84\x8F\xA9\xCB\xED\x0F\xA3\x9C\xB4\xDA\x6B\x0A\x00;", 15);
+    QTemporaryDir dossier;
+    const QByteArray chemin = QFile::encodeName(dossier.filePath(QStringLiteral("deborde.gif")));
+    QFile fichier(QFile::decodeName(chemin));
+    QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(gif) == gif.size());
+    fichier.close();
+    const QImage image = LitImage(chemin, SurFond);
+    QCOMPARE(image.size(), QSize(16, 12));
+    for (const QPoint p : {QPoint(10, 8), QPoint(15, 11), QPoint(15, 8), QPoint(10, 11)})
+        QCOMPARE(image.pixelColor(p), QColor(Qt::red));
+    for (const QPoint p : {QPoint(0, 0), QPoint(9, 8), QPoint(10, 7), QPoint(9, 11)})
+        QCOMPARE(image.pixelColor(p), Fond);
+}
+
+// Les WebP à groupes de Huffman des essais sont valides : le lecteur WebP de Qt (libwebp) les
+// décode ; quand la lecture les refuse, c'est sa borne.
+void TstPhotos::groupesDeHuffmanValides()
+{
+    for (const char *nom : {"groupes-12544.webp", "groupes-4.webp"}) {
+        QImageReader autre(QFile::decodeName(Hostile(nom)), "webp");
+        const QImage image = autre.read();
+        QVERIFY2(!image.isNull(), qPrintable(autre.errorString()));
+        QCOMPARE(image.width(), image.height());
+    }
 }
 
 void TstPhotos::hostiles_data()
@@ -735,6 +833,16 @@ void TstPhotos::hostiles_data()
     // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
         << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee;
+    // Lus jusqu'à leur dernier pixel, le reste jamais.
+    QTest::newRow("GIF de 1 × 1 suivi de 16 Mio de données LZW, sans fin")
+        << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1);
+    QTest::newRow("GIF de 1 × 1 après un commentaire de 16 Mio")
+        << bac.Chemin("commentaire-geant.gif") << QSize(1, 1) << QSize(1, 1);
+    // Les tables de Huffman de 12 544 groupes passent ce qu'une lecture de 448² peut tenir.
+    QTest::newRow("WebP sans perte de 448², 12 544 groupes de Huffman")
+        << Hostile("groupes-12544.webp") << refusee << refusee;
+    QTest::newRow("WebP sans perte de 1024², 4 groupes de Huffman")
+        << Hostile("groupes-4.webp") << QSize(1024, 1024) << QSize(90, 90);
 }
 
 void TstPhotos::hostiles()
