@@ -11,6 +11,7 @@ paquets=(
     pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
     libjpeg62-turbo-dev            # les photos JPEG, lues par libjpeg-turbo
     libwebp-dev                    # les photos WebP, lues par libwebp
+    libtiff-dev                    # les photos TIFF, lues par libtiff
     libxcb1-dev                    # joindre le serveur X avant Qt, pour le dire s'il manque
     zlib1g-dev                     # le profil d'un PNG jugé avant libpng ; le grand PNG des essais
     libx11-dev                     # l'écran gardé éveillé : XResetScreenSaver à chaque top
