@@ -286,6 +286,10 @@ private slots:
     void refuseLesPhotosIllisibles();
     void refuseToutJpegRaccourci_data();
     void refuseToutJpegRaccourci();
+    void sortesDeTiff_data();
+    void sortesDeTiff();
+    void refuseToutTiffRaccourci_data();
+    void refuseToutTiffRaccourci();
     void segmentsJpeg_data();
     void segmentsJpeg();
     void cmjnSansYcck();
@@ -587,6 +591,71 @@ void TstPhotos::refuseToutJpegRaccourci()
     for (qsizetype n = 0; n < octets.size(); ++n)
         QVERIFY2(LitOctets(octets.left(n)).isNull(), QByteArray::number(n));
     QVERIFY(!LitOctets(octets + QByteArray(100, '\0')).isNull());
+}
+
+void TstPhotos::sortesDeTiff_data()
+{
+    // attendue : ce qu'ImageMagick lit du même fichier, posé sur la couleur de la fenêtre.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QString>("attendue");
+    QTest::addColumn<int>("maxPermis");
+    const auto rangee = [](const char *nom, int maxPermis) {
+        QTest::newRow(nom)
+            << Fixture(nom)
+            << QStringLiteral("attendu-%1.png").arg(QString::fromUtf8(nom).replace('.', '-'))
+            << maxPermis;
+    };
+    rangee("palette.tif", 0);       // palette de 2 bits
+    rangee("gris.tif", 0);          // deflate
+    rangee("gris-inverse.tif", 0);  // le blanc à zéro
+    rangee("gris-16.tif", 1);       // ramené à 8 bits à la lecture
+    rangee("bilevel.tif", 0);       // 1 bit, CCITT groupe 4
+    rangee("alpha.tif", 1);         // alpha non associé
+    rangee("alpha-associe.tif", 1); // alpha associé
+    rangee("cmjn.tif", 2);          // converti comme libtiff, sans profil
+    rangee("seize-bits.tif", 1);    // deflate à prédicteur
+    rangee("tuiles.tif", 0);        // tuiles de 64 × 64, coupées au bord
+    rangee("plans.tif", 0);         // un plan par échantillon
+    rangee("plans-16.tif", 1);
+    rangee("jpeg.tif", 3);  // bande JPEG par libjpeg, tables à part
+    rangee("pages.tif", 0); // la première page seule
+    for (int n = 2; n <= 8; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("orientation %1").arg(n)))
+            << Fixture(qPrintable(QStringLiteral("orientation-%1.tif").arg(n)))
+            << QStringLiteral("attendu-orientation-%1-tif.png").arg(n) << 0;
+}
+
+void TstPhotos::sortesDeTiff()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QString, attendue);
+    QFETCH(int, maxPermis);
+    COMPARE_A_PEU_PRES(LitImage(chemin, SurFond), Reference(qPrintable(attendue)), maxPermis, 0.5);
+    // Ajustée, l'image garde son orientation.
+    const QImage ajustee = LitImage(chemin, {true, QSize(8, 8), Fond});
+    const QSize entiere = Reference(qPrintable(attendue)).size();
+    QCOMPARE(ajustee.size(), Ajustement::TailleAjustee(entiere, QSize(8, 8)));
+}
+
+void TstPhotos::refuseToutTiffRaccourci_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    for (const char *nom : {"bon.tif", "tuiles.tif", "plans.tif", "jpeg.tif", "bilevel.tif"})
+        QTest::newRow(nom) << Fixture(nom);
+}
+
+// Coupé où que ce soit, un TIFF est refusé : libtiff voit chaque lecture courte, sans rien
+// écrire hors de ses tampons (scripts/fuzz-photos.sh le passe sous AddressSanitizer).
+void TstPhotos::refuseToutTiffRaccourci()
+{
+    QFETCH(QByteArray, chemin);
+    const QByteArray octets = Contenu(chemin);
+    QVERIFY(!LitOctets(octets).isNull());
+    // Un répertoire écrit en dernier finit par la position du suivant, nulle : sans elle,
+    // l'image est entière.
+    const qsizetype utiles = octets.size() - (octets.endsWith(QByteArray(4, '\0')) ? 4 : 0);
+    for (qsizetype n = 0; n < utiles; ++n)
+        QVERIFY2(LitOctets(octets.left(n)).isNull(), QByteArray::number(n));
 }
 
 void TstPhotos::segmentsJpeg_data()
