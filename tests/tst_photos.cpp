@@ -297,6 +297,8 @@ private slots:
     void structures();
     void hostiles_data();
     void hostiles();
+    void etiquettesCreuses_data();
+    void etiquettesCreuses();
     void echeance_data();
     void echeance();
     void echeanceDuDecodeurJpeg();
@@ -767,6 +769,16 @@ void TstPhotos::hostiles_data()
     // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
         << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee;
+    QTest::newRow("TIFF, bande JPEG de 128 balayages")
+        << Hostile("tiff-balayages-128.tif") << refusee << refusee;
+    QTest::newRow("TIFF, bande JPEG de 84 balayages")
+        << Hostile("tiff-balayages-84.tif") << QSize(64, 48) << QSize(64, 48);
+    QTest::newRow("TIFF, bande JPEG en YCbCr")
+        << Hostile("tiff-jpeg-ycbcr.tif") << QSize(16, 12) << QSize(16, 12);
+    QTest::newRow("TIFF coupé au milieu d'une bande, répertoire devant")
+        << Hostile("tiff-coupe.tif") << refusee << refusee;
+    QTest::newRow("TIFF, description annoncée de 1 Gio, 16 octets présents")
+        << Hostile("tiff-menteur.tif") << refusee << refusee;
 }
 
 void TstPhotos::hostiles()
@@ -782,10 +794,48 @@ void TstPhotos::hostiles()
         }
         const QImage image = LitImage(chemin, mode);
         QCOMPARE(image.size(), taille);
-        if (chemin.endsWith("balayages-84.jpg"))
+        if (chemin.endsWith("balayages-84.jpg") || chemin.endsWith("balayages-84.tif"))
             COMPARE_PIXELS(image, QImage(QFile::decodeName(Hostile("attendu-balayages-84.png")))
                                       .convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void TstPhotos::etiquettesCreuses_data()
+{
+    QTest::addColumn<quint16>("etiquette");
+    QTest::addColumn<quint16>("type");
+    QTest::newRow("profil ICC") << quint16(34675) << quint16(7);
+    QTest::newRow("XMP") << quint16(700) << quint16(1);
+    QTest::newRow("description") << quint16(270) << quint16(2);
+}
+
+// Un TIFF de 16 × 16 dont une étiquette de 512 Mio est un trou du fichier, fait ici, creux
+// sur le disque : libtiff la lirait en entier, le parcours du répertoire la refuse d'abord.
+void TstPhotos::etiquettesCreuses()
+{
+    QFETCH(quint16, etiquette);
+    QFETCH(quint16, type);
+    QByteArray octets = Contenu(Hostile("tiff-menteur.tif"));
+    const qsizetype entrees = qFromLittleEndian<quint16>(octets.constData() + 8);
+    quint32 position = 0;
+    for (qsizetype i = 0; i < entrees; ++i) {
+        char *e = octets.data() + 10 + 12 * i;
+        if (qFromLittleEndian<quint16>(e) != 270)
+            continue;
+        qToLittleEndian<quint16>(etiquette, e);
+        qToLittleEndian<quint16>(type, e + 2);
+        qToLittleEndian<quint32>(512u << 20, e + 4);
+        position = qFromLittleEndian<quint32>(e + 8);
+    }
+    QVERIFY(position > 0);
+    QTemporaryDir dossier;
+    const QString nom = dossier.filePath(QStringLiteral("creux.tif"));
+    QFile fichier(nom);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(octets);
+    QVERIFY(fichier.resize(qint64(position) + (512 << 20)));
+    fichier.close();
+    QCOMPARE(MessageLeve(QFile::encodeName(nom), TousFormats), Refus(QFile::encodeName(nom)));
 }
 
 void TstPhotos::echeance_data()
