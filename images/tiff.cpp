@@ -11,6 +11,7 @@
 
 #include <QColorSpace>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,10 @@ namespace {
 // Ce que libtiff peut allouer d'un coup (une bande compressée, une tuile, une étiquette) :
 // la marge d'une lecture.
 constexpr tmsize_t AllocationMax = 64LL * 1024 * 1024;
+// Les lignes tournées d'un quart de tour ensemble : chaque ligne de sortie en reçoit autant de
+// pixels à la suite (par 16, la rotation doublait le temps de lecture, les pages de l'image
+// visitées une à une).
+constexpr int Paquet = 64;
 
 // Le fichier, tel que libtiff le lit, et ce qu'il en a dit.
 struct TClient
@@ -170,48 +175,56 @@ inline uchar Huit(quint16 v)
     return uchar((quint32(v) * 255 + 32767) / 65535);
 }
 
-// Une ligne de n pixels d'échantillons de 8 ou 16 bits, entrelacés, en pixels de sortie.
-template <typename T> void Convertit(const TDisposition &d, const T *s, int n, uchar *sortie)
+// Les pixels de couleur, opaques ou non ; les réglages en variables locales, que les écritures
+// dans la sortie ne forcent pas à relire.
+template <typename T> void ConvertitCouleurs(const TDisposition &d, const T *s, int n, QRgb *rgb)
 {
-    const int e = d.Echantillons;
-    auto *rgb = reinterpret_cast<QRgb *>(sortie);
-    const auto alpha = [&](const T *p, int g) {
-        const int a = d.Alpha < 0 ? 255 : Huit(p[d.Alpha]);
-        return std::pair{d.Premultiplie ? qMin(g, a) : g, a};
-    };
+    const int e = d.Echantillons, rangAlpha = d.Alpha;
+    const bool premultiplie = d.Premultiplie, inverse = d.Inverse;
+    const auto composante = [premultiplie](int v, int a) { return premultiplie ? qMin(v, a) : v; };
     switch (d.Genre) {
-    case TGenre::Gris:
-        for (int i = 0; i < n; ++i, s += e)
-            sortie[i] = d.Inverse ? uchar(255 - Huit(s[0])) : Huit(s[0]);
-        break;
-    case TGenre::Palette:
-        for (int i = 0; i < n; ++i, s += e)
-            sortie[i] = uchar(s[0]);
-        break;
     case TGenre::GrisAlpha:
         for (int i = 0; i < n; ++i, s += e) {
-            const int g = d.Inverse ? 255 - Huit(s[0]) : Huit(s[0]);
-            const auto [v, a] = alpha(s, g);
-            rgb[i] = qRgba(v, v, v, a);
+            const int a = Huit(s[rangAlpha]);
+            const int g = composante(inverse ? 255 - Huit(s[0]) : Huit(s[0]), a);
+            rgb[i] = qRgba(g, g, g, a);
         }
         break;
     case TGenre::Rvb:
+        if (rangAlpha < 0) {
+            for (int i = 0; i < n; ++i, s += e)
+                rgb[i] = qRgb(Huit(s[0]), Huit(s[1]), Huit(s[2]));
+            break;
+        }
         for (int i = 0; i < n; ++i, s += e) {
-            const int a = d.Alpha < 0 ? 255 : Huit(s[d.Alpha]);
-            const auto c = [&](int k) {
-                return d.Premultiplie ? qMin<int>(Huit(s[k]), a) : Huit(s[k]);
-            };
-            rgb[i] = qRgba(c(0), c(1), c(2), a);
+            const int a = Huit(s[rangAlpha]);
+            rgb[i] = qRgba(composante(Huit(s[0]), a), composante(Huit(s[1]), a),
+                           composante(Huit(s[2]), a), a);
         }
         break;
-    case TGenre::Cmjn:
-        // Comme libtiff le convertit, sans profil.
+    default: // CMJN, comme libtiff le convertit, sans profil
         for (int i = 0; i < n; ++i, s += e) {
             const int k = 255 - Huit(s[3]);
             rgb[i] = qRgb(k * (255 - Huit(s[0])) / 255, k * (255 - Huit(s[1])) / 255,
                           k * (255 - Huit(s[2])) / 255);
         }
         break;
+    }
+}
+
+// Une ligne de n pixels d'échantillons de 8 ou 16 bits, entrelacés, en pixels de sortie.
+template <typename T> void Convertit(const TDisposition &d, const T *s, int n, uchar *sortie)
+{
+    const int e = d.Echantillons;
+    if (d.Genre == TGenre::Palette) {
+        for (int i = 0; i < n; ++i, s += e)
+            sortie[i] = uchar(s[0]);
+    } else if (d.Genre == TGenre::Gris) {
+        const uchar blanc = d.Inverse ? 255 : 0;
+        for (int i = 0; i < n; ++i, s += e)
+            sortie[i] = uchar(blanc ^ Huit(s[0]));
+    } else {
+        ConvertitCouleurs(d, s, n, reinterpret_cast<QRgb *>(sortie));
     }
 }
 
@@ -239,67 +252,90 @@ void ConvertitLigne(const TDisposition &d, const uchar *s, int n, uchar *sortie)
 }
 
 // Les pixels convertis posés dans l'image de sortie à leur place une fois orientée (1 à 8,
-// comme EXIF) : un quart de tour écrit chaque ligne du fichier dans une colonne.
+// comme EXIF). Un quart de tour écrit chaque ligne du fichier dans une colonne : les lignes
+// qui se suivent sont gardées par paquets, pour écrire ensuite un morceau de ligne à la fois.
 class TPose
 {
 public:
     TPose(QImage &image, QSize stockee, int orientation, int octets)
         : image(image), l(stockee.width()), h(stockee.height()), orientation(orientation),
-          octets(octets), ligne(size_t(stockee.width()) * 4)
+          octets(octets), pas(qsizetype(stockee.width()) * octets),
+          paquet(size_t(pas) * (orientation >= 5 ? Paquet : 1))
     {
     }
 
     // Là où convertir n pixels depuis (x, y) : droit dans l'image quand ils s'y suivent.
-    uchar *Tampon(int x, int y)
+    uchar *Tampon(int x, int y, int n)
     {
         if (orientation == 1)
             return image.scanLine(y) + qsizetype(x) * octets;
         if (orientation == 4)
             return image.scanLine(h - 1 - y) + qsizetype(x) * octets;
-        return ligne.data();
+        if (orientation < 5)
+            return paquet.data();
+        if (lignes > 0 && (x != x0 || n != n0 || y != y0 + lignes || lignes == Paquet))
+            Vide();
+        if (lignes == 0)
+            x0 = x, y0 = y, n0 = n;
+        return paquet.data() + lignes * pas;
     }
 
-    // Les n pixels convertis dans Tampon(x, y), mis à leur place.
+    // Les n pixels convertis dans Tampon(x, y, n), mis à leur place.
     void Pose(int x, int y, int n)
     {
+        if (orientation >= 5) {
+            ++lignes;
+            return;
+        }
         if (orientation == 1 || orientation == 4)
             return;
-        const qsizetype pas = image.bytesPerLine();
-        uchar *debut = nullptr;
-        qsizetype saut = 0;
-        switch (orientation) {
-        case 2:
-            debut = image.scanLine(y) + qsizetype(l - 1 - x) * octets, saut = -octets;
-            break;
-        case 3:
-            debut = image.scanLine(h - 1 - y) + qsizetype(l - 1 - x) * octets, saut = -octets;
-            break;
-        case 5:
-            debut = image.scanLine(x) + qsizetype(y) * octets, saut = pas;
-            break;
-        case 6:
-            debut = image.scanLine(x) + qsizetype(h - 1 - y) * octets, saut = pas;
-            break;
-        case 7:
-            debut = image.scanLine(l - 1 - x) + qsizetype(h - 1 - y) * octets, saut = -pas;
-            break;
-        default: // 8
-            debut = image.scanLine(l - 1 - x) + qsizetype(y) * octets, saut = -pas;
-            break;
-        }
-        const uchar *p = ligne.data();
+        uchar *d = image.scanLine(orientation == 2 ? y : h - 1 - y) + qsizetype(l - 1 - x) * octets;
         if (octets == 4)
-            for (int i = 0; i < n; ++i, debut += saut)
-                std::memcpy(debut, p + 4 * i, 4);
+            std::reverse_copy(reinterpret_cast<const quint32 *>(paquet.data()),
+                              reinterpret_cast<const quint32 *>(paquet.data()) + n,
+                              reinterpret_cast<quint32 *>(d) - (n - 1));
         else
-            for (int i = 0; i < n; ++i, debut += saut)
-                *debut = p[i];
+            std::reverse_copy(paquet.data(), paquet.data() + n, d - (n - 1));
+    }
+
+    // Ce qui reste du dernier paquet.
+    void Fin()
+    {
+        if (lignes > 0)
+            Vide();
     }
 
 private:
+    // Chaque pixel du paquet (lignes y0…, colonnes x0…) dans sa ligne de sortie.
+    void Vide()
+    {
+        if (octets == 4)
+            VidePixels<quint32>();
+        else
+            VidePixels<uchar>();
+        lignes = 0;
+    }
+
+    template <typename P> void VidePixels()
+    {
+        const bool tourneADroite = orientation == 6 || orientation == 7;
+        const int colonne = tourneADroite ? h - 1 - y0 : y0, sens = tourneADroite ? -1 : 1;
+        const qsizetype saut = pas / qsizetype(sizeof(P));
+        for (int i = 0; i < n0; ++i) {
+            const int x = x0 + i;
+            P *d =
+                reinterpret_cast<P *>(image.scanLine(orientation <= 6 ? x : l - 1 - x)) + colonne;
+            const P *s = reinterpret_cast<const P *>(paquet.data()) + i;
+            for (int j = 0; j < lignes; ++j, d += sens, s += saut)
+                *d = *s;
+        }
+    }
+
     QImage &image;
     const int l, h, orientation, octets;
-    std::vector<uchar> ligne;
+    const qsizetype pas;
+    std::vector<uchar> paquet;
+    int x0 = 0, y0 = 0, n0 = 0, lignes = 0;
 };
 
 // Ce qu'on sait du fichier une fois ouvert.
@@ -435,7 +471,7 @@ private:
     bool LitBlocsJpeg();
     void Ligne(const uchar *echantillons, int x, int y, int n)
     {
-        ConvertitLigne(d, echantillons, n, pose.Tampon(x, y));
+        ConvertitLigne(d, echantillons, n, pose.Tampon(x, y, n));
         pose.Pose(x, y, n);
     }
 
@@ -449,7 +485,8 @@ private:
 
 qint64 TLecteur::Tampons(TIFF *t, const TTiffLu &lu)
 {
-    const qint64 ligne = qint64(lu.Stockee.width()) * 4;
+    // Une ligne convertie, ou un paquet de lignes à tourner.
+    const qint64 ligne = qint64(lu.Stockee.width()) * 4 * (lu.Orientation >= 5 ? Paquet : 1);
     if (lu.Compression == COMPRESSION_JPEG)
         return ligne; // et la bande compressée, jugée à sa lecture
     if (!lu.Tuiles && !lu.Plans)
@@ -463,9 +500,11 @@ qint64 TLecteur::Tampons(TIFF *t, const TTiffLu &lu)
 
 bool TLecteur::Lit()
 {
-    if (lu.Compression == COMPRESSION_JPEG)
-        return LitBlocsJpeg();
-    return !lu.Tuiles && !lu.Plans ? LitLignes() : LitBlocs();
+    const bool lue = lu.Compression == COMPRESSION_JPEG ? LitBlocsJpeg()
+                     : !lu.Tuiles && !lu.Plans          ? LitLignes()
+                                                        : LitBlocs();
+    pose.Fin();
+    return lue;
 }
 
 // Ligne à ligne : libtiff ne lit d'une bande que ce qu'il lui faut pour la ligne suivante.
@@ -589,7 +628,16 @@ QImage Decode(TIFF *t, const TDemande &demande)
     const QSize montree = Ajustement::TailleAjustee(sortie, demande.Cadre);
     const qint64 tampons = TLecteur::Tampons(t, lu);
     const qint64 image = qint64(sortie.width()) * sortie.height() * d.OctetsSortie();
-    const qint64 reste = TravailPermis(lu.Stockee, d.OctetsSortie(), montree) - image - tampons;
+    // Comme pour un JPEG : libjpeg tient les coefficients d'une bande progressive (2 octets par
+    // échantillon, sans sous-échantillonnage au pire) en plus de l'image.
+    const auto huit = [](qint64 n) { return (n + 7) / 8 * 8; };
+    const qint64 coefficients =
+        lu.Compression != COMPRESSION_JPEG
+            ? 0
+            : huit(lu.LargeurBloc) * huit(lu.HauteurBloc) * 2 * (d.Genre == TGenre::Rvb ? 3 : 1);
+    const qint64 reste =
+        TravailPermis(lu.Stockee, 4, montree, coefficients ? image + coefficients : 0) - image -
+        tampons;
     if (tampons < 0 || reste < 0)
         return {};
     QImage resultat(sortie, d.Format());
