@@ -617,10 +617,25 @@ bool TLecteur::LitBlocsJpeg()
     return true;
 }
 
-QImage Decode(TIFF *t, const TDemande &demande)
+// Chaque bande (ou tuile) tient dans le fichier : un fichier coupé est refusé avant que son
+// image soit allouée, et aucune n'annonce plus que ce qu'on peut en lire.
+bool BlocsDansLeFichier(TIFF *t, bool tuiles, quint64 taille)
+{
+    const toff_t *positions = nullptr, *longueurs = nullptr;
+    if (!TIFFGetField(t, tuiles ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &positions) ||
+        !TIFFGetField(t, tuiles ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &longueurs))
+        return false;
+    const quint32 n = tuiles ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    for (quint32 i = 0; i < n; ++i)
+        if (positions[i] > taille || longueurs[i] > taille - positions[i])
+            return false;
+    return true;
+}
+
+QImage Decode(TIFF *t, quint64 taille, const TDemande &demande)
 {
     TTiffLu lu;
-    if (!Decrit(t, lu))
+    if (!Decrit(t, lu) || !BlocsDansLeFichier(t, lu.Tuiles, taille))
         return {};
     demande.Echeance.Accorde(lu.Stockee);
     const TDisposition &d = lu.Disposition;
@@ -668,7 +683,7 @@ QImage LitTiff(QIODevice &fichier, const TDemande &demande)
         return {};
     QImage image;
     try {
-        image = Decode(tiff.get(), demande);
+        image = Decode(tiff.get(), quint64(fichier.size()), demande);
     } catch (const std::bad_alloc &) {
         return {};
     }

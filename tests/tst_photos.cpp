@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <jpeglib.h>
@@ -132,6 +133,32 @@ QImage LitOctets(const QByteArray &octets, const Photos::TDemande &demande = {})
     const Photos::TFormat *format = Photos::FormatDe(octets.left(Photos::TeteMax));
     return format ? format->Lit(tampon, demande) : QImage();
 }
+
+// Un fichier qui raccourcit pendant qu'on le lit : sa taille reste celle qu'il avait à
+// l'ouverture, ses données s'arrêtent avant.
+class TRaccourci : public QIODevice
+{
+public:
+    TRaccourci(const QByteArray &octets, qint64 annoncee) : octets(octets), annoncee(annoncee)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return annoncee; }
+
+protected:
+    qint64 readData(char *donnees, qint64 n) override
+    {
+        const qint64 part = qBound<qint64>(0, octets.size() - pos(), n);
+        std::memcpy(donnees, octets.constData() + pos(), size_t(part));
+        return part;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray octets;
+    const qint64 annoncee;
+};
 
 // Un segment JPEG (marqueur, longueur, données) mis juste après le début du fichier.
 QByteArray AvecSegment(const QByteArray &jpeg, const QByteArray &segment)
@@ -290,6 +317,7 @@ private slots:
     void sortesDeTiff();
     void refuseToutTiffRaccourci_data();
     void refuseToutTiffRaccourci();
+    void tiffRaccourciAuMilieuDUneBande();
     void segmentsJpeg_data();
     void segmentsJpeg();
     void cmjnSansYcck();
@@ -646,18 +674,39 @@ void TstPhotos::refuseToutTiffRaccourci_data()
         QTest::newRow(nom) << Fixture(nom);
 }
 
-// Coupé où que ce soit, un TIFF est refusé : libtiff voit chaque lecture courte, sans rien
-// écrire hors de ses tampons (scripts/fuzz-photos.sh le passe sous AddressSanitizer).
+// Coupé où que ce soit, avant ou pendant sa lecture, un TIFF est refusé : libtiff voit chaque
+// lecture courte, sans rien écrire hors de ses tampons (scripts/fuzz-photos.sh le passe sous
+// AddressSanitizer).
 void TstPhotos::refuseToutTiffRaccourci()
 {
     QFETCH(QByteArray, chemin);
     const QByteArray octets = Contenu(chemin);
-    QVERIFY(!LitOctets(octets).isNull());
+    const QImage entiere = LitOctets(octets);
+    QVERIFY(!entiere.isNull());
     // Un répertoire écrit en dernier finit par la position du suivant, nulle : sans elle,
     // l'image est entière.
     const qsizetype utiles = octets.size() - (octets.endsWith(QByteArray(4, '\0')) ? 4 : 0);
-    for (qsizetype n = 0; n < utiles; ++n)
+    for (qsizetype n = 0; n < utiles; ++n) {
         QVERIFY2(LitOctets(octets.left(n)).isNull(), QByteArray::number(n));
+        // Coupé pendant la lecture : libtiff voit la lecture courte au milieu d'une bande ;
+        // ce qui manque n'est jamais comblé (seules peuvent manquer des étiquettes qui ne
+        // servent pas à l'image).
+        TRaccourci raccourci(octets.left(n), octets.size());
+        const QImage lue = Photos::LitTiff(raccourci, {});
+        QVERIFY2(lue.isNull() || lue == entiere, QByteArray::number(n));
+    }
+}
+
+// Le répertoire devant, les bandes derrière : le fichier, coupé au milieu de la cinquième
+// pendant la lecture, donne à libtiff une lecture courte au milieu d'une bande (libtiff
+// écrivait alors hors de son tampon quand la lecture rendait -1).
+void TstPhotos::tiffRaccourciAuMilieuDUneBande()
+{
+    const QByteArray octets = Contenu(Hostile("tiff-coupe.tif"));
+    for (const qint64 annoncee : {qint64(octets.size()) + 4096, qint64(1) << 20}) {
+        TRaccourci raccourci(octets, annoncee);
+        QVERIFY(Photos::LitTiff(raccourci, {}).isNull());
+    }
 }
 
 void TstPhotos::segmentsJpeg_data()
