@@ -6,7 +6,7 @@ set -euo pipefail
 paquets=(
     g++ cmake ninja-build          # compilation
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-    qt6-image-formats-plugins      # le lecteur TIFF de --all-formats
+    qt6-image-formats-plugins      # le lecteur TIFF de Qt, auquel les essais comparent le nôtre
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
     pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
     libjpeg62-turbo-dev            # les photos JPEG, lues par libjpeg-turbo
