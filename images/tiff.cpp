@@ -450,6 +450,16 @@ bool Decrit(TIFF *t, TTiffLu &lu)
     return lu.Compression != COMPRESSION_JPEG || (!lu.Plans && lu.Disposition.Bits == 8);
 }
 
+// Une bande entière se décode d'un coup (libtiff la passe alors à libdeflate, deux fois plus
+// rapide que zlib) ; plus grande que ceci, elle se lit ligne à ligne, dans un tampon d'une
+// ligne.
+constexpr qint64 BandeMax = 32LL * 1024 * 1024;
+
+bool ParLignes(TIFF *t, const TTiffLu &lu)
+{
+    return !lu.Tuiles && !lu.Plans && qint64(TIFFStripSize64(t)) > BandeMax;
+}
+
 // La lecture même, une fois l'image de sortie allouée.
 class TLecteur
 {
@@ -489,7 +499,7 @@ qint64 TLecteur::Tampons(TIFF *t, const TTiffLu &lu)
     const qint64 ligne = qint64(lu.Stockee.width()) * 4 * (lu.Orientation >= 5 ? Paquet : 1);
     if (lu.Compression == COMPRESSION_JPEG)
         return ligne; // et la bande compressée, jugée à sa lecture
-    if (!lu.Tuiles && !lu.Plans)
+    if (ParLignes(t, lu))
         return ligne + qint64(TIFFScanlineSize64(t));
     const qint64 bloc = lu.Tuiles ? qint64(TIFFTileSize64(t)) : qint64(TIFFStripSize64(t));
     const qint64 n = lu.Plans ? lu.Disposition.Echantillons : 1;
@@ -501,13 +511,14 @@ qint64 TLecteur::Tampons(TIFF *t, const TTiffLu &lu)
 bool TLecteur::Lit()
 {
     const bool lue = lu.Compression == COMPRESSION_JPEG ? LitBlocsJpeg()
-                     : !lu.Tuiles && !lu.Plans          ? LitLignes()
+                     : ParLignes(t, lu)                 ? LitLignes()
                                                         : LitBlocs();
     pose.Fin();
     return lue;
 }
 
-// Ligne à ligne : libtiff ne lit d'une bande que ce qu'il lui faut pour la ligne suivante.
+// Ligne à ligne : libtiff ne lit d'une grande bande que ce qu'il lui faut pour la ligne
+// suivante.
 bool TLecteur::LitLignes()
 {
     const tmsize_t taille = TIFFScanlineSize(t);
