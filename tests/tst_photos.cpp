@@ -647,8 +647,11 @@ void TstPhotos::sortesDeTiff_data()
     rangee("tuiles.tif", 0);        // tuiles de 64 × 64, coupées au bord
     rangee("plans.tif", 0);         // un plan par échantillon
     rangee("plans-16.tif", 1);
-    rangee("jpeg.tif", 3);  // bande JPEG par libjpeg, tables à part
-    rangee("pages.tif", 0); // la première page seule
+    rangee("jpeg.tif", 3);     // bande JPEG par libjpeg, tables à part
+    rangee("pages.tif", 0);    // la première page seule
+    rangee("tuiles-6.tif", 0); // tournée, tuile à tuile
+    rangee("bandes-8.tif", 0); // tournée, bandes de 7 lignes
+    rangee("plans-5.tif", 1);  // transposée, plans séparés de 16 bits
     for (int n = 2; n <= 8; ++n)
         QTest::newRow(qPrintable(QStringLiteral("orientation %1").arg(n)))
             << Fixture(qPrintable(QStringLiteral("orientation-%1.tif").arg(n)))
