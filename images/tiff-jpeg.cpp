@@ -13,6 +13,8 @@ namespace {
 
 // Comme pour un JPEG : au-delà, il est tenu pour abîmé.
 constexpr int BalayagesMax = 100;
+// Les lignes demandées à libjpeg à la fois ; l'échéance est vue entre deux de ces bandes.
+constexpr int Lignes = 8;
 
 // Ce que tient un décodage, retrouvé par client_data ; entre setjmp et la fin, rien n'a de
 // destructeur à passer.
@@ -54,7 +56,8 @@ bool DecodeBandeJpeg(const TBandeJpeg &bande, const std::function<void(int, cons
 {
     if (bande.Donnees.isEmpty() || bande.Largeur < 1 || bande.Hauteur < 1)
         return false;
-    const auto tampon = std::make_unique<uchar[]>(size_t(bande.Largeur) * bande.Composantes);
+    const size_t pas = size_t(bande.Largeur) * size_t(bande.Composantes);
+    const auto tampon = std::make_unique<uchar[]>(pas * Lignes);
     TDecodage d;
     d.echeance = bande.Echeance;
     jpeg_decompress_struct &info = d.info;
@@ -85,13 +88,18 @@ bool DecodeBandeJpeg(const TBandeJpeg &bande, const std::function<void(int, cons
     if (info.output_width != JDIMENSION(bande.Largeur) ||
         info.output_height < JDIMENSION(bande.Hauteur))
         return false;
-    JSAMPROW rangee = tampon.get();
-    for (int y = 0; y < bande.Hauteur; ++y) {
-        if (y % 8 == 0 && bande.Echeance->Depassee())
+    JSAMPROW rangees[Lignes];
+    for (int i = 0; i < Lignes; ++i)
+        rangees[i] = tampon.get() + pas * size_t(i);
+    for (int y = 0; y < bande.Hauteur;) {
+        if (bande.Echeance->Depassee())
             return false;
-        if (jpeg_read_scanlines(&info, &rangee, 1) != 1)
+        const auto voulues = JDIMENSION(qMin(Lignes, bande.Hauteur - y));
+        const JDIMENSION lues = jpeg_read_scanlines(&info, rangees, voulues);
+        if (lues == 0)
             return false;
-        ligne(y, tampon.get());
+        for (JDIMENSION i = 0; i < lues; ++i, ++y)
+            ligne(y, rangees[i]);
     }
     // Une tuile du bord, ou une bande qui en dit plus : le reste n'est pas décodé.
     if (info.output_scanline == info.output_height)
