@@ -3,7 +3,6 @@
 #include "bitmap/limites.h"
 #include "images/ajustement.h"
 #include "images/formats.h"
-#include "images/source.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -125,13 +124,6 @@ QImage SurFond(QImage image, const QColor &fond)
     }
     image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
-}
-
-// libtiff lit au fil de son décodage : l'échéance l'arrête à sa lecture suivante.
-QImage LitTiff(QIODevice &fichier, const TDemande &demande)
-{
-    TSource borne(fichier, &demande.Echeance);
-    return LitParQt(borne, "tiff", demande);
 }
 
 } // namespace Photos

@@ -6,12 +6,13 @@ set -euo pipefail
 paquets=(
     g++ cmake ninja-build          # compilation
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-    qt6-image-formats-plugins      # le lecteur TIFF de --all-formats
+    qt6-image-formats-plugins      # le lecteur TIFF de Qt, auquel les essais comparent le nôtre
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
     pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
     libjpeg62-turbo-dev            # les photos JPEG, lues par libjpeg-turbo
     libwebp-dev                    # les photos WebP, lues par libwebp
     liblcms2-dev                   # le CMJN et les profils de couleurs que Qt ne lit pas
+    libtiff-dev                    # les photos TIFF, lues par libtiff
     libxcb1-dev                    # joindre le serveur X avant Qt, pour le dire s'il manque
     zlib1g-dev                     # le profil d'un PNG jugé avant libpng ; le grand PNG des essais
     libx11-dev                     # l'écran gardé éveillé : XResetScreenSaver à chaque top

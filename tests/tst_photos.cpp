@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <jpeglib.h>
@@ -141,6 +142,31 @@ QByteArray SousBlocs(qsizetype octets)
 {
     return (QByteArray(1, '\xFF') + QByteArray(255, '\0')).repeated(octets / 256);
 }
+// Un fichier qui raccourcit pendant qu'on le lit : sa taille reste celle qu'il avait à
+// l'ouverture, ses données s'arrêtent avant.
+class TRaccourci : public QIODevice
+{
+public:
+    TRaccourci(const QByteArray &octets, qint64 annoncee) : octets(octets), annoncee(annoncee)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return annoncee; }
+
+protected:
+    qint64 readData(char *donnees, qint64 n) override
+    {
+        const qint64 part = qBound<qint64>(0, octets.size() - pos(), n);
+        std::memcpy(donnees, octets.constData() + pos(), size_t(part));
+        return part;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray octets;
+    const qint64 annoncee;
+};
 
 // Un segment JPEG (marqueur, longueur, données) mis juste après le début du fichier.
 QByteArray AvecSegment(const QByteArray &jpeg, const QByteArray &segment)
@@ -297,6 +323,11 @@ private slots:
     void refuseLesPhotosIllisibles();
     void refuseToutJpegRaccourci_data();
     void refuseToutJpegRaccourci();
+    void sortesDeTiff_data();
+    void sortesDeTiff();
+    void refuseToutTiffRaccourci_data();
+    void refuseToutTiffRaccourci();
+    void tiffRaccourciAuMilieuDUneBande();
     void segmentsJpeg_data();
     void segmentsJpeg();
     void cmjnSansYcck();
@@ -308,6 +339,8 @@ private slots:
     void groupesDeHuffmanValides();
     void hostiles_data();
     void hostiles();
+    void etiquettesCreuses_data();
+    void etiquettesCreuses();
     void echeance_data();
     void echeance();
     void echeanceDuDecodeurJpeg();
@@ -649,6 +682,95 @@ void TstPhotos::refuseToutJpegRaccourci()
     QVERIFY(!LitOctets(octets + QByteArray(100, '\0')).isNull());
 }
 
+void TstPhotos::sortesDeTiff_data()
+{
+    // attendue : ce qu'ImageMagick lit du même fichier, posé sur la couleur de la fenêtre.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QString>("attendue");
+    QTest::addColumn<int>("maxPermis");
+    const auto rangee = [](const char *nom, int maxPermis) {
+        QTest::newRow(nom)
+            << Fixture(nom)
+            << QStringLiteral("attendu-%1.png").arg(QString::fromUtf8(nom).replace('.', '-'))
+            << maxPermis;
+    };
+    rangee("palette.tif", 0);       // palette de 2 bits
+    rangee("gris.tif", 0);          // deflate
+    rangee("gris-inverse.tif", 0);  // le blanc à zéro
+    rangee("gris-16.tif", 1);       // ramené à 8 bits à la lecture
+    rangee("bilevel.tif", 0);       // 1 bit, CCITT groupe 4
+    rangee("alpha.tif", 1);         // alpha non associé
+    rangee("alpha-associe.tif", 1); // alpha associé
+    rangee("cmjn.tif", 2);          // converti comme libtiff, sans profil
+    rangee("seize-bits.tif", 1);    // deflate à prédicteur
+    rangee("tuiles.tif", 0);        // tuiles de 64 × 64, coupées au bord
+    rangee("plans.tif", 0);         // un plan par échantillon
+    rangee("plans-16.tif", 1);
+    rangee("jpeg.tif", 3);     // bande JPEG par libjpeg, tables à part
+    rangee("pages.tif", 0);    // la première page seule
+    rangee("tuiles-6.tif", 0); // tournée, tuile à tuile
+    rangee("bandes-8.tif", 0); // tournée, bandes de 7 lignes
+    rangee("plans-5.tif", 1);  // transposée, plans séparés de 16 bits
+    for (int n = 2; n <= 8; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("orientation %1").arg(n)))
+            << Fixture(qPrintable(QStringLiteral("orientation-%1.tif").arg(n)))
+            << QStringLiteral("attendu-orientation-%1-tif.png").arg(n) << 0;
+}
+
+void TstPhotos::sortesDeTiff()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QString, attendue);
+    QFETCH(int, maxPermis);
+    COMPARE_A_PEU_PRES(LitImage(chemin, SurFond), Reference(qPrintable(attendue)), maxPermis, 0.5);
+    // Ajustée, l'image garde son orientation.
+    const QImage ajustee = LitImage(chemin, {true, QSize(8, 8), Fond});
+    const QSize entiere = Reference(qPrintable(attendue)).size();
+    QCOMPARE(ajustee.size(), Ajustement::TailleAjustee(entiere, QSize(8, 8)));
+}
+
+void TstPhotos::refuseToutTiffRaccourci_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    for (const char *nom : {"bon.tif", "tuiles.tif", "plans.tif", "jpeg.tif", "bilevel.tif"})
+        QTest::newRow(nom) << Fixture(nom);
+}
+
+// Coupé où que ce soit, avant ou pendant sa lecture, un TIFF est refusé : libtiff voit chaque
+// lecture courte, sans rien écrire hors de ses tampons (scripts/fuzz-photos.sh le passe sous
+// AddressSanitizer).
+void TstPhotos::refuseToutTiffRaccourci()
+{
+    QFETCH(QByteArray, chemin);
+    const QByteArray octets = Contenu(chemin);
+    const QImage entiere = LitOctets(octets);
+    QVERIFY(!entiere.isNull());
+    // Un répertoire écrit en dernier finit par la position du suivant, nulle : sans elle,
+    // l'image est entière.
+    const qsizetype utiles = octets.size() - (octets.endsWith(QByteArray(4, '\0')) ? 4 : 0);
+    for (qsizetype n = 0; n < utiles; ++n) {
+        QVERIFY2(LitOctets(octets.left(n)).isNull(), QByteArray::number(n));
+        // Coupé pendant la lecture : libtiff voit la lecture courte au milieu d'une bande ;
+        // ce qui manque n'est jamais comblé (seules peuvent manquer des étiquettes qui ne
+        // servent pas à l'image).
+        TRaccourci raccourci(octets.left(n), octets.size());
+        const QImage lue = Photos::LitTiff(raccourci, {});
+        QVERIFY2(lue.isNull() || lue == entiere, QByteArray::number(n));
+    }
+}
+
+// Le répertoire devant, les bandes derrière : le fichier, coupé au milieu de la cinquième
+// pendant la lecture, donne à libtiff une lecture courte au milieu d'une bande (libtiff
+// écrivait alors hors de son tampon quand la lecture rendait -1).
+void TstPhotos::tiffRaccourciAuMilieuDUneBande()
+{
+    const QByteArray octets = Contenu(Hostile("tiff-coupe.tif"));
+    for (const qint64 annoncee : {qint64(octets.size()) + 4096, qint64(1) << 20}) {
+        TRaccourci raccourci(octets, annoncee);
+        QVERIFY(Photos::LitTiff(raccourci, {}).isNull());
+    }
+}
+
 void TstPhotos::segmentsJpeg_data()
 {
     // Le JPEG de 16 × 12, retouché entre ses segments.
@@ -843,6 +965,16 @@ void TstPhotos::hostiles_data()
         << Hostile("groupes-12544.webp") << refusee << refusee;
     QTest::newRow("WebP sans perte de 1024², 4 groupes de Huffman")
         << Hostile("groupes-4.webp") << QSize(1024, 1024) << QSize(90, 90);
+    QTest::newRow("TIFF, bande JPEG de 128 balayages")
+        << Hostile("tiff-balayages-128.tif") << refusee << refusee;
+    QTest::newRow("TIFF, bande JPEG de 84 balayages")
+        << Hostile("tiff-balayages-84.tif") << QSize(64, 48) << QSize(64, 48);
+    QTest::newRow("TIFF, bande JPEG en YCbCr")
+        << Hostile("tiff-jpeg-ycbcr.tif") << QSize(16, 12) << QSize(16, 12);
+    QTest::newRow("TIFF coupé au milieu d'une bande, répertoire devant")
+        << Hostile("tiff-coupe.tif") << refusee << refusee;
+    QTest::newRow("TIFF, description annoncée de 1 Gio, 16 octets présents")
+        << Hostile("tiff-menteur.tif") << refusee << refusee;
 }
 
 void TstPhotos::hostiles()
@@ -858,10 +990,48 @@ void TstPhotos::hostiles()
         }
         const QImage image = LitImage(chemin, mode);
         QCOMPARE(image.size(), taille);
-        if (chemin.endsWith("balayages-84.jpg"))
+        if (chemin.endsWith("balayages-84.jpg") || chemin.endsWith("balayages-84.tif"))
             COMPARE_PIXELS(image, QImage(QFile::decodeName(Hostile("attendu-balayages-84.png")))
                                       .convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void TstPhotos::etiquettesCreuses_data()
+{
+    QTest::addColumn<quint16>("etiquette");
+    QTest::addColumn<quint16>("type");
+    QTest::newRow("profil ICC") << quint16(34675) << quint16(7);
+    QTest::newRow("XMP") << quint16(700) << quint16(1);
+    QTest::newRow("description") << quint16(270) << quint16(2);
+}
+
+// Un TIFF de 16 × 16 dont une étiquette de 512 Mio est un trou du fichier, fait ici, creux
+// sur le disque : libtiff la lirait en entier, le parcours du répertoire la refuse d'abord.
+void TstPhotos::etiquettesCreuses()
+{
+    QFETCH(quint16, etiquette);
+    QFETCH(quint16, type);
+    QByteArray octets = Contenu(Hostile("tiff-menteur.tif"));
+    const qsizetype entrees = qFromLittleEndian<quint16>(octets.constData() + 8);
+    quint32 position = 0;
+    for (qsizetype i = 0; i < entrees; ++i) {
+        char *e = octets.data() + 10 + 12 * i;
+        if (qFromLittleEndian<quint16>(e) != 270)
+            continue;
+        qToLittleEndian<quint16>(etiquette, e);
+        qToLittleEndian<quint16>(type, e + 2);
+        qToLittleEndian<quint32>(512u << 20, e + 4);
+        position = qFromLittleEndian<quint32>(e + 8);
+    }
+    QVERIFY(position > 0);
+    QTemporaryDir dossier;
+    const QString nom = dossier.filePath(QStringLiteral("creux.tif"));
+    QFile fichier(nom);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(octets);
+    QVERIFY(fichier.resize(qint64(position) + (512 << 20)));
+    fichier.close();
+    QCOMPARE(MessageLeve(QFile::encodeName(nom), TousFormats), Refus(QFile::encodeName(nom)));
 }
 
 void TstPhotos::echeance_data()
