@@ -7,6 +7,7 @@
 #include "tiff.h"
 #include "formats.h"
 #include "images/ajustement.h"
+#include "images/cmjn.h"
 #include "photos.h"
 
 #include <QColorSpace>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tiffio.h>
 #include <vector>
 
@@ -148,6 +150,7 @@ struct TDisposition
     bool Premultiplie = false;
     bool Inverse = false; // le blanc à zéro
     QList<QRgb> Palette;
+    const TVersSrgb *Profil = nullptr; // le CMJN converti par le profil du fichier, s'il en a un
 
     int OctetsSortie() const { return Genre == TGenre::Gris || Genre == TGenre::Palette ? 1 : 4; }
     QImage::Format Format() const
@@ -202,7 +205,17 @@ template <typename T> void ConvertitCouleurs(const TDisposition &d, const T *s, 
                            composante(Huit(s[2]), a), a);
         }
         break;
-    default: // CMJN, comme libtiff le convertit, sans profil
+    default:
+        if (d.Profil) {
+            // Ramené à 8 bits dans la sortie même, que lcms convertit sur place.
+            auto *cmjn = reinterpret_cast<uchar *>(rgb);
+            for (int i = 0; i < n; ++i, s += e)
+                for (int c = 0; c < 4; ++c)
+                    cmjn[4 * i + c] = Huit(s[c]);
+            d.Profil->Convertit(cmjn, rgb, n);
+            break;
+        }
+        // Sans profil, comme libtiff le convertit.
         for (int i = 0; i < n; ++i, s += e) {
             const int k = 255 - Huit(s[3]);
             rgb[i] = qRgb(k * (255 - Huit(s[0])) / 255, k * (255 - Huit(s[1])) / 255,
@@ -643,6 +656,16 @@ bool BlocsDansLeFichier(TIFF *t, bool tuiles, quint64 taille)
     return true;
 }
 
+// Le profil ICC du fichier, vide s'il n'en a pas ou s'il passe la borne.
+QByteArray Profil(TIFF *t)
+{
+    quint32 longueur = 0;
+    void *profil = nullptr;
+    if (!TIFFGetField(t, TIFFTAG_ICCPROFILE, &longueur, &profil) || longueur > ProfilMax)
+        return {};
+    return QByteArray(static_cast<const char *>(profil), qsizetype(longueur));
+}
+
 QImage Decode(TIFF *t, quint64 taille, const TDemande &demande)
 {
     TTiffLu lu;
@@ -671,14 +694,19 @@ QImage Decode(TIFF *t, quint64 taille, const TDemande &demande)
         return {};
     if (d.Genre == TGenre::Palette)
         resultat.setColorTable(d.Palette);
+    const QByteArray profil = Profil(t);
+    // Qt ne lit pas un profil CMJN : lcms convertit chaque ligne à mesure.
+    std::optional<TVersSrgb> cmjn;
+    if (d.Genre == TGenre::Cmjn && !profil.isEmpty()) {
+        cmjn.emplace(profil, TPixels::Cmjn);
+        if (cmjn->Valide())
+            lu.Disposition.Profil = &*cmjn;
+    }
     TLecteur lecteur(t, lu, resultat, demande, reste);
     if (!lecteur.Lit())
         return {};
-    quint32 longueur = 0;
-    void *profil = nullptr;
-    if (TIFFGetField(t, TIFFTAG_ICCPROFILE, &longueur, &profil) && longueur <= ProfilMax)
-        resultat.setColorSpace(QColorSpace::fromIccProfile(
-            QByteArray(static_cast<const char *>(profil), qsizetype(longueur))));
+    if (d.Genre != TGenre::Cmjn && !profil.isEmpty())
+        resultat.setColorSpace(QColorSpace::fromIccProfile(profil));
     return resultat;
 }
 

@@ -544,6 +544,8 @@ void TstPhotos::profilsParLcms_data()
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<QString>("attendue");
     QTest::newRow("JPEG en CMJN") << Fixture("cmjn-profil.jpg") << "attendu-cmjn-profil.png";
+    QTest::newRow("TIFF en CMJN")
+        << Fixture("cmjn-profil.tif") << "attendu-cmjn-profil-tif.png";
     QTest::newRow("JPEG, RVB fait de tables")
         << Fixture("adobe-tables.jpg") << "attendu-adobe-tables-jpg.png";
     QTest::newRow("PNG, RVB fait de tables")
