@@ -34,9 +34,13 @@ qint64 Octets(QSize taille, int octetsParPixel)
 
 bool TailleAdmise(QSize taille)
 {
-    return taille.width() >= 1 && taille.height() >= 1 && taille.width() <= Bitmap::CoteMax &&
-           taille.height() <= Bitmap::CoteMax &&
-           qint64(taille.width()) * taille.height() <= Bitmap::PixelsMax;
+    if (taille.width() < 1 || taille.height() < 1)
+        return false;
+    if (taille.width() > Bitmap::CoteMax || taille.height() > Bitmap::CoteMax)
+        return Refuse(TRefus::Cote);
+    if (qint64(taille.width()) * taille.height() > Bitmap::PixelsMax)
+        return Refuse(TRefus::Pixels);
+    return true;
 }
 
 qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur)
@@ -81,7 +85,8 @@ bool ToileAdmise(QSize image, QSize toile, QPoint place, QSize cadre)
     if (image == toile && place.isNull())
         return true;
     const QSize montree = Ajustement::TailleAjustee(toile, cadre);
-    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree);
+    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree) ||
+           Refuse(TRefus::Memoire);
 }
 
 QImage SurToile(QImage image, QSize toile, QPoint place)

@@ -77,8 +77,10 @@ bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees)
             return false;
         const qint64 longueur = qFromBigEndian<quint32>(entete);
         // Les données et leur somme de contrôle doivent tenir dans ce qui reste.
-        if (longueur > LongueurMax || longueur + 4 > flux.Reste())
+        if (longueur > LongueurMax)
             return false;
+        if (longueur + 4 > flux.Reste())
+            return Refuse(TRefus::Tronque);
         const char *nature = entete + 4;
         bool garde = Sert(nature);
         qint64 passe = 0;

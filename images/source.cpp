@@ -1,5 +1,7 @@
 #include "source.h"
 
+#include "images/refus.h"
+
 namespace Photos {
 
 TSource::TSource(QIODevice &fichier, const TEcheance *echeance, QList<TPlage> plages)
@@ -56,6 +58,9 @@ qint64 TSource::readData(char *donnees, qint64 n)
         if (obtenus < part)
             break;
     }
+    // Rien à rendre, à la fin : le lecteur veut plus que le fichier n'en a.
+    if (lus == 0 && n > 0 && position >= taille)
+        Refuse(TRefus::Tronque);
     return lus;
 }
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QtEndian>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <future>
 #include <jpeglib.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -252,6 +254,64 @@ QString Refus(const QByteArray &chemin)
     return QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin);
 }
 
+// La raison jointe au refus (ce que dit la sortie d'erreur du diaporama), vide sans refus.
+QString RaisonLevee(const QByteArray &chemin, TLecture mode)
+{
+    try {
+        LitImage(chemin, mode);
+    } catch (const Plateforme::Erreur &e) {
+        return e.Raison().isEmpty() ? QStringLiteral("(sans raison)") : e.Raison();
+    }
+    return {};
+}
+
+// Tout ce qui s'écrit pendant sa vie : la sortie d'erreur (descripteur 2, où écrivent libpng,
+// libtiff, libjpeg de leur propre chef) et les messages de Qt, de tout fil.
+class TBavardage
+{
+public:
+    TBavardage()
+    {
+        fflush(stderr);
+        sauvee = dup(2);
+        fichier.open();
+        dup2(fichier.handle(), 2);
+        recueillis = {};
+        precedent = qInstallMessageHandler(Recueille);
+    }
+    ~TBavardage() { Fin(); }
+    // Ce qui a été dit, une fois fini.
+    QByteArray Fin()
+    {
+        if (sauvee >= 0) {
+            qInstallMessageHandler(precedent);
+            fflush(stderr);
+            dup2(sauvee, 2);
+            close(sauvee);
+            sauvee = -1;
+            fichier.seek(0);
+            dit = fichier.readAll();
+            std::lock_guard verrou(garde);
+            dit += recueillis;
+        }
+        return dit;
+    }
+
+private:
+    static void Recueille(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        std::lock_guard verrou(garde);
+        recueillis += message.toUtf8() + '\n';
+    }
+
+    static inline std::mutex garde;
+    static inline QByteArray recueillis;
+    QtMessageHandler precedent = nullptr;
+    QTemporaryFile fichier;
+    int sauvee = -1;
+    QByteArray dit;
+};
+
 // Ouvrir puis fermer le tube en écriture rend la main à un lecteur bloqué.
 void Debloque(const QByteArray &chemin)
 {
@@ -284,6 +344,7 @@ private slots:
     void orientationExif();
     void refuseLesPhotosIllisibles_data();
     void refuseLesPhotosIllisibles();
+    void bonnesPhotosSansBruit();
     void refuseToutJpegRaccourci_data();
     void refuseToutJpegRaccourci();
     void segmentsJpeg_data();
@@ -529,42 +590,73 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     // qtDitReussir : le lecteur de Qt, seul, dit lire ce fichier ; le refus est le nôtre.
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<bool>("qtDitReussir");
-    QTest::newRow("JPEG tronqué") << Fixture("tronque.jpg") << true;
-    QTest::newRow("GIF tronqué") << Fixture("tronque.gif") << true;
-    QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false;
-    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false;
-    QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false;
-    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false;
-    QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels") << Fixture("geant.heic") << false;
-    QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << false;
-    QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << false;
-    QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false;
-    QTest::newRow("PNG vide") << Fixture("vide.png") << false;
-    QTest::newRow("PNG de 32 768 pixels de large") << Fixture("geant-cote.png") << true;
-    QTest::newRow("PNG de 16 384 × 8 193 pixels") << Fixture("geant-pixels.png") << true;
-    QTest::newRow("JPEG annoncé de 40 000 pixels de large") << Fixture("geant.jpg") << true;
-    QTest::newRow("absent") << Fixture("absent.jpg") << false;
-    QTest::newRow("dossier") << bac.Chemin("X.JPG") << false;
-    QTest::newRow("tube") << bac.Chemin("tube.jpg") << false;
+    QTest::addColumn<QString>("raison");
+    const QString tronque = QStringLiteral("fichier tronqué");
+    const QString format = QStringLiteral("format non pris en charge");
+    const QString cote = QStringLiteral("plus de 32 767 pixels de côté");
+    const QString pixels = QStringLiteral("plus de 128 Mi pixels");
+    const QString vide = QStringLiteral("fichier vide");
+    const QString abimee = QStringLiteral("image abîmée");
+    const QString inaccessible = QStringLiteral("fichier inaccessible");
+    QTest::newRow("JPEG tronqué") << Fixture("tronque.jpg") << true << tronque;
+    QTest::newRow("GIF tronqué") << Fixture("tronque.gif") << true << tronque;
+    QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false << tronque;
+    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false << abimee;
+    // libtiff, par le lecteur de Qt, lit au-delà de la fin par bouts : rien ne le distingue.
+    QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false << abimee;
+    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << abimee;
+    // libheif refuse lui-même, à sa propre borne.
+    QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels")
+        << Fixture("geant.heic") << false << abimee;
+    QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << false << format;
+    QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << false << format;
+    QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false << vide;
+    QTest::newRow("PNG vide") << Fixture("vide.png") << false << vide;
+    QTest::newRow("PNG de 32 768 pixels de large") << Fixture("geant-cote.png") << true << cote;
+    QTest::newRow("PNG de 16 384 × 8 193 pixels") << Fixture("geant-pixels.png") << true << pixels;
+    QTest::newRow("JPEG annoncé de 40 000 pixels de large") << Fixture("geant.jpg") << true << cote;
+    QTest::newRow("PNG à la somme de contrôle fausse")
+        << Fixture("somme-fausse.png") << false << abimee;
+    QTest::newRow("absent") << Fixture("absent.jpg") << false
+                            << QStringLiteral("fichier introuvable");
+    QTest::newRow("dossier") << bac.Chemin("X.JPG") << false << inaccessible;
+    QTest::newRow("tube") << bac.Chemin("tube.jpg") << false << inaccessible;
 }
 
 void TstPhotos::refuseLesPhotosIllisibles()
 {
     QFETCH(QByteArray, chemin);
     QFETCH(bool, qtDitReussir);
+    QFETCH(QString, raison);
     if (qtDitReussir) {
         QImageReader seul(QFile::decodeName(chemin));
         seul.setAllocationLimit(0);
         QVERIFY(seul.read().size() == seul.size());
     }
     for (const TLecture &mode : {TousFormats, TousFormatsAjustes}) {
-        auto lecture = std::async(std::launch::async, MessageLeve, chemin, mode);
+        TBavardage bavardage;
+        auto lecture = std::async(std::launch::async, [&] {
+            return std::pair(MessageLeve(chemin, mode), RaisonLevee(chemin, mode));
+        });
         if (lecture.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             Debloque(chemin);
             QFAIL("la lecture reste bloquée");
         }
-        QCOMPARE(lecture.get(), Refus(chemin));
+        const auto [message, raisonLevee] = lecture.get();
+        QCOMPARE(message, Refus(chemin));
+        QCOMPARE(raisonLevee, raison);
+        // Le refus se dit par sa raison, aucune bibliothèque ne parle.
+        QCOMPARE(bavardage.Fin(), QByteArray());
     }
+}
+
+// Une bonne photo dont libpng dit quelque chose (un gAMA en double) se montre sans un mot.
+void TstPhotos::bonnesPhotosSansBruit()
+{
+    TBavardage bavardage;
+    for (const char *nom : {"gamma-double.png", "bon.png", "bon.tif", "bon.jpg", "bon.webp"})
+        QVERIFY2(!LitImage(Fixture(nom), TousFormats).isNull(), nom);
+    QCOMPARE(bavardage.Fin(), QByteArray());
 }
 
 void TstPhotos::refuseToutJpegRaccourci_data()
