@@ -373,6 +373,11 @@ void TstPhotos::initTestCase()
     bac.Dossier("X.JPG");
     QCOMPARE(mkfifo(bac.Chemin("tube.jpg").constData(), 0644), 0);
     bac.Bitmap("grand.bmp", {400, 300});
+    // Un JPEG d'un octet de plus que 1 Gio, fait d'un trou.
+    QFile geant(QFile::decodeName(bac.Chemin("geant-fichier.jpg")));
+    QVERIFY(geant.open(QIODevice::WriteOnly));
+    geant.write(Contenu(Fixture("bon.jpg")));
+    QVERIFY(geant.resize((qint64(1) << 30) + 1));
 }
 
 void TstPhotos::cleanup()
@@ -621,6 +626,8 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
                             << QStringLiteral("fichier introuvable");
     QTest::newRow("dossier") << bac.Chemin("X.JPG") << false << inaccessible;
     QTest::newRow("tube") << bac.Chemin("tube.jpg") << false << inaccessible;
+    QTest::newRow("fichier de 1 Gio et un octet")
+        << bac.Chemin("geant-fichier.jpg") << false << QStringLiteral("fichier de plus de 1 Gio");
 }
 
 void TstPhotos::refuseLesPhotosIllisibles()
@@ -764,32 +771,38 @@ void TstPhotos::hostiles_data()
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<QSize>("entiere");
     QTest::addColumn<QSize>("ajustee");
+    QTest::addColumn<QString>("raison"); // d'un refus
     const QSize refusee;
+    const QString abimee = QStringLiteral("image abîmée");
+    const QString tronque = QStringLiteral("fichier tronqué");
     QTest::newRow("JPEG, 5 000 balayages répétés sur 4 096 × 4 096")
-        << Hostile("bombe-balayages.jpg") << refusee << refusee;
+        << Hostile("bombe-balayages.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG valide de 128 balayages")
-        << Hostile("balayages-128.jpg") << refusee << refusee;
+        << Hostile("balayages-128.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG valide de 84 balayages")
-        << Hostile("balayages-84.jpg") << QSize(64, 48) << QSize(64, 48);
+        << Hostile("balayages-84.jpg") << QSize(64, 48) << QSize(64, 48) << QString();
     QTest::newRow("JPEG coupé dans ses données, puis refermé")
-        << Hostile("coupe-referme.jpg") << refusee << refusee;
+        << Hostile("coupe-referme.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG de 159 octets annonçant 32 767 × 4 096")
-        << Hostile("menteur.jpg") << refusee << refusee;
-    QTest::newRow("PNG, tEXt annonçant 2 Gio") << Hostile("bombe-texte.png") << refusee << refusee;
-    QTest::newRow("PNG, zTXt annonçant 2 Gio") << Hostile("bombe-ztxt.png") << refusee << refusee;
+        << Hostile("menteur.jpg") << refusee << refusee << abimee;
+    QTest::newRow("PNG, tEXt annonçant 2 Gio")
+        << Hostile("bombe-texte.png") << refusee << refusee << tronque;
+    QTest::newRow("PNG, zTXt annonçant 2 Gio")
+        << Hostile("bombe-ztxt.png") << refusee << refusee << tronque;
     QTest::newRow("PNG, zTXt de 64 Kio qui donne 64 Mio")
-        << Hostile("texte-geant.png") << QSize(16, 16) << QSize(16, 16);
+        << Hostile("texte-geant.png") << QSize(16, 16) << QSize(16, 16) << QString();
     QTest::newRow("PNG, profil de couleurs annonçant 2 Gio")
-        << Hostile("profil-geant.png") << QSize(16, 16) << QSize(16, 16);
+        << Hostile("profil-geant.png") << QSize(16, 16) << QSize(16, 16) << QString();
     QTest::newRow("WebP, morceau inconnu de 4 Kio")
-        << Hostile("bourre.webp") << QSize(16, 12) << QSize(16, 12);
+        << Hostile("bourre.webp") << QSize(16, 12) << QSize(16, 12) << QString();
     QTest::newRow("WebP, morceau inconnu annonçant 2 Gio")
-        << Hostile("bourre-menteur.webp") << refusee << refusee;
+        << Hostile("bourre-menteur.webp") << refusee << refusee << abimee;
     QTest::newRow("WebP animé, première image décalée")
-        << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12);
+        << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12) << QString();
     // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
-        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee;
+        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee
+        << QStringLiteral("demande trop de mémoire");
 }
 
 void TstPhotos::hostiles()
@@ -797,10 +810,12 @@ void TstPhotos::hostiles()
     QFETCH(QByteArray, chemin);
     QFETCH(QSize, entiere);
     QFETCH(QSize, ajustee);
+    QFETCH(QString, raison);
     for (const auto &[mode, taille] :
          {std::pair{TousFormats, entiere}, std::pair{TousFormatsAjustes, ajustee}}) {
         if (!taille.isValid()) {
             QCOMPARE(MessageLeve(chemin, mode), Refus(chemin));
+            QCOMPARE(RaisonLevee(chemin, mode), raison);
             continue;
         }
         const QImage image = LitImage(chemin, mode);
@@ -827,6 +842,7 @@ void TstPhotos::echeance()
     TLecture sansDelai = TousFormats;
     sansDelai.Delai = std::chrono::milliseconds(0);
     QCOMPARE(MessageLeve(chemin, sansDelai), Refus(chemin));
+    QCOMPARE(RaisonLevee(chemin, sansDelai), QStringLiteral("lecture trop longue"));
     QVERIFY(!LitImage(chemin, TousFormats).isNull());
 }
 
