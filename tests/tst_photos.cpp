@@ -418,11 +418,13 @@ void TstPhotos::nomsRetenus_data()
     QTest::addColumn<QByteArray>("nom");
     QTest::addColumn<bool>("photo");
     for (const char *nom :
-         {"a.jpg", "B.JPG", "c.jpeg", "D.JpEg", "e.png", "f.PNG", "g.gif", "h.webp", "i.WEBP",
-          "j.tif", "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif", "p.avif", "Q.Avif"})
+         {"a.jpg",  "B.JPG",  "c.jpeg", "D.JpEg", "e.png",   "f.PNG",  "g.gif",  "h.webp",
+          "i.WEBP", "j.tif",  "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif",
+          "p.avif", "Q.Avif", "r.jpe",  "S.JPE",  "t.jfif",  "U.JFIF", "v.apng", "W.APNG"})
         QTest::newRow(nom) << QByteArray(nom) << true;
-    for (const char *nom : {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jpe", "a.tifff", "a.pn",
-                            "a.bmp", "a.svg", "a.jpg ", "a.hei", "xavif"})
+    for (const char *nom :
+         {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jp", "a.tifff", "a.pn", "a.bmp", "a.svg",
+          "a.jpg ", "a.hei", "xavif", "a.jfi", "xjfif", "a.apn", "xapng", "a.jpe.txt"})
         QTest::newRow(nom) << QByteArray(nom) << false;
 }
 
