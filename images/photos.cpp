@@ -5,6 +5,7 @@
 #include "images/formats.h"
 #include "images/source.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
 #include <QTransform>
@@ -99,6 +100,7 @@ QImage SurToile(QImage image, QSize toile, QPoint place)
     if (resultat.isNull())
         return {};
     resultat.fill(Qt::transparent);
+    resultat.setColorSpace(image.colorSpace());
     QPainter peintre(&resultat);
     peintre.setCompositionMode(QPainter::CompositionMode_Source);
     peintre.drawImage(place, image);

@@ -2,6 +2,8 @@
 
 #include "images/refus.h"
 
+#include <cstring>
+
 namespace Photos {
 
 TSource::TSource(QIODevice &fichier, const TEcheance *echeance, QList<TPlage> plages)
@@ -47,6 +49,13 @@ qint64 TSource::readData(char *donnees, qint64 n)
             continue;
         }
         const qint64 part = qMin(n, p.Longueur - dedans);
+        if (!p.Octets.isEmpty()) {
+            std::memcpy(donnees + lus, p.Octets.constData() + dedans, size_t(part));
+            lus += part;
+            position += part;
+            n -= part;
+            continue;
+        }
         if (fichier.pos() != p.Debut + dedans && !fichier.seek(p.Debut + dedans))
             return lus > 0 ? lus : -1;
         const qint64 obtenus = fichier.read(donnees + lus, part);

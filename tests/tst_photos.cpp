@@ -195,6 +195,29 @@ QByteArray GrandBoutiste(quint32 valeur)
     return QByteArray(reinterpret_cast<const char *>(&v), 4);
 }
 
+// Où commence le premier morceau de cette nature dans un PNG (sa longueur), -1 s'il n'y en a pas.
+qsizetype PositionMorceau(const QByteArray &png, const char *nature)
+{
+    for (qsizetype p = 8; p + 8 <= png.size();
+         p += 12 + qFromBigEndian<quint32>(png.constData() + p))
+        if (png.mid(p + 4, 4) == nature)
+            return p;
+    return -1;
+}
+
+// Le morceau qui commence là, ses données changées par ce remplacement, sa somme refaite.
+QByteArray Retouche(QByteArray png, qsizetype p, qsizetype dedans, const QByteArray &octets)
+{
+    const qsizetype longueur = qFromBigEndian<quint32>(png.constData() + p);
+    png.replace(p + 8 + dedans, octets.size(), octets);
+    const quint32 crc =
+        crc32(0, reinterpret_cast<const Bytef *>(png.constData() + p + 4), uInt(4 + longueur));
+    char somme[4];
+    qToBigEndian(crc, somme);
+    png.replace(p + 8 + longueur, 4, QByteArray(somme, 4));
+    return png;
+}
+
 // Un PNG RVB de 16 bits par canal, moitié gauche d'une couleur, moitié droite d'une autre :
 // chaque ligne répète la précédente (filtre « Up »), et le fichier reste petit.
 QByteArray PngSeizeBits(int largeur, int hauteur, QRgba64 gauche, QRgba64 droite)
@@ -341,6 +364,8 @@ private slots:
     void couleursRameneesASrgb();
     void toiles_data();
     void toiles();
+    void apngRetouches_data();
+    void apngRetouches();
     void orientationExif();
     void refuseLesPhotosIllisibles_data();
     void refuseLesPhotosIllisibles();
@@ -556,6 +581,10 @@ void TstPhotos::toiles_data()
         << Fixture("toile.webp") << "attendu-toile-webp.png" << 0;
     QTest::newRow("WebP animé, première image décalée, avec perte et alpha")
         << Fixture("toile-alpha.webp") << "attendu-toile-alpha-webp.png" << 1;
+    QTest::newRow("PNG animé, image par défaut hors de l'animation : sa première trame")
+        << Fixture("toile.apng") << "attendu-toile-apng.png" << 0;
+    QTest::newRow("PNG animé, image par défaut première trame")
+        << Fixture("anime.apng") << "attendu-png.png" << 0;
     QTest::newRow("bitmap à masque d'alpha")
         << Fixture("alpha-masque.bmp") << "attendu-alpha-masque-bmp.png" << 1;
     QTest::newRow("bitmap de 32 bits, alpha sans masque")
@@ -577,6 +606,45 @@ void TstPhotos::toiles()
     const QImage reduite = LitImage(chemin, {true, QSize(8, 6), Fond});
     QCOMPARE(reduite.size(), QSize(8, 6));
     QCOMPARE(reduite.pixelColor(7, 5), image.pixelColor(15, 11));
+}
+
+void TstPhotos::apngRetouches_data()
+{
+    // montree : la taille montrée, nulle pour un refus ; noire : l'image par défaut (noire)
+    // montrée au lieu de la première trame.
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QSize>("montree");
+    QTest::addColumn<bool>("noire");
+    const QByteArray apng = Contenu(Fixture("toile.apng"));
+    const qsizetype fcTL = PositionMorceau(apng, "fcTL"), fdAT = PositionMorceau(apng, "fdAT");
+    QVERIFY(fcTL > PositionMorceau(apng, "IDAT") && fdAT > fcTL);
+    QTest::newRow("tel quel") << apng << QSize(16, 12) << false;
+    QByteArray faux = apng;
+    faux[fdAT + 14] = char(faux[fdAT + 14] ^ 0x55);
+    const QSize refusee(0, 0);
+    QTest::newRow("fdAT à la somme fausse") << faux << refusee << false;
+    QTest::newRow("coupé dans la première trame") << apng.left(fdAT + 14) << refusee << false;
+    QTest::newRow("première trame hors de la toile")
+        << Retouche(apng, fcTL, 12, GrandBoutiste(9)) << QSize(16, 12) << true;
+    QTest::newRow("première trame vide")
+        << Retouche(apng, fcTL, 4, GrandBoutiste(0)) << QSize(16, 12) << true;
+    QTest::newRow("sans acTL : un PNG")
+        << Retouche(apng, PositionMorceau(apng, "acTL"), -4, "acTx") << QSize(16, 12) << true;
+}
+
+// La première trame ne se montre que vérifiée et dans sa toile ; sinon, l'image par défaut.
+void TstPhotos::apngRetouches()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QSize, montree);
+    QFETCH(bool, noire);
+    const QImage image = LitOctets(octets);
+    QCOMPARE(image.size(), montree);
+    if (image.isNull())
+        return;
+    // Le coin haut gauche : hors de la première trame, transparent ; noir dans l'image par
+    // défaut.
+    QCOMPARE(image.pixelColor(0, 0), noire ? QColor(Qt::black) : QColor(Qt::transparent));
 }
 
 void TstPhotos::orientationExif()
