@@ -6,9 +6,9 @@
 
 #include <QLoggingCategory>
 #include <atomic>
-#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -31,16 +31,17 @@ void AvertissementPng(TPng, const char *) {}
 std::atomic<bool> silence{false};
 QLoggingCategory::CategoryFilter filtrePrecedent = nullptr;
 
-// Les journaux des lecteurs d'images de Qt (et de ses greffons) se taisent.
+// Les journaux des lecteurs d'images de Qt (et de ses greffons) et de ses profils de couleurs
+// (un profil illisible laisse les pixels tels quels, sans un mot) se taisent.
 void Filtre(QLoggingCategory *categorie)
 {
     if (filtrePrecedent)
         filtrePrecedent(categorie);
-    const char *nom = categorie->categoryName();
-    if (std::strncmp(nom, "qt.gui.imageio", 14) == 0 ||
-        std::strncmp(nom, "qt.imageformats", 15) == 0)
-        for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
-            categorie->setEnabled(type, false);
+    const std::string_view nom = categorie->categoryName();
+    for (std::string_view tue : {"qt.gui.imageio", "qt.gui.icc", "qt.imageformats"})
+        if (nom.starts_with(tue))
+            for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
+                categorie->setEnabled(type, false);
 }
 
 // libtiff, que charge le greffon TIFF de Qt, écrit erreurs et avertissements (« foo: … »)

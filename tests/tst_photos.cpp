@@ -727,11 +727,13 @@ void TstPhotos::refuseLesPhotosIllisibles()
     }
 }
 
-// Une bonne photo dont libpng dit quelque chose (un gAMA en double) se montre sans un mot.
+// Une bonne photo dont libpng dit quelque chose (un gAMA en double), ou dont Qt ne lit pas le
+// profil, se montre sans un mot.
 void TstPhotos::bonnesPhotosSansBruit()
 {
     TBavardage bavardage;
-    for (const char *nom : {"gamma-double.png", "bon.png", "bon.tif", "bon.jpg", "bon.webp"})
+    for (const char *nom : {"gamma-double.png", "profil-illisible.jpg", "bon.png", "bon.tif",
+                            "bon.jpg", "bon.webp", "toile.apng"})
         QVERIFY2(!LitImage(Fixture(nom), TousFormats).isNull(), nom);
     QCOMPARE(bavardage.Fin(), QByteArray());
 }
