@@ -100,7 +100,6 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
         Photos::Refuse(fichier.Taille() == 0 ? TRefus::Vide : TRefus::FichierTropGros);
         return {};
     }
-    Photos::TaitLesBibliotheques();
     const Photos::TDemande demande{lecture.Cadre, Photos::TEcheance(lecture.Delai)};
     const QByteArray tete = fichier.Fichier().read(Photos::TeteMax);
     const Photos::TFormat *format = Photos::FormatDe(tete);
@@ -110,6 +109,7 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
     }
     if (!fichier.Fichier().seek(0))
         return {};
+    Photos::TaitLesBibliotheques(*format);
     // Tout lecteur lit par une source : elle dit quand il voudrait lire au-delà de la fin.
     Photos::TSource source(fichier.Fichier());
     QImage image = format->Lit(source, demande);

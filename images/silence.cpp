@@ -4,6 +4,8 @@
 // pris ici avant libpng (le programme passe avant les bibliothèques), puis cherché chez lui.
 #include "silence.h"
 
+#include "images/formats.h"
+
 #include <QLoggingCategory>
 #include <atomic>
 #include <dlfcn.h>
@@ -73,14 +75,15 @@ extern "C" void png_set_error_fn(TPng png, void *donnee, TMessagePng erreur, TMe
 
 namespace Photos {
 
-void TaitLesBibliotheques()
+void TaitLesBibliotheques(const TFormat &format)
 {
-    static std::once_flag fait;
+    static std::once_flag fait, tiff;
     std::call_once(fait, [] {
         silence = true;
-        TaitLibtiff();
         filtrePrecedent = QLoggingCategory::installFilter(Filtre);
     });
+    if (std::string_view(format.Nom) == "tiff")
+        std::call_once(tiff, TaitLibtiff);
 }
 
 } // namespace Photos
