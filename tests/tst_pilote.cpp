@@ -818,9 +818,9 @@ void TstPilote::photosToutesCassees()
         QCOMPARE(messages.last().first, Boite::Rapport);
         QCOMPARE(messages.last().second, QStringLiteral("Impossible de lire l'image ") +
                                              QFile::decodeName(d->Pilote.NomFichier) + '.');
-        QCOMPARE(avertissements, QStringList(QStringLiteral("Impossible de lire l'image ") +
-                                             QFile::decodeName(bac->Chemin("casse1.bmp")) +
-                                             Raison));
+        QCOMPARE(avertissements,
+                 QStringList(QStringLiteral("Impossible de lire l'image ") +
+                             QFile::decodeName(bac->Chemin("casse1.bmp")) + Raison));
         QVERIFY(d->Pilote.NomFichier.endsWith("casse2.png"));
     }
     QCOMPARE(temoin.NbDevoilements, 0);
