@@ -41,7 +41,7 @@ bool EnteteMorceau(TFlux &flux, char nature[4], qint64 &longueur)
         return false;
     std::memcpy(nature, entete, 4);
     longueur = qFromLittleEndian<quint32>(entete + 4);
-    return longueur <= flux.Reste();
+    return longueur <= flux.Reste() || Refuse(TRefus::Tronque);
 }
 
 qint64 AvecBourrage(qint64 longueur)

@@ -676,7 +676,7 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     QTest::newRow("JPEG tronqué") << Fixture("tronque.jpg") << true << tronque;
     QTest::newRow("GIF tronqué") << Fixture("tronque.gif") << true << tronque;
     QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false << tronque;
-    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false << abimee;
+    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false << tronque;
     // libtiff, par le lecteur de Qt, lit au-delà de la fin par bouts : rien ne le distingue.
     QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false << abimee;
     QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << abimee;
@@ -868,7 +868,7 @@ void TstPhotos::hostiles_data()
     QTest::newRow("WebP, morceau inconnu de 4 Kio")
         << Hostile("bourre.webp") << QSize(16, 12) << QSize(16, 12) << QString();
     QTest::newRow("WebP, morceau inconnu annonçant 2 Gio")
-        << Hostile("bourre-menteur.webp") << refusee << refusee << abimee;
+        << Hostile("bourre-menteur.webp") << refusee << refusee << tronque;
     QTest::newRow("WebP animé, première image décalée")
         << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12) << QString();
     // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.

@@ -101,7 +101,7 @@ declare -A raisons=([coupee.jpg]="fichier tronqué" [fausse.png]="format non pri
     [bombe-balayages.jpg]="image abîmée" [balayages-128.jpg]="image abîmée"
     [coupe-referme.jpg]="image abîmée" [menteur.jpg]="image abîmée"
     [bombe-texte.png]="fichier tronqué" [bombe-ztxt.png]="fichier tronqué"
-    [bourre-menteur.webp]="image abîmée" [toile-geante.gif]="demande trop de mémoire"
+    [bourre-menteur.webp]="fichier tronqué" [toile-geante.gif]="demande trop de mémoire"
     [somme-fausse.png]="image abîmée" [tronque.tif]="image abîmée"
     [geant-pixels.png]="plus de 128 Mi pixels" [vide.jpg]="fichier vide")
 photos_cassees() {
