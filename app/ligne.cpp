@@ -17,8 +17,8 @@ namespace {
 QString AideDesFormats()
 {
     return QStringLiteral("retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF "
-                          "(.jpg .jpeg .png .gif .webp .tif .tiff .heic .heif .avif, toute "
-                          "casse)");
+                          "(.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif "
+                          ".avif, toute casse)");
 }
 
 // Les options, dans l'ordre de l'aide. Une option de plus : sa ligne ici, son champ dans

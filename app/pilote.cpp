@@ -31,6 +31,7 @@ TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLect
         lue.Image = std::move(image);
     } catch (const Erreur &e) {
         lue.Erreur = e.Message();
+        lue.Raison = e.Raison();
     } catch (const std::bad_alloc &) {
         lue.Erreur = QStringLiteral("Mémoire insuffisante");
     } catch (const std::exception &e) {
@@ -173,7 +174,7 @@ void TPilote::Montre()
     prete.reset();
     demandee = false;
     if (!lue.Erreur.isEmpty()) {
-        Echec(lue.Erreur);
+        Echec(lue.Erreur, lue.Raison);
         return;
     }
     const TProchaine montree = prochaine;
@@ -202,7 +203,7 @@ void TPilote::Montre()
 
 // Une image illisible, à son tour : à l'origine, le rapport et la fin du diaporama. En mode
 // photo, elle est passée et le tirage suivant suit, jusqu'à la dernière image lisible.
-void TPilote::Echec(const QString &message)
+void TPilote::Echec(const QString &message, const QString &raison)
 {
     const QByteArray chemin = prochaine.Vue.Chemin;
     if (options.TousFormats) {
@@ -218,9 +219,10 @@ void TPilote::Echec(const QString &message)
     }
     if (!signalees.contains(chemin)) {
         signalees.insert(chemin);
-        Avertit(message.contains(QFile::decodeName(chemin))
-                    ? message
-                    : QFile::decodeName(chemin) + QStringLiteral(" : ") + message);
+        Avertit((message.contains(QFile::decodeName(chemin))
+                     ? message
+                     : QFile::decodeName(chemin) + QStringLiteral(" : ") + message) +
+                (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison));
     }
     Demande(Suivante());
 }

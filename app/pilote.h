@@ -31,6 +31,7 @@ struct TLue
 {
     QImage Image;
     QString Erreur;
+    QString Raison; // en mode photo, ce qui l'a fait refuser (pour la sortie d'erreur seule)
 };
 
 // Le pilote du diaporama, sans widget : les réglages pris au lancement, l'horloge d'une
@@ -95,7 +96,7 @@ private:
     void Arrivee();
     void AuTour();
     void Montre();
-    void Echec(const QString &message);
+    void Echec(const QString &message, const QString &raison = {});
     void Note(const TProchaine &montree);
     void Oublie(const QByteArray &chemin);
     void Commande(int touche);

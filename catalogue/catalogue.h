@@ -60,8 +60,8 @@ inline bool FinitParBmp(const QByteArray &nom)
     return FinitParBmp(nom.constData(), nom.size());
 }
 
-// Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .png, .gif,
-// .webp, .tif, .tiff, .heic, .heif ou .avif.
+// Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .jpe, .jfif, .png,
+// .apng, .gif, .webp, .tif, .tiff, .heic, .heif ou .avif.
 bool FinitParPhoto(const char *nom, qsizetype longueur);
 inline bool FinitParPhoto(const QByteArray &nom)
 {

@@ -4,6 +4,7 @@
 #include "images/ajustement.h"
 #include "images/formats.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
 #include <QTransform>
@@ -33,9 +34,13 @@ qint64 Octets(QSize taille, int octetsParPixel)
 
 bool TailleAdmise(QSize taille)
 {
-    return taille.width() >= 1 && taille.height() >= 1 && taille.width() <= Bitmap::CoteMax &&
-           taille.height() <= Bitmap::CoteMax &&
-           qint64(taille.width()) * taille.height() <= Bitmap::PixelsMax;
+    if (taille.width() < 1 || taille.height() < 1)
+        return false;
+    if (taille.width() > Bitmap::CoteMax || taille.height() > Bitmap::CoteMax)
+        return Refuse(TRefus::Cote);
+    if (qint64(taille.width()) * taille.height() > Bitmap::PixelsMax)
+        return Refuse(TRefus::Pixels);
+    return true;
 }
 
 qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur)
@@ -80,7 +85,8 @@ bool ToileAdmise(QSize image, QSize toile, QPoint place, QSize cadre)
     if (image == toile && place.isNull())
         return true;
     const QSize montree = Ajustement::TailleAjustee(toile, cadre);
-    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree);
+    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree) ||
+           Refuse(TRefus::Memoire);
 }
 
 QImage SurToile(QImage image, QSize toile, QPoint place)
@@ -93,6 +99,7 @@ QImage SurToile(QImage image, QSize toile, QPoint place)
     if (resultat.isNull())
         return {};
     resultat.fill(Qt::transparent);
+    resultat.setColorSpace(image.colorSpace());
     QPainter peintre(&resultat);
     peintre.setCompositionMode(QPainter::CompositionMode_Source);
     peintre.drawImage(place, image);

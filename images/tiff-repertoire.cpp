@@ -1,6 +1,7 @@
 // Le premier répertoire d'un TIFF parcouru avant libtiff : il lit à l'ouverture chaque
 // étiquette en entier, et croit la longueur qu'elle annonce tant que le fichier la donne
 // (un trou d'un fichier creux en donne autant qu'on veut).
+#include "images/refus.h"
 #include "tiff.h"
 
 #include <QtEndian>
@@ -99,7 +100,7 @@ bool EtiquettesAdmises(QIODevice &fichier)
         const int type = TailleDuType(quint16(m.Mot(e + 2, 2)));
         if (nombre > taille) {
             if (type != 0)
-                return false;
+                return Refuse(TRefus::Tronque);
             continue;
         }
         const quint64 octets = nombre * quint64(type);
@@ -107,8 +108,10 @@ bool EtiquettesAdmises(QIODevice &fichier)
             continue; // dans l'entrée même
         const quint64 position = m.Mot(e + 4 + mot, mot);
         total += octets;
-        if (position > taille || octets > taille - position || total > quint64(EtiquettesMax))
-            return false;
+        if (position > taille || octets > taille - position)
+            return Refuse(TRefus::Tronque);
+        if (total > quint64(EtiquettesMax))
+            return Refuse(TRefus::Memoire);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "formats.h"
 #include "images/ajustement.h"
 #include "images/cmjn.h"
+#include "images/refus.h"
 #include "photos.h"
 
 #include <QColorSpace>
@@ -652,7 +653,7 @@ bool BlocsDansLeFichier(TIFF *t, bool tuiles, quint64 taille)
     const quint32 n = tuiles ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
     for (quint32 i = 0; i < n; ++i)
         if (positions[i] > taille || longueurs[i] > taille - positions[i])
-            return false;
+            return Refuse(TRefus::Tronque);
     return true;
 }
 

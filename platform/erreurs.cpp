@@ -18,7 +18,10 @@ void Affiche(const QString &titre, const QString &texte, const QString &bouton)
 }
 } // namespace
 
-Erreur::Erreur(QString texte) : message(std::move(texte)), utf8(message.toUtf8()) {}
+Erreur::Erreur(QString texte, QString raison)
+    : message(std::move(texte)), raison(std::move(raison)), utf8(message.toUtf8())
+{
+}
 
 void MessageErreur(const QString &texte)
 {

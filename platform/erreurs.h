@@ -7,16 +7,19 @@
 
 namespace Plateforme {
 
-// Erreur levée par un gestionnaire ; son message finit dans le rapport standard.
+// Erreur levée par un gestionnaire ; son message finit dans le rapport standard. La raison,
+// à part, ne va qu'où le message d'origine peut être complété (la sortie d'erreur).
 class Erreur : public std::exception
 {
 public:
-    explicit Erreur(QString message);
+    explicit Erreur(QString message, QString raison = {});
     const QString &Message() const { return message; }
+    const QString &Raison() const { return raison; }
     const char *what() const noexcept override { return utf8.constData(); }
 
 private:
     QString message;
+    QString raison;
     QByteArray utf8;
 };
 

@@ -498,9 +498,12 @@ void TstListe::tousFormats()
     const QByteArrayList retenues{"d.jpg",   "E.JPG",  "f.jpeg", "G.JpEg", "S/h.png",
                                   "S/I.PNG", "j.gif",  "k.webp", "L.WEBP", "m.tif",
                                   "n.tiff",  "O.TIFF", "x.y.gif"};
+    // Ce qu'enregistrent les navigateurs (.jpe, .jfif) et les PNG animés.
+    const QByteArrayList retenuesAussi{"r.jpe", "S/T.JFIF", "v.jfif", "W.APNG", "S/x.apng"};
     const QByteArrayList sosies{"a.jpg.txt", "photo.jpgx", "xjpg",  "jpeg",      "p.pngg",
-                                "q.tifff",   "r.jpe",      "s.svg", "t.gif.bak", "S/u.webp~"};
-    for (const QByteArray &nom : bitmaps + retenues + sosies)
+                                "q.tifff",   "r.jp",       "s.svg", "t.gif.bak", "S/u.webp~",
+                                "jfif",      "y.apngx",    "z.jfi"};
+    for (const QByteArray &nom : bitmaps + retenues + retenuesAussi + sosies)
         bac.Fichier("arbre/" + nom);
     const QByteArray arbre = Reel(bac.Chemin("arbre"));
 
@@ -508,7 +511,7 @@ void TstListe::tousFormats()
     QCOMPARE(s.erreurs, QByteArray());
     QCOMPARE(s.code, 0);
     QByteArrayList attendues;
-    for (const QByteArray &nom : photos ? bitmaps + retenues : bitmaps)
+    for (const QByteArray &nom : photos ? bitmaps + retenues + retenuesAussi : bitmaps)
         attendues.append(arbre + '/' + nom);
     std::sort(attendues.begin(), attendues.end());
     QByteArrayList lignes = s.sortie.split('\n');

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QtEndian>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <future>
 #include <jpeglib.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -228,6 +230,29 @@ QByteArray GrandBoutiste(quint32 valeur)
     return QByteArray(reinterpret_cast<const char *>(&v), 4);
 }
 
+// Où commence le premier morceau de cette nature dans un PNG (sa longueur), -1 s'il n'y en a pas.
+qsizetype PositionMorceau(const QByteArray &png, const char *nature)
+{
+    for (qsizetype p = 8; p + 8 <= png.size();
+         p += 12 + qFromBigEndian<quint32>(png.constData() + p))
+        if (png.mid(p + 4, 4) == nature)
+            return p;
+    return -1;
+}
+
+// Le morceau qui commence là, ses données changées par ce remplacement, sa somme refaite.
+QByteArray Retouche(QByteArray png, qsizetype p, qsizetype dedans, const QByteArray &octets)
+{
+    const qsizetype longueur = qFromBigEndian<quint32>(png.constData() + p);
+    png.replace(p + 8 + dedans, octets.size(), octets);
+    const quint32 crc =
+        crc32(0, reinterpret_cast<const Bytef *>(png.constData() + p + 4), uInt(4 + longueur));
+    char somme[4];
+    qToBigEndian(crc, somme);
+    png.replace(p + 8 + longueur, 4, QByteArray(somme, 4));
+    return png;
+}
+
 // Un PNG RVB de 16 bits par canal, moitié gauche d'une couleur, moitié droite d'une autre :
 // chaque ligne répète la précédente (filtre « Up »), et le fichier reste petit.
 QByteArray PngSeizeBits(int largeur, int hauteur, QRgba64 gauche, QRgba64 droite)
@@ -287,6 +312,64 @@ QString Refus(const QByteArray &chemin)
     return QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin);
 }
 
+// La raison jointe au refus (ce que dit la sortie d'erreur du diaporama), vide sans refus.
+QString RaisonLevee(const QByteArray &chemin, TLecture mode)
+{
+    try {
+        LitImage(chemin, mode);
+    } catch (const Plateforme::Erreur &e) {
+        return e.Raison().isEmpty() ? QStringLiteral("(sans raison)") : e.Raison();
+    }
+    return {};
+}
+
+// Tout ce qui s'écrit pendant sa vie : la sortie d'erreur (descripteur 2, où écrivent libpng,
+// libtiff, libjpeg de leur propre chef) et les messages de Qt, de tout fil.
+class TBavardage
+{
+public:
+    TBavardage()
+    {
+        fflush(stderr);
+        sauvee = dup(2);
+        fichier.open();
+        dup2(fichier.handle(), 2);
+        recueillis = {};
+        precedent = qInstallMessageHandler(Recueille);
+    }
+    ~TBavardage() { Fin(); }
+    // Ce qui a été dit, une fois fini.
+    QByteArray Fin()
+    {
+        if (sauvee >= 0) {
+            qInstallMessageHandler(precedent);
+            fflush(stderr);
+            dup2(sauvee, 2);
+            close(sauvee);
+            sauvee = -1;
+            fichier.seek(0);
+            dit = fichier.readAll();
+            std::lock_guard verrou(garde);
+            dit += recueillis;
+        }
+        return dit;
+    }
+
+private:
+    static void Recueille(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        std::lock_guard verrou(garde);
+        recueillis += message.toUtf8() + '\n';
+    }
+
+    static inline std::mutex garde;
+    static inline QByteArray recueillis;
+    QtMessageHandler precedent = nullptr;
+    QTemporaryFile fichier;
+    int sauvee = -1;
+    QByteArray dit;
+};
+
 // Ouvrir puis fermer le tube en écriture rend la main à un lecteur bloqué.
 void Debloque(const QByteArray &chemin)
 {
@@ -318,9 +401,12 @@ private slots:
     void profilsParLcms();
     void toiles_data();
     void toiles();
+    void apngRetouches_data();
+    void apngRetouches();
     void orientationExif();
     void refuseLesPhotosIllisibles_data();
     void refuseLesPhotosIllisibles();
+    void bonnesPhotosSansBruit();
     void refuseToutJpegRaccourci_data();
     void refuseToutJpegRaccourci();
     void sortesDeTiff_data();
@@ -371,6 +457,11 @@ void TstPhotos::initTestCase()
         QFile fichier(QFile::decodeName(bac.Chemin(nom)));
         QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size());
     }
+    // Un JPEG d'un octet de plus que 1 Gio, fait d'un trou.
+    QFile geant(QFile::decodeName(bac.Chemin("geant-fichier.jpg")));
+    QVERIFY(geant.open(QIODevice::WriteOnly));
+    geant.write(Contenu(Fixture("bon.jpg")));
+    QVERIFY(geant.resize((qint64(1) << 30) + 1));
 }
 
 void TstPhotos::cleanup()
@@ -411,11 +502,13 @@ void TstPhotos::nomsRetenus_data()
     QTest::addColumn<QByteArray>("nom");
     QTest::addColumn<bool>("photo");
     for (const char *nom :
-         {"a.jpg", "B.JPG", "c.jpeg", "D.JpEg", "e.png", "f.PNG", "g.gif", "h.webp", "i.WEBP",
-          "j.tif", "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif", "p.avif", "Q.Avif"})
+         {"a.jpg",  "B.JPG",  "c.jpeg", "D.JpEg", "e.png",   "f.PNG",  "g.gif",  "h.webp",
+          "i.WEBP", "j.tif",  "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif",
+          "p.avif", "Q.Avif", "r.jpe",  "S.JPE",  "t.jfif",  "U.JFIF", "v.apng", "W.APNG"})
         QTest::newRow(nom) << QByteArray(nom) << true;
-    for (const char *nom : {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jpe", "a.tifff", "a.pn",
-                            "a.bmp", "a.svg", "a.jpg ", "a.hei", "xavif"})
+    for (const char *nom :
+         {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jp", "a.tifff", "a.pn", "a.bmp", "a.svg",
+          "a.jpg ", "a.hei", "xavif", "a.jfi", "xjfif", "a.apn", "xapng", "a.jpe.txt"})
         QTest::newRow(nom) << QByteArray(nom) << false;
 }
 
@@ -544,8 +637,7 @@ void TstPhotos::profilsParLcms_data()
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<QString>("attendue");
     QTest::newRow("JPEG en CMJN") << Fixture("cmjn-profil.jpg") << "attendu-cmjn-profil.png";
-    QTest::newRow("TIFF en CMJN")
-        << Fixture("cmjn-profil.tif") << "attendu-cmjn-profil-tif.png";
+    QTest::newRow("TIFF en CMJN") << Fixture("cmjn-profil.tif") << "attendu-cmjn-profil-tif.png";
     QTest::newRow("JPEG, RVB fait de tables")
         << Fixture("adobe-tables.jpg") << "attendu-adobe-tables-jpg.png";
     QTest::newRow("PNG, RVB fait de tables")
@@ -577,6 +669,10 @@ void TstPhotos::toiles_data()
         << Fixture("toile.webp") << "attendu-toile-webp.png" << 0;
     QTest::newRow("WebP animé, première image décalée, avec perte et alpha")
         << Fixture("toile-alpha.webp") << "attendu-toile-alpha-webp.png" << 1;
+    QTest::newRow("PNG animé, image par défaut hors de l'animation : sa première trame")
+        << Fixture("toile.apng") << "attendu-toile-apng.png" << 0;
+    QTest::newRow("PNG animé, image par défaut première trame")
+        << Fixture("anime.apng") << "attendu-png.png" << 0;
     QTest::newRow("bitmap à masque d'alpha")
         << Fixture("alpha-masque.bmp") << "attendu-alpha-masque-bmp.png" << 1;
     QTest::newRow("bitmap de 32 bits, alpha sans masque")
@@ -600,6 +696,45 @@ void TstPhotos::toiles()
     QCOMPARE(reduite.pixelColor(7, 5), image.pixelColor(15, 11));
 }
 
+void TstPhotos::apngRetouches_data()
+{
+    // montree : la taille montrée, nulle pour un refus ; noire : l'image par défaut (noire)
+    // montrée au lieu de la première trame.
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QSize>("montree");
+    QTest::addColumn<bool>("noire");
+    const QByteArray apng = Contenu(Fixture("toile.apng"));
+    const qsizetype fcTL = PositionMorceau(apng, "fcTL"), fdAT = PositionMorceau(apng, "fdAT");
+    QVERIFY(fcTL > PositionMorceau(apng, "IDAT") && fdAT > fcTL);
+    QTest::newRow("tel quel") << apng << QSize(16, 12) << false;
+    QByteArray faux = apng;
+    faux[fdAT + 14] = char(faux[fdAT + 14] ^ 0x55);
+    const QSize refusee(0, 0);
+    QTest::newRow("fdAT à la somme fausse") << faux << refusee << false;
+    QTest::newRow("coupé dans la première trame") << apng.left(fdAT + 14) << refusee << false;
+    QTest::newRow("première trame hors de la toile")
+        << Retouche(apng, fcTL, 12, GrandBoutiste(9)) << QSize(16, 12) << true;
+    QTest::newRow("première trame vide")
+        << Retouche(apng, fcTL, 4, GrandBoutiste(0)) << QSize(16, 12) << true;
+    QTest::newRow("sans acTL : un PNG")
+        << Retouche(apng, PositionMorceau(apng, "acTL"), -4, "acTx") << QSize(16, 12) << true;
+}
+
+// La première trame ne se montre que vérifiée et dans sa toile ; sinon, l'image par défaut.
+void TstPhotos::apngRetouches()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QSize, montree);
+    QFETCH(bool, noire);
+    const QImage image = LitOctets(octets);
+    QCOMPARE(image.size(), montree);
+    if (image.isNull())
+        return;
+    // Le coin haut gauche : hors de la première trame, transparent ; noir dans l'image par
+    // défaut.
+    QCOMPARE(image.pixelColor(0, 0), noire ? QColor(Qt::black) : QColor(Qt::transparent));
+}
+
 void TstPhotos::orientationExif()
 {
     // Rangée en 16 × 12, montrée tournée d'un quart de tour à droite : le coin bleu d'en
@@ -618,42 +753,77 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     // qtDitReussir : le lecteur de Qt, seul, dit lire ce fichier ; le refus est le nôtre.
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<bool>("qtDitReussir");
-    QTest::newRow("JPEG tronqué") << Fixture("tronque.jpg") << true;
-    QTest::newRow("GIF tronqué") << Fixture("tronque.gif") << true;
-    QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false;
-    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false;
-    QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false;
-    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false;
-    QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels") << Fixture("geant.heic") << false;
-    QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << false;
-    QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << false;
-    QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false;
-    QTest::newRow("PNG vide") << Fixture("vide.png") << false;
-    QTest::newRow("PNG de 32 768 pixels de large") << Fixture("geant-cote.png") << true;
-    QTest::newRow("PNG de 16 384 × 8 193 pixels") << Fixture("geant-pixels.png") << true;
-    QTest::newRow("JPEG annoncé de 40 000 pixels de large") << Fixture("geant.jpg") << true;
-    QTest::newRow("absent") << Fixture("absent.jpg") << false;
-    QTest::newRow("dossier") << bac.Chemin("X.JPG") << false;
-    QTest::newRow("tube") << bac.Chemin("tube.jpg") << false;
+    QTest::addColumn<QString>("raison");
+    const QString tronque = QStringLiteral("fichier tronqué");
+    const QString format = QStringLiteral("format non pris en charge");
+    const QString cote = QStringLiteral("plus de 32 767 pixels de côté");
+    const QString pixels = QStringLiteral("plus de 128 Mi pixels");
+    const QString vide = QStringLiteral("fichier vide");
+    const QString abimee = QStringLiteral("image abîmée");
+    const QString inaccessible = QStringLiteral("fichier inaccessible");
+    QTest::newRow("JPEG tronqué") << Fixture("tronque.jpg") << true << tronque;
+    QTest::newRow("GIF tronqué") << Fixture("tronque.gif") << true << tronque;
+    QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false << tronque;
+    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false << tronque;
+    // libtiff, par le lecteur de Qt, lit au-delà de la fin par bouts : rien ne le distingue.
+    QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false << abimee;
+    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << abimee;
+    // libheif refuse lui-même, à sa propre borne.
+    QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels")
+        << Fixture("geant.heic") << false << abimee;
+    QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << false << format;
+    QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << false << format;
+    QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false << vide;
+    QTest::newRow("PNG vide") << Fixture("vide.png") << false << vide;
+    QTest::newRow("PNG de 32 768 pixels de large") << Fixture("geant-cote.png") << true << cote;
+    QTest::newRow("PNG de 16 384 × 8 193 pixels") << Fixture("geant-pixels.png") << true << pixels;
+    QTest::newRow("JPEG annoncé de 40 000 pixels de large") << Fixture("geant.jpg") << true << cote;
+    QTest::newRow("PNG à la somme de contrôle fausse")
+        << Fixture("somme-fausse.png") << false << abimee;
+    QTest::newRow("absent") << Fixture("absent.jpg") << false
+                            << QStringLiteral("fichier introuvable");
+    QTest::newRow("dossier") << bac.Chemin("X.JPG") << false << inaccessible;
+    QTest::newRow("tube") << bac.Chemin("tube.jpg") << false << inaccessible;
+    QTest::newRow("fichier de 1 Gio et un octet")
+        << bac.Chemin("geant-fichier.jpg") << false << QStringLiteral("fichier de plus de 1 Gio");
 }
 
 void TstPhotos::refuseLesPhotosIllisibles()
 {
     QFETCH(QByteArray, chemin);
     QFETCH(bool, qtDitReussir);
+    QFETCH(QString, raison);
     if (qtDitReussir) {
         QImageReader seul(QFile::decodeName(chemin));
         seul.setAllocationLimit(0);
         QVERIFY(seul.read().size() == seul.size());
     }
     for (const TLecture &mode : {TousFormats, TousFormatsAjustes}) {
-        auto lecture = std::async(std::launch::async, MessageLeve, chemin, mode);
+        TBavardage bavardage;
+        auto lecture = std::async(std::launch::async, [&] {
+            return std::pair(MessageLeve(chemin, mode), RaisonLevee(chemin, mode));
+        });
         if (lecture.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             Debloque(chemin);
             QFAIL("la lecture reste bloquée");
         }
-        QCOMPARE(lecture.get(), Refus(chemin));
+        const auto [message, raisonLevee] = lecture.get();
+        QCOMPARE(message, Refus(chemin));
+        QCOMPARE(raisonLevee, raison);
+        // Le refus se dit par sa raison, aucune bibliothèque ne parle.
+        QCOMPARE(bavardage.Fin(), QByteArray());
     }
+}
+
+// Une bonne photo dont libpng dit quelque chose (un gAMA en double), ou dont Qt ne lit pas le
+// profil, se montre sans un mot.
+void TstPhotos::bonnesPhotosSansBruit()
+{
+    TBavardage bavardage;
+    for (const char *nom : {"gamma-double.png", "profil-illisible.jpg", "bon.png", "bon.tif",
+                            "bon.jpg", "bon.webp", "toile.apng"})
+        QVERIFY2(!LitImage(Fixture(nom), TousFormats).isNull(), nom);
+    QCOMPARE(bavardage.Fin(), QByteArray());
 }
 
 void TstPhotos::refuseToutJpegRaccourci_data()
@@ -931,52 +1101,59 @@ void TstPhotos::hostiles_data()
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<QSize>("entiere");
     QTest::addColumn<QSize>("ajustee");
+    QTest::addColumn<QString>("raison"); // d'un refus
     const QSize refusee;
+    const QString abimee = QStringLiteral("image abîmée");
+    const QString tronque = QStringLiteral("fichier tronqué");
     QTest::newRow("JPEG, 5 000 balayages répétés sur 4 096 × 4 096")
-        << Hostile("bombe-balayages.jpg") << refusee << refusee;
+        << Hostile("bombe-balayages.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG valide de 128 balayages")
-        << Hostile("balayages-128.jpg") << refusee << refusee;
+        << Hostile("balayages-128.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG valide de 84 balayages")
-        << Hostile("balayages-84.jpg") << QSize(64, 48) << QSize(64, 48);
+        << Hostile("balayages-84.jpg") << QSize(64, 48) << QSize(64, 48) << QString();
     QTest::newRow("JPEG coupé dans ses données, puis refermé")
-        << Hostile("coupe-referme.jpg") << refusee << refusee;
+        << Hostile("coupe-referme.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG de 159 octets annonçant 32 767 × 4 096")
-        << Hostile("menteur.jpg") << refusee << refusee;
-    QTest::newRow("PNG, tEXt annonçant 2 Gio") << Hostile("bombe-texte.png") << refusee << refusee;
-    QTest::newRow("PNG, zTXt annonçant 2 Gio") << Hostile("bombe-ztxt.png") << refusee << refusee;
+        << Hostile("menteur.jpg") << refusee << refusee << abimee;
+    QTest::newRow("PNG, tEXt annonçant 2 Gio")
+        << Hostile("bombe-texte.png") << refusee << refusee << tronque;
+    QTest::newRow("PNG, zTXt annonçant 2 Gio")
+        << Hostile("bombe-ztxt.png") << refusee << refusee << tronque;
     QTest::newRow("PNG, zTXt de 64 Kio qui donne 64 Mio")
-        << Hostile("texte-geant.png") << QSize(16, 16) << QSize(16, 16);
+        << Hostile("texte-geant.png") << QSize(16, 16) << QSize(16, 16) << QString();
     QTest::newRow("PNG, profil de couleurs annonçant 2 Gio")
-        << Hostile("profil-geant.png") << QSize(16, 16) << QSize(16, 16);
+        << Hostile("profil-geant.png") << QSize(16, 16) << QSize(16, 16) << QString();
     QTest::newRow("WebP, morceau inconnu de 4 Kio")
-        << Hostile("bourre.webp") << QSize(16, 12) << QSize(16, 12);
+        << Hostile("bourre.webp") << QSize(16, 12) << QSize(16, 12) << QString();
     QTest::newRow("WebP, morceau inconnu annonçant 2 Gio")
-        << Hostile("bourre-menteur.webp") << refusee << refusee;
+        << Hostile("bourre-menteur.webp") << refusee << refusee << tronque;
     QTest::newRow("WebP animé, première image décalée")
-        << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12);
+        << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12) << QString();
     // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
-        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee;
+        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee
+        << QStringLiteral("demande trop de mémoire");
     // Lus jusqu'à leur dernier pixel, le reste jamais.
     QTest::newRow("GIF de 1 × 1 suivi de 16 Mio de données LZW, sans fin")
-        << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1);
+        << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1) << QString();
     QTest::newRow("GIF de 1 × 1 après un commentaire de 16 Mio")
-        << bac.Chemin("commentaire-geant.gif") << QSize(1, 1) << QSize(1, 1);
+        << bac.Chemin("commentaire-geant.gif") << QSize(1, 1) << QSize(1, 1) << QString();
     // Les tables de Huffman de 12 544 groupes passent ce qu'une lecture de 448² peut tenir.
     QTest::newRow("WebP sans perte de 448², 12 544 groupes de Huffman")
-        << Hostile("groupes-12544.webp") << refusee << refusee;
+        << Hostile("groupes-12544.webp") << refusee << refusee
+        << QStringLiteral("demande trop de mémoire");
     QTest::newRow("WebP sans perte de 1024², 4 groupes de Huffman")
-        << Hostile("groupes-4.webp") << QSize(1024, 1024) << QSize(90, 90);
+        << Hostile("groupes-4.webp") << QSize(1024, 1024) << QSize(90, 90) << QString();
     QTest::newRow("TIFF, bande JPEG de 128 balayages")
-        << Hostile("tiff-balayages-128.tif") << refusee << refusee;
+        << Hostile("tiff-balayages-128.tif") << refusee << refusee << abimee;
     QTest::newRow("TIFF, bande JPEG de 84 balayages")
-        << Hostile("tiff-balayages-84.tif") << QSize(64, 48) << QSize(64, 48);
+        << Hostile("tiff-balayages-84.tif") << QSize(64, 48) << QSize(64, 48) << QString();
     QTest::newRow("TIFF, bande JPEG en YCbCr")
-        << Hostile("tiff-jpeg-ycbcr.tif") << QSize(16, 12) << QSize(16, 12);
+        << Hostile("tiff-jpeg-ycbcr.tif") << QSize(16, 12) << QSize(16, 12) << QString();
     QTest::newRow("TIFF coupé au milieu d'une bande, répertoire devant")
-        << Hostile("tiff-coupe.tif") << refusee << refusee;
+        << Hostile("tiff-coupe.tif") << refusee << refusee << tronque;
     QTest::newRow("TIFF, description annoncée de 1 Gio, 16 octets présents")
-        << Hostile("tiff-menteur.tif") << refusee << refusee;
+        << Hostile("tiff-menteur.tif") << refusee << refusee << tronque;
 }
 
 void TstPhotos::hostiles()
@@ -984,10 +1161,12 @@ void TstPhotos::hostiles()
     QFETCH(QByteArray, chemin);
     QFETCH(QSize, entiere);
     QFETCH(QSize, ajustee);
+    QFETCH(QString, raison);
     for (const auto &[mode, taille] :
          {std::pair{TousFormats, entiere}, std::pair{TousFormatsAjustes, ajustee}}) {
         if (!taille.isValid()) {
             QCOMPARE(MessageLeve(chemin, mode), Refus(chemin));
+            QCOMPARE(RaisonLevee(chemin, mode), raison);
             continue;
         }
         const QImage image = LitImage(chemin, mode);
@@ -1052,6 +1231,7 @@ void TstPhotos::echeance()
     TLecture sansDelai = TousFormats;
     sansDelai.Delai = std::chrono::milliseconds(0);
     QCOMPARE(MessageLeve(chemin, sansDelai), Refus(chemin));
+    QCOMPARE(RaisonLevee(chemin, sansDelai), QStringLiteral("lecture trop longue"));
     QVERIFY(!LitImage(chemin, TousFormats).isNull());
 }
 

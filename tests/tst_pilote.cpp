@@ -788,6 +788,10 @@ void TstPilote::arretPendantUneLectureLente()
     QVERIFY(messages.isEmpty());
 }
 
+// Ce que la sortie d'erreur ajoute au message d'une image cassée des essais (ni bitmap ni
+// photo) ; la boîte garde le message d'origine.
+const QString Raison = QStringLiteral(" : format non pris en charge");
+
 // En mode photo, une image illisible est passée à son tour : son chemin et la raison sur
 // la sortie d'erreur, une fois ; elle n'est plus tirée, le diaporama continue.
 void TstPilote::photosCasseesPassees()
@@ -812,14 +816,15 @@ void TstPilote::photosCasseesPassees()
             continue;
         QVERIFY2(retenu->LecturesDe(nom) <= 1, nom);
         if (retenu->LecturesDe(nom) == 1)
-            attendus << QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(e->Nom);
+            attendus << QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(e->Nom) +
+                            Raison;
     }
     QVERIFY(attendus.size() >= 1);
     QCOMPARE(avertissements.size(), attendus.size());
     for (const QString &a : attendus)
         QVERIFY2(avertissements.contains(a), qPrintable(a));
     QVERIFY(avertissements.contains(QStringLiteral("Impossible de lire l'image ") +
-                                    QFile::decodeName(bac->Chemin("casse1.bmp"))));
+                                    QFile::decodeName(bac->Chemin("casse1.bmp")) + Raison));
 }
 
 // Quand toutes ont échoué, le rapport d'origine pour la dernière, et la boîte revient. Les
@@ -835,8 +840,9 @@ void TstPilote::photosToutesCassees()
         QCOMPARE(messages.last().first, Boite::Rapport);
         QCOMPARE(messages.last().second, QStringLiteral("Impossible de lire l'image ") +
                                              QFile::decodeName(d->Pilote.NomFichier) + '.');
-        QCOMPARE(avertissements, QStringList(QStringLiteral("Impossible de lire l'image ") +
-                                             QFile::decodeName(bac->Chemin("casse1.bmp"))));
+        QCOMPARE(avertissements,
+                 QStringList(QStringLiteral("Impossible de lire l'image ") +
+                             QFile::decodeName(bac->Chemin("casse1.bmp")) + Raison));
         QVERIFY(d->Pilote.NomFichier.endsWith("casse2.png"));
     }
     QCOMPARE(temoin.NbDevoilements, 0);
