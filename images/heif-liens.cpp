@@ -43,6 +43,14 @@ void RemplitDe265(TLibDe265 &t, void *b)
         t.de265_new_decoder = nullptr;
 }
 
+void RemplitDav1d(TDav1d &t, void *b)
+{
+    bool complete = true;
+    PIVORELLE_FONCTIONS_DAV1D(PIVORELLE_TROUVE)
+    if (!complete)
+        t.dav1d_open = nullptr;
+}
+
 #undef PIVORELLE_TROUVE
 
 } // namespace
@@ -57,6 +65,12 @@ const TLibDe265 *LibDe265()
 {
     static const std::unique_ptr<const TLibDe265> table = Charge("libde265.so.0", RemplitDe265);
     return table && table->de265_new_decoder ? table.get() : nullptr;
+}
+
+const TDav1d *Dav1d()
+{
+    static const std::unique_ptr<const TDav1d> table = Charge("libdav1d.so.6", RemplitDav1d);
+    return table && table->dav1d_open ? table.get() : nullptr;
 }
 
 } // namespace Photos

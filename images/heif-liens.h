@@ -1,10 +1,11 @@
 #pragma once
 
+#include <dav1d/dav1d.h>
 #include <libde265/de265.h>
 #include <libheif/heif.h>
 #include <libheif/heif_plugin.h>
 
-// libheif et libde265 se chargent à leur premier usage (dlopen), non au démarrage : leur
+// libheif, libde265 et dav1d se chargent à leur premier usage (dlopen), non au démarrage : leur
 // chargement coûtait quelques millisecondes à chaque lancement, et la plupart des dossiers
 // n'ont aucun HEIF. Seules les en-têtes servent à la compilation ; chaque fonction est prise
 // par son nom dans la bibliothèque.
@@ -42,6 +43,11 @@ namespace Photos {
     F(heif_image_get_plane_readonly)                                                               \
     F(heif_image_get_width)                                                                        \
     F(heif_image_get_height)                                                                       \
+    F(heif_image_set_nclx_color_profile)                                                           \
+    F(heif_nclx_color_profile_alloc)                                                               \
+    F(heif_nclx_color_profile_set_color_primaries)                                                 \
+    F(heif_nclx_color_profile_set_transfer_characteristics)                                        \
+    F(heif_nclx_color_profile_set_matrix_coefficients)                                             \
     F(heif_image_release)
 
 #define PIVORELLE_FONCTIONS_DE265(F)                                                               \
@@ -60,6 +66,16 @@ namespace Photos {
     F(de265_get_image_height)                                                                      \
     F(de265_get_image_plane)
 
+#define PIVORELLE_FONCTIONS_DAV1D(F)                                                               \
+    F(dav1d_default_settings)                                                                      \
+    F(dav1d_open)                                                                                  \
+    F(dav1d_close)                                                                                 \
+    F(dav1d_data_wrap)                                                                             \
+    F(dav1d_data_unref)                                                                            \
+    F(dav1d_send_data)                                                                             \
+    F(dav1d_get_picture)                                                                           \
+    F(dav1d_picture_unref)
+
 #define PIVORELLE_POINTEUR(f) decltype(&::f) f = nullptr;
 
 struct TLibHeif
@@ -72,11 +88,17 @@ struct TLibDe265
     PIVORELLE_FONCTIONS_DE265(PIVORELLE_POINTEUR)
 };
 
+struct TDav1d
+{
+    PIVORELLE_FONCTIONS_DAV1D(PIVORELLE_POINTEUR)
+};
+
 #undef PIVORELLE_POINTEUR
 
 // La bibliothèque chargée, toutes ses fonctions trouvées ; nul si elle manque (le HEIF est
 // alors refusé). Le premier appel la charge, une fois pour tout le programme.
 const TLibHeif *LibHeif();
 const TLibDe265 *LibDe265();
+const TDav1d *Dav1d();
 
 } // namespace Photos

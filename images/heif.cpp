@@ -1,7 +1,7 @@
 // Les photos HEIF (HEIC des téléphones) et AVIF, lues par libheif.
 #include "formats.h"
+#include "greffons.h"
 #include "heif-liens.h"
-#include "hevc.h"
 #include "photos.h"
 
 #include "bitmap/limites.h"
@@ -71,8 +71,9 @@ const TLibHeif *Bibliotheque()
         const TLibHeif *h = LibHeif();
         if (h && h->heif_init(nullptr).code != heif_error_Ok)
             return static_cast<const TLibHeif *>(nullptr);
-        if (h && GreffonHevc())
-            h->heif_register_decoder_plugin(GreffonHevc());
+        for (const heif_decoder_plugin *greffon : {GreffonHevc(), GreffonAv1()})
+            if (h && greffon)
+                h->heif_register_decoder_plugin(greffon);
         return h;
     }();
     return prete;
@@ -150,8 +151,7 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
         return {};
     std::unique_ptr<heif_context, TLibere> contexte(h->heif_context_alloc());
     h->heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
-    // Les tuiles d'une grille se décodent sur ce fil, chacune par les fils de libde265.
-    h->heif_context_set_max_decoding_threads(contexte.get(), 0);
+    h->heif_context_set_max_decoding_threads(contexte.get(), FilsDeDecodage());
     TLecteurHeif lecteur{fichier, demande.Echeance};
     if (h->heif_context_read_from_reader(contexte.get(), &Lecteur, &lecteur, nullptr).code !=
         heif_error_Ok)

@@ -1,4 +1,4 @@
-#include "hevc.h"
+#include "greffons.h"
 
 #include "heif-liens.h"
 
@@ -9,24 +9,31 @@
 namespace Photos {
 namespace {
 
-thread_local const TEcheance *EcheanceDuFil = nullptr;
+thread_local const TEcheance *Echeance = nullptr;
 
-heif_error Erreur(const char *message)
+constexpr heif_error Bon{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+
+} // namespace
+
+heif_error ErreurDeGreffon(const char *message)
 {
     return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, message};
 }
 
-constexpr heif_error Bon{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+const TEcheance *EcheanceDuFil()
+{
+    return Echeance;
+}
 
-// Un fil de travail par processeur permis, huit au plus ; sur un seul, aucun : libde265
-// décode alors sur le fil qui l'appelle.
-int Fils()
+int FilsDeDecodage()
 {
     cpu_set_t permis;
     CPU_ZERO(&permis);
     const int n = sched_getaffinity(0, sizeof permis, &permis) == 0 ? CPU_COUNT(&permis) : 1;
     return n <= 1 ? 0 : qMin(n, 8);
 }
+
+namespace {
 
 struct TDecodeur
 {
@@ -50,8 +57,9 @@ heif_error Nouveau(void **decodeur)
     auto nouveau = std::make_unique<TDecodeur>();
     nouveau->Contexte = d.de265_new_decoder();
     if (!nouveau->Contexte)
-        return Erreur("libde265");
-    if (const int fils = Fils(); fils > 0)
+        return ErreurDeGreffon("libde265");
+    // Sur un fil de libheif (les tuiles d'une grille, décodées côte à côte), aucun fil de plus.
+    if (const int fils = Echeance ? FilsDeDecodage() : 0; fils > 0)
         d.de265_start_worker_threads(nouveau->Contexte, fils);
     *decodeur = nouveau.release();
     return Bon;
@@ -75,11 +83,11 @@ heif_error Pousse(void *decodeur, const void *donnees, size_t taille)
         p += 4;
         if (n > size_t(fin - p) || n > size_t(INT_MAX)) {
             d.Abime = true;
-            return Erreur("unité HEVC tronquée");
+            return ErreurDeGreffon("unité HEVC tronquée");
         }
         const TLibDe265 &l = *LibDe265();
         if (!l.de265_isOK(l.de265_push_NAL(d.Contexte, p, int(n), 0, nullptr)))
-            return Erreur("libde265");
+            return ErreurDeGreffon("libde265");
         p += n;
     }
     return Bon;
@@ -124,7 +132,7 @@ heif_error Copie(const de265_image *source, heif_image **sortie)
             e.code == heif_error_Ok ? h.heif_image_get_plane(image, canaux[c], &pas) : nullptr;
         if (!depuis || !vers) {
             h.heif_image_release(image);
-            return Erreur("plan HEVC");
+            return ErreurDeGreffon("plan HEVC");
         }
         const size_t ligne = size_t(largeur) * size_t((bits + 7) / 8);
         for (int y = 0; y < hauteur; ++y)
@@ -141,14 +149,14 @@ heif_error Decode(void *decodeur, heif_image **sortie)
     const TLibDe265 &l = *LibDe265();
     *sortie = nullptr;
     if (d.Abime || !l.de265_isOK(l.de265_flush_data(d.Contexte)))
-        return Erreur("flux HEVC abîmé");
+        return ErreurDeGreffon("flux HEVC abîmé");
     int encore = 1;
     while (encore) {
-        if (EcheanceDuFil && EcheanceDuFil->Depassee()) {
+        if (Echeance && Echeance->Depassee()) {
             if (*sortie)
                 LibHeif()->heif_image_release(*sortie);
             *sortie = nullptr;
-            return Erreur("échéance passée");
+            return ErreurDeGreffon("échéance passée");
         }
         encore = 0;
         if (l.de265_decode(d.Contexte, &encore) != DE265_OK)
@@ -163,7 +171,7 @@ heif_error Decode(void *decodeur, heif_image **sortie)
                 return e;
         }
     }
-    return *sortie ? Bon : Erreur("aucune image HEVC");
+    return *sortie ? Bon : ErreurDeGreffon("aucune image HEVC");
 }
 
 void Strict(void *, int) {}
@@ -189,14 +197,14 @@ const heif_decoder_plugin *GreffonHevc()
     return LibDe265() ? &Greffon : nullptr;
 }
 
-TPourLeFil::TPourLeFil(const TEcheance &echeance) : precedente(EcheanceDuFil)
+TPourLeFil::TPourLeFil(const TEcheance &echeance) : precedente(Echeance)
 {
-    EcheanceDuFil = &echeance;
+    Echeance = &echeance;
 }
 
 TPourLeFil::~TPourLeFil()
 {
-    EcheanceDuFil = precedente;
+    Echeance = precedente;
 }
 
 } // namespace Photos
