@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,11 @@ void Libere(void *decodeur)
     std::unique_ptr<TDecodeur> d(static_cast<TDecodeur *>(decodeur));
     if (d->Contexte)
         Dav1d()->dav1d_close(&d->Contexte);
+    // Ce que le codec a rendu retourne au système avant que libheif convertisse : ses fils
+    // ont leurs propres réserves de malloc, qui le garderaient sinon. Pas à chaque tuile.
+    d.reset();
+    if (EcheanceDuFil())
+        malloc_trim(0);
 }
 
 heif_error Pousse(void *decodeur, const void *donnees, size_t taille)

@@ -117,15 +117,19 @@ void LibereImage(void *image)
     LibHeif()->heif_image_release(static_cast<heif_image *>(image));
 }
 
-// Les octets R, V, B, A de libheif deviennent, sur place, les pixels prémultipliés de 32 bits
-// de Qt : l'image ne se copie plus ensuite.
-void EnPixelsQt(uint8_t *pixels, QSize taille, int pas)
+// Les octets R, V, B, A de libheif deviennent, sur place, les pixels de 32 bits de Qt
+// (prémultipliés s'il y a un alpha) : l'image ne se copie plus ensuite.
+void EnPixelsQt(uint8_t *pixels, QSize taille, int pas, bool alpha)
 {
     for (int y = 0; y < taille.height(); ++y) {
         uint8_t *o = pixels + qsizetype(y) * pas;
         auto *p = reinterpret_cast<QRgb *>(o);
-        for (int x = 0; x < taille.width(); ++x, o += 4)
-            p[x] = qPremultiply(qRgba(o[0], o[1], o[2], o[3]));
+        if (alpha)
+            for (int x = 0; x < taille.width(); ++x, o += 4)
+                p[x] = qPremultiply(qRgba(o[0], o[1], o[2], o[3]));
+        else
+            for (int x = 0; x < taille.width(); ++x, o += 4)
+                p[x] = qRgb(o[0], o[1], o[2]);
     }
 }
 
@@ -171,14 +175,20 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     const TPourLeFil pourLeFil(demande.Echeance);
 
     const bool alpha = h->heif_image_handle_has_alpha_channel(brut);
+    // Plus de 8 bits : libheif les ramène d'abord à 8 bits, plans à côté des plans ; en RVB de
+    // 24 bits, sa conversion reste sous le pic du décodage (le passage à 32 bits vient après,
+    // les plans rendus).
+    const bool profonde = h->heif_image_handle_get_luma_bits_per_pixel(brut) > 8 ||
+                          h->heif_image_handle_get_chroma_bits_per_pixel(brut) > 8;
+    const bool rvb = profonde && !alpha;
     std::unique_ptr<heif_decoding_options, TLibere> options(h->heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1; // 10 et 12 bits : l'écran n'en montre que 8
     heif_image *decodee = nullptr;
-    // Opaque, en RVB de 24 bits : le pic du décodage (les plans YCbCr, les images du décodeur
-    // et celle-ci) est plus bas qu'en 32 bits, et le passage à 32 bits vient après, plus bas
-    // encore.
+    // Sinon en RVBA de 32 bits, même opaque : passés sur place au format de Qt, les pixels ne
+    // se copient plus ensuite (ni par la réduction, ni par le fond). En RVB, le passage à
+    // 32 bits tenait les deux images à la fois, 7 octets par pixel au lieu de 4.
     if (h->heif_decode_image(brut, &decodee, heif_colorspace_RGB,
-                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                             rvb ? heif_chroma_interleaved_RGB : heif_chroma_interleaved_RGBA,
                              options.get())
             .code != heif_error_Ok)
         return {};
@@ -187,16 +197,18 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
         h->heif_image_get_plane_readonly(decodee, heif_channel_interleaved, &pas));
     const QSize taille(h->heif_image_get_width(decodee, heif_channel_interleaved),
                        h->heif_image_get_height(decodee, heif_channel_interleaved));
-    if (!pixels || taille != annoncee || pas < (alpha ? 4 : 3) * taille.width()) {
+    if (!pixels || taille != annoncee || pas < (rvb ? 3 : 4) * taille.width()) {
         h->heif_image_release(decodee);
         return {};
     }
-    if (alpha)
-        EnPixelsQt(pixels, taille, pas);
+    if (!rvb)
+        EnPixelsQt(pixels, taille, pas, alpha);
     // L'image de QImage est celle de libheif, sans copie ; elle la rend en mourant.
     QImage image(pixels, taille.width(), taille.height(), pas,
-                 alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888, LibereImage,
-                 decodee);
+                 rvb     ? QImage::Format_RGB888
+                 : alpha ? QImage::Format_ARGB32_Premultiplied
+                         : QImage::Format_RGB32,
+                 LibereImage, decodee);
     image.setColorSpace(EspaceDeCouleurs(*h, brut));
     return image;
 }

@@ -3,6 +3,7 @@
 #include "heif-liens.h"
 
 #include <QtGlobal>
+#include <malloc.h>
 #include <memory>
 #include <sched.h>
 
@@ -70,6 +71,11 @@ void Libere(void *decodeur)
     std::unique_ptr<TDecodeur> d(static_cast<TDecodeur *>(decodeur));
     if (d->Contexte)
         LibDe265()->de265_free_decoder(d->Contexte);
+    // Ce que le codec a rendu retourne au système avant que libheif convertisse : ses fils
+    // ont leurs propres réserves de malloc, qui le garderaient sinon. Pas à chaque tuile.
+    d.reset();
+    if (Echeance)
+        malloc_trim(0);
 }
 
 // libheif donne les unités du flux précédées chacune de sa longueur sur quatre octets.
