@@ -295,6 +295,7 @@ private slots:
     void hostiles();
     void echeance_data();
     void echeance();
+    void echeanceDesFils();
     void echeanceDuDecodeurJpeg();
     void sansLeModeSeulLeBitmap();
     void ajusteALaLecture_data();
@@ -698,6 +699,8 @@ void TstPhotos::hostiles_data()
     // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
         << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee;
+    QTest::newRow("AVIF de 8192 × 8192 en 4:4:4 de 12 bits")
+        << Hostile("profond-444.avif") << QSize(8192, 8192) << QSize(90, 90);
 }
 
 void TstPhotos::hostiles()
@@ -729,6 +732,16 @@ void TstPhotos::echeance_data()
 
 // Une échéance déjà passée : toute photo est refusée, comme abîmée ; celle par défaut laisse
 // lire. (Qu'elle tombe au milieu d'un décodage, le banc bench-hostiles le montre.)
+// La grille de 2 048 tuiles se décode sur les fils de libheif et de ses codecs : leur temps
+// compte. Avec 2 s pour 128 Mi pixels, elle est refusée (il lui en faut quatre fois plus).
+void TstPhotos::echeanceDesFils()
+{
+    const QByteArray chemin = Hostile("grille-partagee.heic");
+    TLecture court = TousFormatsAjustes;
+    court.Delai = std::chrono::seconds(2);
+    QCOMPARE(MessageLeve(chemin, court), Refus(chemin));
+}
+
 void TstPhotos::echeance()
 {
     QFETCH(QByteArray, chemin);
