@@ -10,7 +10,9 @@
 #   (par défaut un dossier temporaire, refait à chaque fois).
 #   RYTHME_FORMAT=heic : six HEIC de 6000 × 4000 de qualité 80 (16 à 17 Mo, le grain d'un
 #   appareil photo) au lieu des PNG ; RYTHME_OPTIONS : les options du programme
-#   (« --all-formats --fit » par défaut, « --photos » par exemple).
+#   (« --all-formats --fit » par défaut, « --photos » par exemple) ; RYTHME_PROCESSEURS : les
+#   seuls processeurs du programme (« 0,1 »), le serveur X et le guetteur restant où le script
+#   tourne (taskset -c 2-5 bash rythme.sh… : ils ne lui prennent rien).
 set -euo pipefail
 
 programme=$(realpath "$1")
@@ -53,6 +55,7 @@ releve_memoire() {
 
 demarre_serveur
 lance "${options[@]}" "$photos"
+[[ -z ${RYTHME_PROCESSEURS:-} ]] || taskset -a -p -c "$RYTHME_PROCESSEURS" "$pid" >/dev/null
 boite_attendue
 lance_spectacle
 releve_memoire >"$travail/memoire" &
