@@ -1,4 +1,5 @@
 // Les photos HEIF (HEIC des téléphones) et AVIF, lues par libheif.
+#include "boites-heif.h"
 #include "formats.h"
 #include "greffons.h"
 #include "heif-liens.h"
@@ -133,6 +134,28 @@ void EnPixelsQt(uint8_t *pixels, QSize taille, int pas, bool alpha)
     }
 }
 
+// Le travail d'une grille : les tuiles qui couvrent l'image (libheif 1.15 ne décode qu'elles),
+// chacune à sa taille déclarée, qui peut dépasser de loin sa part de l'image. La taille qui le
+// mesure, pour l'échéance ; vide au-delà des bornes d'une image.
+QSize Travail(const TStructureHeif &structure, QSize stockee)
+{
+    const QSize tuile = structure.Tuile;
+    if (structure.Nature != "grid" || structure.Tuiles <= 0 || tuile.isEmpty())
+        return stockee;
+    if (!TailleAdmise(tuile))
+        return {};
+    const qint64 colonnes = (stockee.width() + tuile.width() - 1) / tuile.width();
+    const qint64 lignes = (stockee.height() + tuile.height() - 1) / tuile.height();
+    const qint64 travail =
+        qMin(structure.Tuiles, colonnes * lignes) * tuile.width() * tuile.height();
+    if (travail > Bitmap::PixelsMax)
+        return {};
+    const qint64 image = qint64(stockee.width()) * stockee.height();
+    return travail <= image
+               ? stockee
+               : QSize(int((travail + stockee.height() - 1) / stockee.height()), stockee.height());
+}
+
 } // namespace
 
 // Seule une boîte « ftyp » en tête fait charger libheif ; sans elle, le fichier est pris pour
@@ -153,6 +176,9 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     const TLibHeif *h = Bibliotheque();
     if (!h)
         return {};
+    const TStructureHeif structure = StructureHeif(fichier);
+    if (!fichier.seek(0))
+        return {};
     std::unique_ptr<heif_context, TLibere> contexte(h->heif_context_alloc());
     h->heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
     h->heif_context_set_max_decoding_threads(contexte.get(), FilsDeDecodage());
@@ -168,9 +194,10 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
                          h->heif_image_handle_get_height(brut));
     const QSize stockee(h->heif_image_handle_get_ispe_width(brut),
                         h->heif_image_handle_get_ispe_height(brut));
-    if (!TailleAdmise(annoncee) || !TailleAdmise(stockee))
+    const QSize travail = Travail(structure, stockee);
+    if (!TailleAdmise(annoncee) || !TailleAdmise(stockee) || travail.isEmpty())
         return {};
-    demande.Echeance.Accorde(annoncee);
+    demande.Echeance.Accorde(travail);
     demande.Echeance.CompteLeProcessus();
     const TPourLeFil pourLeFil(demande.Echeance);
 

@@ -2,6 +2,7 @@
 // couleurs ramenées à sRGB, toiles et transparence, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
 #include "images/ajustement.h"
+#include "images/boites-heif.h"
 #include "images/formats.h"
 #include "images/lecture.h"
 #include "images/photos.h"
@@ -291,6 +292,8 @@ private slots:
     void cmjnSansYcck();
     void structures_data();
     void structures();
+    void structuresHeif_data();
+    void structuresHeif();
     void hostiles_data();
     void hostiles();
     void echeance_data();
@@ -663,6 +666,47 @@ void TstPhotos::structures()
     QFETCH(QByteArray, octets);
     QFETCH(bool, complet);
     QCOMPARE(GifComplet(octets), complet);
+}
+
+void TstPhotos::structuresHeif_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QByteArray>("nature");
+    QTest::addColumn<int>("tuiles");
+    QTest::addColumn<QSize>("tuile");
+    QTest::addColumn<int>("coupe"); // les octets gardés du fichier ; 0 : tous
+    // Ceux d'ImageMagick (par libheif) sont des grilles d'une tuile, arrondie à 64 × 64.
+    QTest::newRow("HEIC") << Fixture("bon.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0;
+    QTest::newRow("AVIF") << Fixture("bon.avif") << QByteArray("av01") << 0 << QSize() << 0;
+    QTest::newRow("grille de 2 048 tuiles")
+        << Hostile("grille-partagee.heic") << QByteArray("grid") << 2048 << QSize(256, 256) << 0;
+    QTest::newRow("HEIC tronqué dans ses données")
+        << Fixture("tronque.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0;
+    // Les boîtes d'une grille, sans la suite du fichier.
+    QTest::newRow("grille coupée dans ses boîtes")
+        << Hostile("grille-partagee.heic") << QByteArray() << 0 << QSize() << 40000;
+}
+
+// La nature de l'image principale et les tuiles d'une grille, lues dans les boîtes avant
+// libheif.
+void TstPhotos::structuresHeif()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QByteArray, nature);
+    QFETCH(int, tuiles);
+    QFETCH(QSize, tuile);
+    QFETCH(int, coupe);
+    QFile fichier(QFile::decodeName(chemin));
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QByteArray octets = fichier.readAll();
+    if (coupe > 0)
+        octets.truncate(coupe);
+    QBuffer tampon(&octets);
+    QVERIFY(tampon.open(QIODevice::ReadOnly));
+    const Photos::TStructureHeif structure = Photos::StructureHeif(tampon);
+    QCOMPARE(structure.Nature, nature);
+    QCOMPARE(structure.Tuiles, qint64(tuiles));
+    QCOMPARE(structure.Tuile, tuile);
 }
 
 void TstPhotos::hostiles_data()
