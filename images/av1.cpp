@@ -136,7 +136,13 @@ heif_error Decode(void *decodeur, heif_image **sortie)
         return ErreurDeGreffon("flux AV1 vide");
     Dav1dPicture image{};
     int resultat = 0;
-    for (;;) {
+    // Ni l'échéance, ni mille tours sans image (dav1d qui ne prendrait ni ne rendrait rien).
+    for (int tour = 0;; ++tour) {
+        const TEcheance *echeance = EcheanceDuFil();
+        if (tour >= 1000 || (echeance && echeance->Depassee())) {
+            resultat = -1;
+            break;
+        }
         resultat = l.dav1d_send_data(d.Contexte, &donnees);
         if (resultat < 0 && resultat != DAV1D_ERR(EAGAIN))
             break;
