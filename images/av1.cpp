@@ -36,8 +36,8 @@ heif_error Nouveau(void **decodeur)
     const TDav1d &d = *Dav1d();
     Dav1dSettings reglages;
     d.dav1d_default_settings(&reglages);
-    // Les fils travaillent aux tuiles d'une même image ; sur un fil de libheif, un seul.
-    reglages.n_threads = EcheanceDuFil() ? qMax(1, FilsDeDecodage()) : 1;
+    // Les fils travaillent aux tuiles AV1 d'une même image.
+    reglages.n_threads = qMax(1, FilsDUnDecodeur());
     reglages.max_frame_delay = 1;
     reglages.all_layers = 0;
     reglages.frame_size_limit = unsigned(Bitmap::PixelsMax);

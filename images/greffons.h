@@ -2,6 +2,7 @@
 
 #include "images/echeance.h"
 
+#include <QtGlobal>
 #include <libheif/heif_plugin.h>
 
 // Les décodeurs HEVC et AV1 des HEIF, inscrits auprès de libheif avant les siens. HEVC : le
@@ -20,8 +21,15 @@ int FilsDeDecodage();
 const heif_decoder_plugin *GreffonHevc();
 const heif_decoder_plugin *GreffonAv1();
 
+// Les fils de codec de chaque tuile d'une grille, décodée sur un fil de libheif : pour une
+// lecture, ce que les tuiles laissent des processeurs permis (aucun dès qu'elles les occupent
+// tous ; tous pour une grille d'une seule tuile, comme en écrit ImageMagick).
+void PoseFilsParTuile(qint64 tuiles);
+
 // Ce que les greffons partagent.
 heif_error ErreurDeGreffon(const char *message);
+// Les fils d'un décodeur créé sur ce fil : ceux de la lecture, ou ceux d'une tuile.
+int FilsDUnDecodeur();
 const TEcheance *EcheanceDuFil();
 
 // Ce que les décodages du fil courant regardent : l'échéance de la lecture en cours, posée

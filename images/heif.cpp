@@ -199,6 +199,7 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
         return {};
     demande.Echeance.Accorde(travail);
     demande.Echeance.CompteLeProcessus();
+    PoseFilsParTuile(structure.Tuiles);
     const TPourLeFil pourLeFil(demande.Echeance);
 
     const bool alpha = h->heif_image_handle_has_alpha_channel(brut);

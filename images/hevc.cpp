@@ -3,6 +3,7 @@
 #include "heif-liens.h"
 
 #include <QtGlobal>
+#include <atomic>
 #include <malloc.h>
 #include <memory>
 #include <sched.h>
@@ -11,6 +12,9 @@ namespace Photos {
 namespace {
 
 thread_local const TEcheance *Echeance = nullptr;
+// Un réglage de la lecture en cours, pour les fils de libheif : deux lectures à la fois ne
+// font que se le disputer, sans autre effet que le nombre de fils.
+std::atomic<int> FilsParTuile{0};
 
 constexpr heif_error Bon{heif_error_Ok, heif_suberror_Unspecified, "ok"};
 
@@ -24,6 +28,17 @@ heif_error ErreurDeGreffon(const char *message)
 const TEcheance *EcheanceDuFil()
 {
     return Echeance;
+}
+
+void PoseFilsParTuile(qint64 tuiles)
+{
+    const int fils = FilsDeDecodage();
+    FilsParTuile = tuiles >= 1 && tuiles < fils ? int(fils / tuiles) : 0;
+}
+
+int FilsDUnDecodeur()
+{
+    return Echeance ? FilsDeDecodage() : FilsParTuile.load();
 }
 
 int FilsDeDecodage()
@@ -59,8 +74,7 @@ heif_error Nouveau(void **decodeur)
     nouveau->Contexte = d.de265_new_decoder();
     if (!nouveau->Contexte)
         return ErreurDeGreffon("libde265");
-    // Sur un fil de libheif (les tuiles d'une grille, décodées côte à côte), aucun fil de plus.
-    if (const int fils = Echeance ? FilsDeDecodage() : 0; fils > 0)
+    if (const int fils = FilsDUnDecodeur(); fils > 1)
         d.de265_start_worker_threads(nouveau->Contexte, fils);
     *decodeur = nouveau.release();
     return Bon;
