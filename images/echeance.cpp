@@ -18,8 +18,10 @@ qint64 Maintenant(clockid_t horloge)
 
 TEcheance::TEcheance(std::chrono::nanoseconds delai) : delai(qMax<qint64>(0, delai.count()))
 {
-    pthread_getcpuclockid(pthread_self(), &horloge);
-    debut = Maintenant(horloge);
+    clockid_t fil = CLOCK_THREAD_CPUTIME_ID;
+    pthread_getcpuclockid(pthread_self(), &fil);
+    horloge = fil;
+    debut = Maintenant(fil);
     limite = debut + this->delai / 4;
 }
 
@@ -31,6 +33,17 @@ void TEcheance::Accorde(QSize taille) const
         double(qBound<qint64>(0, qint64(taille.width()) * taille.height(), Bitmap::PixelsMax)) /
         double(Bitmap::PixelsMax);
     limite = debut + qint64(double(delai) * (0.25 + 0.75 * part));
+}
+
+void TEcheance::CompteLeProcessus() const
+{
+    if (delai < 0 || horloge == CLOCK_PROCESS_CPUTIME_ID)
+        return;
+    const qint64 avant = Maintenant(horloge);
+    const qint64 apres = Maintenant(CLOCK_PROCESS_CPUTIME_ID);
+    debut = debut + (apres - avant);
+    limite = limite + (apres - avant);
+    horloge = CLOCK_PROCESS_CPUTIME_ID;
 }
 
 bool TEcheance::Depassee() const

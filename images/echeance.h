@@ -22,11 +22,15 @@ public:
 
     // La taille annoncée de l'image, dès que le lecteur la connaît : le délai s'y ajuste.
     void Accorde(QSize taille) const;
+    // Dès lors, le temps de processeur de tout le processus compte, ce qui reste du délai
+    // gardé : pour un décodeur qui travaille aussi sur ses propres fils (libde265). Avant les
+    // fils, sur le fil qui décode.
+    void CompteLeProcessus() const;
     bool Depassee() const;
 
 private:
-    clockid_t horloge = CLOCK_THREAD_CPUTIME_ID;
-    qint64 debut = 0;
+    mutable std::atomic<clockid_t> horloge{CLOCK_THREAD_CPUTIME_ID};
+    mutable std::atomic<qint64> debut{0};
     qint64 delai = -1; // en nanosecondes ; négatif : jamais
     mutable std::atomic<qint64> limite{-1};
 };

@@ -9,6 +9,7 @@ paquets=(
     qt6-image-formats-plugins      # le lecteur TIFF de Qt, auquel les essais comparent le nôtre
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
     pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
+    libde265-dev libdav1d-dev      # nos greffons HEVC et AV1 de libheif (leurs en-têtes)
     libjpeg62-turbo-dev            # les photos JPEG, lues par libjpeg-turbo
     libwebp-dev                    # les photos WebP, lues par libwebp
     liblcms2-dev                   # le CMJN et les profils de couleurs que Qt ne lit pas

@@ -2,6 +2,7 @@
 // couleurs ramenées à sRGB, toiles et transparence, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
 #include "images/ajustement.h"
+#include "images/boites-heif.h"
 #include "images/formats.h"
 #include "images/lecture.h"
 #include "images/photos.h"
@@ -423,12 +424,15 @@ private slots:
     void gifIndexHorsDeLaTable();
     void gifDebordeSaToile();
     void groupesDeHuffmanValides();
+    void structuresHeif_data();
+    void structuresHeif();
     void hostiles_data();
     void hostiles();
     void etiquettesCreuses_data();
     void etiquettesCreuses();
     void echeance_data();
     void echeance();
+    void echeanceDesFils();
     void echeanceDuDecodeurJpeg();
     void sansLeModeSeulLeBitmap();
     void ajusteALaLecture_data();
@@ -1091,6 +1095,45 @@ void TstPhotos::groupesDeHuffmanValides()
         QVERIFY2(!image.isNull(), qPrintable(autre.errorString()));
         QCOMPARE(image.width(), image.height());
     }
+void TstPhotos::structuresHeif_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QByteArray>("nature");
+    QTest::addColumn<int>("tuiles");
+    QTest::addColumn<QSize>("tuile");
+    QTest::addColumn<int>("coupe"); // les octets gardés du fichier ; 0 : tous
+    // Ceux d'ImageMagick (par libheif) sont des grilles d'une tuile, arrondie à 64 × 64.
+    QTest::newRow("HEIC") << Fixture("bon.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0;
+    QTest::newRow("AVIF") << Fixture("bon.avif") << QByteArray("av01") << 0 << QSize() << 0;
+    QTest::newRow("grille de 2 048 tuiles")
+        << Hostile("grille-partagee.heic") << QByteArray("grid") << 2048 << QSize(256, 256) << 0;
+    QTest::newRow("HEIC tronqué dans ses données")
+        << Fixture("tronque.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0;
+    // Les boîtes d'une grille, sans la suite du fichier.
+    QTest::newRow("grille coupée dans ses boîtes")
+        << Hostile("grille-partagee.heic") << QByteArray() << 0 << QSize() << 40000;
+}
+
+// La nature de l'image principale et les tuiles d'une grille, lues dans les boîtes avant
+// libheif.
+void TstPhotos::structuresHeif()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QByteArray, nature);
+    QFETCH(int, tuiles);
+    QFETCH(QSize, tuile);
+    QFETCH(int, coupe);
+    QFile fichier(QFile::decodeName(chemin));
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QByteArray octets = fichier.readAll();
+    if (coupe > 0)
+        octets.truncate(coupe);
+    QBuffer tampon(&octets);
+    QVERIFY(tampon.open(QIODevice::ReadOnly));
+    const Photos::TStructureHeif structure = Photos::StructureHeif(tampon);
+    QCOMPARE(structure.Nature, nature);
+    QCOMPARE(structure.Tuiles, qint64(tuiles));
+    QCOMPARE(structure.Tuile, tuile);
 }
 
 void TstPhotos::hostiles_data()
@@ -1154,6 +1197,8 @@ void TstPhotos::hostiles_data()
         << Hostile("tiff-coupe.tif") << refusee << refusee << tronque;
     QTest::newRow("TIFF, description annoncée de 1 Gio, 16 octets présents")
         << Hostile("tiff-menteur.tif") << refusee << refusee << tronque;
+    QTest::newRow("AVIF de 8192 × 8192 en 4:4:4 de 12 bits")
+        << Hostile("profond-444.avif") << QSize(8192, 8192) << QSize(90, 90) << QString();
 }
 
 void TstPhotos::hostiles()
@@ -1225,6 +1270,16 @@ void TstPhotos::echeance_data()
 
 // Une échéance déjà passée : toute photo est refusée, comme abîmée ; celle par défaut laisse
 // lire. (Qu'elle tombe au milieu d'un décodage, le banc bench-hostiles le montre.)
+// La grille de 2 048 tuiles se décode sur les fils de libheif et de ses codecs : leur temps
+// compte. Avec 2 s pour 128 Mi pixels, elle est refusée (il lui en faut quatre fois plus).
+void TstPhotos::echeanceDesFils()
+{
+    const QByteArray chemin = Hostile("grille-partagee.heic");
+    TLecture court = TousFormatsAjustes;
+    court.Delai = std::chrono::seconds(2);
+    QCOMPARE(MessageLeve(chemin, court), Refus(chemin));
+}
+
 void TstPhotos::echeance()
 {
     QFETCH(QByteArray, chemin);
