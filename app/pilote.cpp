@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
 using namespace Plateforme;
@@ -16,6 +15,8 @@ namespace {
 
 // Gauche remonte jusqu'à tant d'images.
 constexpr std::size_t TailleHistorique = 20;
+// Une première image lue plus vite paraît comme à l'origine, sans fenêtre vide avant elle.
+constexpr int AvantFenetreVide = 300; // ms
 
 // Sur le fil de travail : tout ce qui coûte, jusqu'au format de l'image d'affichage (la
 // copie par lignes des effets le veut). Aucun widget ici.
@@ -53,14 +54,13 @@ TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options)
     horloge.setInterval(1000);
     // Chaque image reste ses secondes, pas à 5 % près.
     horloge.setTimerType(Qt::PreciseTimer);
-    fil.setMaxThreadCount(1);
-    connect(&surveillant, &QFutureWatcher<TLue>::finished, this, &TPilote::Arrivee);
+    attenteVide.setSingleShot(true);
+    attenteVide.setInterval(AvantFenetreVide);
+    connect(&attenteVide, &QTimer::timeout, this, &TPilote::AttenteVide);
+    connect(&travailleur, &TTravailleur::Lue, this, &TPilote::Arrivee);
 }
 
-TPilote::~TPilote()
-{
-    Abandonne();
-}
+TPilote::~TPilote() = default;
 
 void TPilote::Relie(TLibGr &fenetre)
 {
@@ -82,6 +82,7 @@ void TPilote::Lance(const TReglages &reglages)
     commandeDifferee = 0;
     veille.Empeche();
     etat = Attente;
+    attenteVide.start();
     Demande(Suivante());
 }
 
@@ -126,35 +127,27 @@ void TPilote::Demande(const TProchaine &suivante)
     prochaine = suivante;
     prete.reset();
     demandee = true;
-    surveillant.setFuture(QtConcurrent::run(&fil, Lis, Lecteur, suivante.Vue.Chemin, Lecture()));
+    travailleur.Demande([lecteur = Lecteur, chemin = suivante.Vue.Chemin,
+                         lecture = Lecture()](const Photos::TAnnulation &annulation) mutable {
+        lecture.Annulation = annulation;
+        return Lis(lecteur, chemin, lecture);
+    });
 }
 
-// La lecture en cours n'est plus voulue : son résultat sera jeté à son arrivée.
+// La lecture en cours n'est plus voulue : annulée, son résultat ne viendra pas.
 void TPilote::Abandonne()
 {
     demandee = false;
     prete.reset();
+    travailleur.Abandonne();
 }
 
-// Le résultat pris au fil de travail, s'il est là.
-bool TPilote::Recueille()
+void TPilote::Arrivee(TLue lue)
 {
-    QFuture<TLue> lecture = surveillant.future();
-    if (!prete && demandee && lecture.isFinished() && lecture.isValid())
-        prete = lecture.takeResult();
-    return prete.has_value();
-}
-
-void TPilote::Arrivee()
-{
-    if (!demandee) {
-        // Abandonnée : l'image ne reste pas en mémoire.
-        QFuture<TLue> lecture = surveillant.future();
-        if (lecture.isValid())
-            lecture.takeResult();
+    if (!demandee)
         return;
-    }
-    if (etat == Attente && Recueille())
+    prete = std::move(lue);
+    if (etat == Attente)
         Montre();
 }
 
@@ -163,8 +156,17 @@ void TPilote::Arrivee()
 void TPilote::AuTour()
 {
     etat = Attente;
-    if (Recueille())
+    if (!prete && demandee)
+        prete = travailleur.Prends();
+    if (prete)
         Montre();
+}
+
+// Échap, un clic et Alt+F4 ont leur fenêtre pendant que la première image se lit.
+void TPilote::AttenteVide()
+{
+    if (etat == Attente)
+        libgr->MontreVide();
 }
 
 void TPilote::Montre()
@@ -177,6 +179,7 @@ void TPilote::Montre()
         return;
     }
     const TProchaine montree = prochaine;
+    attenteVide.stop();
     etat = Devoilement;
     NomFichier = montree.Vue.Chemin;
     Effet = montree.Vue.Effet;
@@ -204,8 +207,9 @@ void TPilote::Montre()
 void TPilote::Echec(const QString &message)
 {
     const QByteArray chemin = prochaine.Vue.Chemin;
+    bool premiere = true;
     if (options.TousFormats) {
-        tirage.Ecarte(chemin);
+        premiere = tirage.Ecarte(chemin);
         Oublie(chemin);
     }
     if (!options.TousFormats || tirage.Epuise()) {
@@ -215,12 +219,10 @@ void TPilote::Echec(const QString &message)
         FinSpectacle();
         return;
     }
-    if (!signalees.contains(chemin)) {
-        signalees.insert(chemin);
+    if (premiere)
         Avertit(message.contains(QFile::decodeName(chemin))
                     ? message
                     : QFile::decodeName(chemin) + QStringLiteral(" : ") + message);
-    }
     Demande(Suivante());
 }
 
@@ -254,8 +256,15 @@ void TPilote::Commande(int touche)
         if (etat == Affichage) {
             horloge.stop();
             AuTour();
+        } else if (prochaine.Indice >= 0 && prochaine.Indice < position) {
+            // En route vers une précédente : la suivante à sa place.
+            Abandonne();
+            Demande(Suivante());
         }
     } else if (touche == Qt::Key_Left && position > 0) {
+        // Déjà demandée : sa lecture continue (une rafale ne la recommence pas).
+        if (etat == Attente && prochaine.Indice == position - 1)
+            return;
         horloge.stop();
         Abandonne();
         Demande({historique[std::size_t(position - 1)], position - 1});
@@ -285,6 +294,7 @@ void TPilote::ArretDemande()
 void TPilote::FinSpectacle()
 {
     horloge.stop();
+    attenteVide.stop();
     Abandonne();
     etat = Repos;
     libgr->hide();

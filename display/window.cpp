@@ -125,6 +125,23 @@ void TLibGr::Prepare()
     QCoreApplication::processEvents();
 }
 
+// À sa taille du moment, centrée, de la couleur de la fenêtre (en plein écran, tout l'écran en
+// noir) : Échap, un clic et la fermeture y valent déjà. Rien n'est noté : ce n'est pas un effet.
+void TLibGr::MontreVide()
+{
+    Arret = false;
+    const QRect ecran = Plateforme::Ecran();
+    QRect fenetre;
+    if (!PleinEcran)
+        fenetre = QRect(QPoint((ecran.width() - width()) / 2, (ecran.height() - height()) / 2),
+                        size().boundedTo(ecran.size()));
+    Place(fenetre, ecran);
+    Visu->Image = QImage();
+    Visu->update();
+    show();
+    activateWindow();
+}
+
 // La fenêtre à la taille de l'image, centrée ; ou, en plein écran, tout l'écran en noir et
 // l'image à cette même place.
 void TLibGr::Place(QRect fenetre, const QRect &ecran)

@@ -44,6 +44,8 @@ public:
     void Charge(QImage photo);
     void JoueEffet(int n);
     void Prepare();
+    // Avant la première image, quand sa lecture se fait attendre : la fenêtre vide.
+    void MontreVide();
     void Libere();
     void Temporise();
 

@@ -16,7 +16,8 @@ qint64 Maintenant(clockid_t horloge)
 
 } // namespace
 
-TEcheance::TEcheance(std::chrono::nanoseconds delai) : delai(qMax<qint64>(0, delai.count()))
+TEcheance::TEcheance(std::chrono::nanoseconds delai, TAnnulation annulation)
+    : delai(qMax<qint64>(0, delai.count())), annulation(std::move(annulation))
 {
     pthread_getcpuclockid(pthread_self(), &horloge);
     debut = Maintenant(horloge);
@@ -35,6 +36,8 @@ void TEcheance::Accorde(QSize taille) const
 
 bool TEcheance::Depassee() const
 {
+    if (annulation && annulation->load(std::memory_order_relaxed))
+        return true;
     const qint64 l = limite;
     return l >= 0 && Maintenant(horloge) >= l;
 }

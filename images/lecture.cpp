@@ -85,7 +85,7 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
 {
     if (!fichier.Ouvert() || fichier.Taille() > TailleFichierMax)
         return {};
-    const Photos::TDemande demande{lecture.Cadre, Photos::TEcheance(lecture.Delai)};
+    const Photos::TDemande demande{lecture.Cadre, Photos::TEcheance(lecture.Delai, lecture.Annulation)};
     const QByteArray tete = fichier.Fichier().read(Photos::TeteMax);
     const Photos::TFormat *format = Photos::FormatDe(tete);
     if (!format || !fichier.Fichier().seek(0))
