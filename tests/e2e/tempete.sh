@@ -2,8 +2,8 @@
 # Essai de bout en bout d'une tempête de touches : de grandes photos PNG (une demi-seconde ou
 # plus de lecture chacune) avec --all-formats --fit --keys, Gauche et Droite tour à tour à
 # 100 Hz pendant TEMPETE_SECONDES (10 par défaut). Chaque touche qui change la demande annule
-# la lecture qui n'est plus voulue : aucune file de lectures ne reste derrière la tempête, et
-# l'écran cesse de changer peu après elle. Puis une rafale de Droite suivie d'Échap : la
+# la lecture qui n'est plus voulue : aucune file de lectures ne reste derrière la tempête, la
+# dernière demandée paraît dans le temps de sa lecture, et l'écran cesse alors de changer. Puis une rafale de Droite suivie d'Échap : la
 # boîte revient dans le top ; et « Quitter » finit le programme dans la seconde.
 # Utilisation : tempete.sh PIVORELLE PIVORELLE-GUETTEUR
 set -euo pipefail
@@ -61,6 +61,8 @@ wait "$guet"
 derniere=$(awk -v d="$depart_guet" -v f="$fin" 'END { printf "%.0f\n", d + $1 - f }' "$travail/vues")
 changements=$(wc -l <"$travail/vues")
 echo "  tempête de $((fin - debut)) ms ; $changements vues ; la dernière $derniere ms après la tempête"
+# La dernière demandée (Gauche) vient dans le temps de sa lecture, et rien après elle.
+((derniere > 0)) || echec "l'écran n'a pas changé après la tempête : la dernière demandée n'est pas venue"
 ((derniere <= 4000)) || echec "l'écran changeait encore $derniere ms après la tempête"
 trouve LibGr || echec "la fenêtre d'affichage a disparu pendant la tempête"
 
