@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t TailleHistorique = 20;
 // Une première image lue plus vite paraît comme à l'origine, sans fenêtre vide avant elle.
 constexpr int AvantFenetreVide = 300; // ms
+constexpr std::chrono::microseconds AttenteDUnRefus{200};
 
 // Sur le fil de travail : tout ce qui coûte, jusqu'au format de l'image d'affichage (la
 // copie par lignes des effets le veut). Aucun widget ici.
@@ -132,6 +133,19 @@ void TPilote::Demande(const TProchaine &suivante)
         lecture.Annulation = annulation;
         return Lis(lecteur, chemin, lecture);
     });
+    // Un refus (un fichier vide, pas une image) vient aussitôt : pris ici, il évite l'aller et
+    // retour par la file d'événements, mais n'est traité qu'au tour suivant de la boucle, qui
+    // garde la main entre deux refus.
+    if (std::optional<TLue> lue = travailleur.Attends(AttenteDUnRefus)) {
+        prete = std::move(*lue);
+        QMetaObject::invokeMethod(this, &TPilote::Reprend, Qt::QueuedConnection);
+    }
+}
+
+void TPilote::Reprend()
+{
+    if (etat == Attente && prete)
+        Montre();
 }
 
 // La lecture en cours n'est plus voulue : annulée, son résultat ne viendra pas.

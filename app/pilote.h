@@ -84,6 +84,7 @@ private:
     void Demande(const TProchaine &prochaine);
     void Abandonne();
     void Arrivee(TLue lue);
+    void Reprend();
     void AttenteVide();
     void AuTour();
     void Montre();

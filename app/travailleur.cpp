@@ -9,6 +9,21 @@ namespace {
 
 std::atomic<int> lecturesEnCours{0};
 
+// Une lecture refusée et la demande suivante se suivent à quelques microsecondes : les
+// attendre en cédant le processeur coûte moins que d'endormir un fil puis de le réveiller.
+constexpr std::chrono::microseconds Veille{200};
+
+template <typename F> bool Patiente(F pret, std::chrono::microseconds delai)
+{
+    const auto fin = std::chrono::steady_clock::now() + delai;
+    while (!pret()) {
+        if (std::chrono::steady_clock::now() >= fin)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 } // namespace
 
 // Ce que le fil et l'objet partagent, sous le verrou.
@@ -16,8 +31,10 @@ struct TTravailleur::TPartage
 {
     std::mutex verrou;
     std::condition_variable reveil;
-    TTravailleur *receveur = nullptr; // nul : l'objet n'est plus, le fil finit
-    quint64 dernier = 0;              // le dernier numéro donné
+    TTravailleur *receveur = nullptr;      // nul : l'objet n'est plus, le fil finit
+    std::atomic<quint64> dernier{0};       // le dernier numéro donné
+    std::atomic<quint64> derniereFinie{0}; // celui de « finie »
+    bool guettee = false; // l'objet attend le résultat (Attends) : inutile de le lui signaler
     std::optional<std::pair<quint64, TTache>> attente;
     std::optional<std::pair<quint64, TLue>> finie; // le résultat d'une lecture non annulée
     Photos::TAnnulation enCours;                   // l'annulation de la lecture qui tourne
@@ -33,6 +50,7 @@ TTravailleur::~TTravailleur()
 {
     std::lock_guard garde(partage->verrou);
     partage->receveur = nullptr;
+    ++partage->dernier;
     partage->attente.reset();
     partage->finie.reset();
     if (partage->enCours)
@@ -76,6 +94,10 @@ void TTravailleur::Boucle(std::shared_ptr<TPartage> partage)
 {
     std::unique_lock garde(partage->verrou);
     for (;;) {
+        const quint64 vu = partage->dernier;
+        garde.unlock();
+        Patiente([&] { return partage->dernier.load() != vu; }, Veille);
+        garde.lock();
         partage->reveil.wait(garde, [&] { return !partage->receveur || partage->attente; });
         if (!partage->receveur)
             return;
@@ -95,8 +117,10 @@ void TTravailleur::Boucle(std::shared_ptr<TPartage> partage)
         // envoi fait avant sa disparition est retiré avec lui de la file d'événements.
         if (partage->receveur && !annulation->load()) {
             partage->finie.emplace(numero, std::move(lue));
-            QMetaObject::invokeMethod(partage->receveur, &TTravailleur::Recoit,
-                                      Qt::QueuedConnection);
+            partage->derniereFinie = numero;
+            if (!partage->guettee)
+                QMetaObject::invokeMethod(partage->receveur, &TTravailleur::Recoit,
+                                          Qt::QueuedConnection);
         }
     }
 }
@@ -104,6 +128,25 @@ void TTravailleur::Boucle(std::shared_ptr<TPartage> partage)
 std::optional<TLue> TTravailleur::Prends()
 {
     std::lock_guard garde(partage->verrou);
+    return PrendsSousVerrou();
+}
+
+std::optional<TLue> TTravailleur::Attends(std::chrono::microseconds delai)
+{
+    {
+        std::lock_guard garde(partage->verrou);
+        partage->guettee = true;
+    }
+    Patiente([&] { return partage->derniereFinie.load() == voulue; }, delai);
+    // Rangée pendant le guet, elle n'a pas été signalée : elle est prise ici, sous le même
+    // verrou ; rangée après, elle le sera.
+    std::lock_guard garde(partage->verrou);
+    partage->guettee = false;
+    return PrendsSousVerrou();
+}
+
+std::optional<TLue> TTravailleur::PrendsSousVerrou()
+{
     if (!partage->finie || partage->finie->first != voulue)
         return std::nullopt;
     TLue lue = std::move(partage->finie->second);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ public:
     void Abandonne();
     // Le résultat de la lecture voulue s'il est là, sans attendre son signal.
     std::optional<TLue> Prends();
+    // Le même, attendu au plus ce temps : un refus vient en quelques microsecondes, bien avant
+    // son signal, qui passe par la file d'événements.
+    std::optional<TLue> Attends(std::chrono::microseconds delai);
     // Ce fil lit encore : la lecture voulue, ou une annulée qui ne s'est pas encore arrêtée.
     bool Occupe() const;
     // Les lectures qui tournent encore, tous fils confondus, abandonnées comprises.
@@ -51,6 +55,7 @@ private:
     struct TPartage;
     static void Boucle(std::shared_ptr<TPartage> partage);
     void Recoit();
+    std::optional<TLue> PrendsSousVerrou();
 
     std::shared_ptr<TPartage> partage; // tenu aussi par le fil, qui peut lui survivre
     quint64 voulue = 0;                // le numéro de la demande voulue ; 0 : aucune
