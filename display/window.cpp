@@ -132,9 +132,12 @@ void TLibGr::MontreVide()
     Arret = false;
     const QRect ecran = Plateforme::Ecran();
     QRect fenetre;
-    if (!PleinEcran)
-        fenetre = QRect(QPoint((ecran.width() - width()) / 2, (ecran.height() - height()) / 2),
-                        size().boundedTo(ecran.size()));
+    if (!PleinEcran) {
+        const QSize taille = size().boundedTo(ecran.size());
+        fenetre = QRect(
+            QPoint((ecran.width() - taille.width()) / 2, (ecran.height() - taille.height()) / 2),
+            taille);
+    }
     Place(fenetre, ecran);
     Visu->Image = QImage();
     Visu->update();
