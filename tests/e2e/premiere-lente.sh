@@ -4,6 +4,7 @@
 # valent. Les lectures du fichier sont ralenties par une bibliothèque chargée dans le
 # programme (LD_PRELOAD) : lente mais interrompue à la lecture suivante (200 ms chacune), ou
 # bloquée 30 s dans un seul appel, que rien n'interrompt ; le programme finit quand même.
+# Sous openbox enfin, Alt+F4 sur la fenêtre vide ramène la boîte.
 # Utilisation : premiere-lente.sh PIVORELLE LECTURE-LENTE.SO
 set -euo pipefail
 
@@ -84,5 +85,28 @@ arrete xdotool key Escape
 # Un nouveau diaporama pendant que la lecture d'avant est bloquée : sa fenêtre, son Échap.
 lance_premiere_lente black
 arrete xdotool key Escape
+quitte_vite
+
+# Alt+F4 demande un gestionnaire de fenêtres : openbox, s'il est là.
+command -v openbox >/dev/null || {
+    echo "openbox manque : Alt+F4 n'est pas essayé. Tout le reste va bien."
+    exit 0
+}
+a_le_clavier() {
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$libgr" ]]
+}
+gestionnaire_pret() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+echo "Alt+F4 sur la fenêtre vide, sous openbox"
+openbox --sm-disable >"$travail/openbox.log" 2>&1 &
+attends 10 gestionnaire_pret || echec "openbox n'a pas démarré : $(cat "$travail/openbox.log")"
+LD_PRELOAD=$lenteur LECTURE_LENTE_MS=30000 lance --all-formats "$travail/photos"
+attends 20 trouve "$titre_boite" || echec "la boîte « $titre_boite » n'est pas apparue"
+boite=$(fenetre "$titre_boite")
+lance_premiere_lente "$fond"
+attends 5 a_le_clavier || echec "la fenêtre vide n'a pas le clavier"
+arrete xdotool key alt+F4
+termine && echec "le programme a fini après Alt+F4 sur la fenêtre vide"
 quitte_vite
 echo "Tout va bien."
