@@ -1,12 +1,14 @@
 #include "app/demarrage.h"
 #include "app/diaporama.h"
 #include "app/ligne.h"
+#include "app/travailleur.h"
 #include "platform/serveur.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -73,8 +75,16 @@ int main(int argc, char **argv)
     if (ligne.mode == TLigne::Faute)
         return Faute(ligne.Message);
 
-    TFenetres fenetres(ligne.Dossier, ligne.Options);
-    fenetres.Diaporama->show();
+    auto fenetres = std::make_unique<TFenetres>(ligne.Dossier, ligne.Options);
+    fenetres->Diaporama->show();
     application.exec();
+    // Fenêtres fermées, plus aucune lecture ne commence. Une lecture abandonnée qui tourne
+    // encore n'est pas attendue : le programme finit sans défaire ce qu'elle peut toucher
+    // (Qt, ses greffons, les bibliothèques des formats).
+    fenetres.reset();
+    if (TTravailleur::LecturesEnCours() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

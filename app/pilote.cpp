@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
 using namespace Plateforme;
@@ -16,6 +15,9 @@ namespace {
 
 // Gauche remonte jusqu'à tant d'images.
 constexpr std::size_t TailleHistorique = 20;
+// Une première image lue plus vite paraît comme à l'origine, sans fenêtre vide avant elle.
+constexpr int AvantFenetreVide = 300; // ms
+constexpr std::chrono::microseconds AttenteDUnRefus{200};
 
 // Sur le fil de travail : tout ce qui coûte, jusqu'au format de l'image d'affichage (la
 // copie par lignes des effets le veut). Aucun widget ici.
@@ -54,14 +56,13 @@ TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options)
     horloge.setInterval(1000);
     // Chaque image reste ses secondes, pas à 5 % près.
     horloge.setTimerType(Qt::PreciseTimer);
-    fil.setMaxThreadCount(1);
-    connect(&surveillant, &QFutureWatcher<TLue>::finished, this, &TPilote::Arrivee);
+    attenteVide.setSingleShot(true);
+    attenteVide.setInterval(AvantFenetreVide);
+    connect(&attenteVide, &QTimer::timeout, this, &TPilote::AttenteVide);
+    connect(&travailleur, &TTravailleur::Lue, this, &TPilote::Arrivee);
 }
 
-TPilote::~TPilote()
-{
-    Abandonne();
-}
+TPilote::~TPilote() = default;
 
 void TPilote::Relie(TLibGr &fenetre)
 {
@@ -81,6 +82,7 @@ void TPilote::Lance(const TReglages &reglages)
     commandeDifferee = 0;
     veille.Empeche(libgr);
     etat = Attente;
+    attenteVide.start();
     Demande(Suivante());
 }
 
@@ -127,35 +129,40 @@ void TPilote::Demande(const TProchaine &suivante)
     ecran = options.Ajuste ? std::optional(Ecran()) : std::nullopt;
     prete.reset();
     demandee = true;
-    surveillant.setFuture(QtConcurrent::run(&fil, Lis, Lecteur, suivante.Vue.Chemin, Lecture()));
+    travailleur.Demande([lecteur = Lecteur, chemin = suivante.Vue.Chemin,
+                         lecture = Lecture()](const Photos::TAnnulation &annulation) mutable {
+        lecture.Annulation = annulation;
+        return Lis(lecteur, chemin, lecture);
+    });
+    // Un refus (un fichier vide, pas une image) vient aussitôt : pris ici, il évite l'aller et
+    // retour par la file d'événements, mais n'est traité qu'au tour suivant de la boucle, qui
+    // garde la main entre deux refus.
+    if (std::optional<TLue> lue = travailleur.Attends(AttenteDUnRefus)) {
+        prete = std::move(*lue);
+        QMetaObject::invokeMethod(this, &TPilote::Reprend, Qt::QueuedConnection);
+    }
 }
 
-// La lecture en cours n'est plus voulue : son résultat sera jeté à son arrivée.
+void TPilote::Reprend()
+{
+    if (etat == Attente && prete)
+        Montre();
+}
+
+// La lecture en cours n'est plus voulue : annulée, son résultat ne viendra pas.
 void TPilote::Abandonne()
 {
     demandee = false;
     prete.reset();
+    travailleur.Abandonne();
 }
 
-// Le résultat pris au fil de travail, s'il est là.
-bool TPilote::Recueille()
+void TPilote::Arrivee(TLue lue)
 {
-    QFuture<TLue> lecture = surveillant.future();
-    if (!prete && demandee && lecture.isFinished() && lecture.isValid())
-        prete = lecture.takeResult();
-    return prete.has_value();
-}
-
-void TPilote::Arrivee()
-{
-    if (!demandee) {
-        // Abandonnée : l'image ne reste pas en mémoire.
-        QFuture<TLue> lecture = surveillant.future();
-        if (lecture.isValid())
-            lecture.takeResult();
+    if (!demandee)
         return;
-    }
-    if (etat == Attente && Recueille())
+    prete = std::move(lue);
+    if (etat == Attente)
         Montre();
 }
 
@@ -164,8 +171,17 @@ void TPilote::Arrivee()
 void TPilote::AuTour()
 {
     etat = Attente;
-    if (Recueille())
+    if (!prete && demandee)
+        prete = travailleur.Prends();
+    if (prete)
         Montre();
+}
+
+// Échap, un clic et Alt+F4 ont leur fenêtre pendant que la première image se lit.
+void TPilote::AttenteVide()
+{
+    if (etat == Attente)
+        libgr->MontreVide();
 }
 
 void TPilote::Montre()
@@ -178,6 +194,7 @@ void TPilote::Montre()
         return;
     }
     const TProchaine montree = prochaine;
+    attenteVide.stop();
     etat = Devoilement;
     NomFichier = montree.Vue.Chemin;
     Effet = montree.Vue.Effet;
@@ -206,8 +223,9 @@ void TPilote::Montre()
 void TPilote::Echec(const QString &message, const QString &raison)
 {
     const QByteArray chemin = prochaine.Vue.Chemin;
+    bool premiere = true;
     if (options.TousFormats) {
-        tirage.Ecarte(chemin);
+        premiere = tirage.Ecarte(chemin);
         Oublie(chemin);
     }
     if (!options.TousFormats || tirage.Epuise()) {
@@ -217,13 +235,11 @@ void TPilote::Echec(const QString &message, const QString &raison)
         FinSpectacle();
         return;
     }
-    if (!signalees.contains(chemin)) {
-        signalees.insert(chemin);
+    if (premiere)
         Avertit((message.contains(QFile::decodeName(chemin))
                      ? message
                      : QFile::decodeName(chemin) + QStringLiteral(" : ") + message) +
                 (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison));
-    }
     Demande(Suivante());
 }
 
@@ -257,8 +273,15 @@ void TPilote::Commande(int touche)
         if (etat == Affichage) {
             horloge.stop();
             AuTour();
+        } else if (prochaine.Indice >= 0 && prochaine.Indice < position) {
+            // En route vers une précédente : la suivante à sa place.
+            Abandonne();
+            Demande(Suivante());
         }
     } else if (touche == Qt::Key_Left && position > 0) {
+        // Déjà demandée : sa lecture continue (une rafale ne la recommence pas).
+        if (etat == Attente && prochaine.Indice == position - 1)
+            return;
         horloge.stop();
         Abandonne();
         Demande({historique[std::size_t(position - 1)], position - 1});
@@ -289,6 +312,7 @@ void TPilote::ArretDemande()
 void TPilote::FinSpectacle()
 {
     horloge.stop();
+    attenteVide.stop();
     Abandonne();
     etat = Repos;
     libgr->hide();

@@ -2,15 +2,14 @@
 
 #include "app/options.h"
 #include "app/tirage.h"
+#include "app/travailleur.h"
 #include "display/window.h"
 #include "images/lecture.h"
 #include "platform/veille.h"
 
 #include <QByteArray>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -25,19 +24,11 @@ struct TVue
     int Effet = 1;
 };
 
-// Ce que rend la lecture faite d'avance : l'image au format de l'affichage, ou le
-// message qui dit pourquoi elle n'a pu être lue.
-struct TLue
-{
-    QImage Image;
-    QString Erreur;
-    QString Raison; // en mode photo, ce qui l'a fait refuser (pour la sortie d'erreur seule)
-};
-
 // Le pilote du diaporama, sans widget : les réglages pris au lancement, l'horloge d'une
 // seconde et son compte de tops, le tirage de l'image et de l'effet. Pendant qu'une image
 // est montrée, la suivante est déjà tirée et lue par un fil de travail (une seule
-// d'avance) ; son tour venu, elle est donnée à la fenêtre d'affichage, qui la dévoile.
+// d'avance) ; son tour venu, elle est donnée à la fenêtre d'affichage, qui la dévoile. Une
+// autre demande (Gauche, Droite) annule la lecture qui n'est plus voulue.
 class TPilote : public QObject
 {
     Q_OBJECT
@@ -69,7 +60,7 @@ public:
     TEtat Etat() const { return etat; }
     bool EnPause() const { return pause; }
     // Le fil de travail lit encore (une lecture voulue ou abandonnée).
-    bool LectureEnCours() const { return fil.activeThreadCount() > 0; }
+    bool LectureEnCours() const { return travailleur.Occupe(); }
 
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
@@ -92,8 +83,9 @@ private:
     TProchaine Suivante();
     void Demande(const TProchaine &prochaine);
     void Abandonne();
-    bool Recueille();
-    void Arrivee();
+    void Arrivee(TLue lue);
+    void Reprend();
+    void AttenteVide();
     void AuTour();
     void Montre();
     void Echec(const QString &message, const QString &raison = {});
@@ -122,7 +114,7 @@ private:
     TProchaine prochaine;
     bool demandee = false; // la lecture de « prochaine » est voulue
     std::optional<TLue> prete;
-    QFutureWatcher<TLue> surveillant;
-    QThreadPool fil; // un seul fil : une seule lecture à la fois, même abandonnée
-    QSet<QByteArray> signalees;
+    TTravailleur travailleur;
+    // La première image d'un diaporama se fait attendre : la fenêtre paraît vide avant elle.
+    QTimer attenteVide;
 };

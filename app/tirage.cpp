@@ -4,44 +4,59 @@
 #include "platform/hasard.h"
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Plateforme;
 
 void TTirage::Recommence()
 {
-    ecartees.clear();
+    toutes.clear();
     restantes.clear();
+    places.clear();
     tour.clear();
-    derniere.clear();
+    derniere = Aucune;
+    ecartees = 0;
+}
+
+// La copie de la liste, une fois par diaporama : restantes y sont dans son ordre, celui que
+// le tirage d'origine et le premier mélange voient.
+void TTirage::Prepare()
+{
+    if (!toutes.empty())
+        return;
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+        toutes.push_back(e->Nom);
+    restantes.resize(toutes.size());
+    std::iota(restantes.begin(), restantes.end(), 0u);
+    places = restantes;
+    dejaEcartees.resize(toutes.size());
 }
 
 QByteArray TTirage::Suivante()
 {
-    if (!melange && ecartees.isEmpty())
+    if (!melange && ecartees == 0)
         return catalogue.DonneNom();
     Reamorce();
-    if (!melange)
-        return restantes[Aleatoire(quint32(restantes.size()))];
+    if (!melange) {
+        derniere = restantes[Aleatoire(quint32(restantes.size()))];
+        return toutes[derniere];
+    }
+    // Une écartée pendant le tour y reste : elle est passée à son tour.
+    while (!tour.empty() && places[tour.back()] == Aucune)
+        tour.pop_back();
     if (tour.empty())
         NouveauTour();
     derniere = tour.back();
     tour.pop_back();
-    return derniere;
-}
-
-std::vector<QByteArray> TTirage::Toutes() const
-{
-    std::vector<QByteArray> toutes;
-    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
-        toutes.push_back(e->Nom);
-    return toutes;
+    return toutes[derniere];
 }
 
 // Mélange de Fisher et Yates. La première du tour n'est jamais la dernière montrée : elle
 // change de place avec une autre tirée au hasard.
 void TTirage::NouveauTour()
 {
-    tour = ecartees.isEmpty() ? Toutes() : restantes;
+    Prepare();
+    tour = restantes;
     const quint32 n = quint32(tour.size());
     for (quint32 i = n; i > 1; --i)
         std::swap(tour[i - 1], tour[Aleatoire(i)]);
@@ -49,11 +64,28 @@ void TTirage::NouveauTour()
         std::swap(tour.back(), tour[Aleatoire(n - 1)]);
 }
 
-void TTirage::Ecarte(const QByteArray &chemin)
+// Presque toujours la dernière tirée ; sinon (une image revenue par Gauche), on la cherche.
+quint32 TTirage::Indice(const QByteArray &chemin) const
 {
-    if (ecartees.isEmpty())
-        restantes = Toutes();
-    ecartees.insert(chemin);
-    std::erase(restantes, chemin);
-    std::erase(tour, chemin);
+    if (derniere != Aucune && toutes[derniere] == chemin)
+        return derniere;
+    const auto i = std::find(toutes.begin(), toutes.end(), chemin);
+    return i == toutes.end() ? Aucune : quint32(i - toutes.begin());
+}
+
+bool TTirage::Ecarte(const QByteArray &chemin)
+{
+    Prepare();
+    const quint32 i = Indice(chemin);
+    if (i == Aucune || places[i] == Aucune)
+        return false;
+    const quint32 place = places[i];
+    restantes[place] = restantes.back();
+    places[restantes[place]] = place;
+    restantes.pop_back();
+    places[i] = Aucune;
+    ++ecartees;
+    const bool premiere = !dejaEcartees[i];
+    dejaEcartees[i] = true;
+    return premiere;
 }

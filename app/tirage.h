@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
 #include <vector>
 
 class TCatalogue;
 
 // Le choix de l'image suivante d'un diaporama. À l'origine, un tirage dans toute la liste
 // (DonneNom) ; avec --shuffle, chaque image une fois par tour, dans un ordre tiré au début
-// du tour. Une image écartée (illisible, en mode photo) n'est plus tirée de ce diaporama.
+// du tour. Une image écartée (illisible, en mode photo) n'est plus tirée de ce diaporama ;
+// l'écarter coûte autant pour un million d'images que pour dix.
 // Chaque choix réamorce d'abord le générateur : le tirage de l'effet le suit.
 class TTirage
 {
@@ -18,18 +18,28 @@ public:
     // Un nouveau diaporama : toutes les images, un nouveau tour.
     void Recommence();
     QByteArray Suivante();
-    void Ecarte(const QByteArray &chemin);
+    // Rend vrai la première fois que cette image est écartée, de tous les diaporamas.
+    bool Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
-    bool Epuise() const { return !ecartees.isEmpty() && restantes.empty(); }
+    bool Epuise() const { return ecartees > 0 && restantes.empty(); }
 
 private:
+    static constexpr quint32 Aucune = ~quint32(0);
+
+    void Prepare();
     void NouveauTour();
-    std::vector<QByteArray> Toutes() const; // la liste entière, dans son ordre
+    quint32 Indice(const QByteArray &chemin) const;
 
     const TCatalogue &catalogue;
     const bool melange;
-    QSet<QByteArray> ecartees;
-    std::vector<QByteArray> restantes; // la liste sans les écartées, dès la première
-    std::vector<QByteArray> tour;      // ce qui reste du tour, la prochaine à la fin
-    QByteArray derniere;
+    // La liste entière, dans son ordre, copiée dès qu'un tour ou une écartée la demande ;
+    // les autres listes en tiennent les indices.
+    std::vector<QByteArray> toutes;
+    // Les images qui restent, sans ordre voulu : l'écartée prend la place de la dernière.
+    std::vector<quint32> restantes;
+    std::vector<quint32> places; // la place de chacune dans restantes, Aucune si écartée
+    std::vector<quint32> tour; // ce qui reste du tour, la prochaine à la fin, écartées comprises
+    quint32 derniere = Aucune; // la dernière tirée
+    quint32 ecartees = 0;
+    std::vector<bool> dejaEcartees; // d'un diaporama à l'autre
 };

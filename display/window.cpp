@@ -99,6 +99,26 @@ void TLibGr::Prepare()
     QCoreApplication::processEvents();
 }
 
+// À sa taille du moment, centrée, de la couleur de la fenêtre (en plein écran, tout l'écran en
+// noir) : Échap, un clic et la fermeture y valent déjà. Rien n'est noté : ce n'est pas un effet.
+void TLibGr::MontreVide()
+{
+    Arret = false;
+    const QRect ecran = Plateforme::Ecran();
+    QRect fenetre;
+    if (!PleinEcran) {
+        const QSize taille = size().boundedTo(ecran.size());
+        fenetre = QRect(
+            QPoint((ecran.width() - taille.width()) / 2, (ecran.height() - taille.height()) / 2),
+            taille);
+    }
+    Place(fenetre, ecran);
+    Visu->Image = QImage();
+    Visu->update();
+    show();
+    activateWindow();
+}
+
 // La fenêtre à la taille de l'image, centrée ; ou, en plein écran, tout l'écran en noir et
 // l'image à cette même place.
 void TLibGr::Place(QRect fenetre, const QRect &ecran)

@@ -47,6 +47,8 @@ public:
     void Charge(QImage photo, std::optional<QRect> ecran = std::nullopt);
     void JoueEffet(int n);
     void Prepare();
+    // Avant la première image, quand sa lecture se fait attendre : la fenêtre vide.
+    void MontreVide();
     void Libere();
     void Temporise();
 

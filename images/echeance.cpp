@@ -16,7 +16,8 @@ qint64 Maintenant(clockid_t horloge)
 
 } // namespace
 
-TEcheance::TEcheance(std::chrono::nanoseconds delai) : delai(qMax<qint64>(0, delai.count()))
+TEcheance::TEcheance(std::chrono::nanoseconds delai, TAnnulation annulation)
+    : delai(qMax<qint64>(0, delai.count())), annulation(std::move(annulation))
 {
     clockid_t fil = CLOCK_THREAD_CPUTIME_ID;
     pthread_getcpuclockid(pthread_self(), &fil);
@@ -48,6 +49,8 @@ void TEcheance::CompteLeProcessus() const
 
 bool TEcheance::Depassee() const
 {
+    if (annulation && annulation->load(std::memory_order_relaxed))
+        return true;
     const qint64 l = limite;
     return l >= 0 && Maintenant(horloge) >= l;
 }

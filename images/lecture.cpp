@@ -100,7 +100,8 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
         Photos::Refuse(fichier.Taille() == 0 ? TRefus::Vide : TRefus::FichierTropGros);
         return {};
     }
-    const Photos::TDemande demande{lecture.Cadre, Photos::TEcheance(lecture.Delai)};
+    const Photos::TDemande demande{lecture.Cadre,
+                                   Photos::TEcheance(lecture.Delai, lecture.Annulation)};
     const QByteArray tete = fichier.Fichier().read(Photos::TeteMax);
     const Photos::TFormat *format = Photos::FormatDe(tete);
     if (!format) {

@@ -13,6 +13,8 @@
 #include "platform/minuteries.h"
 
 #include "app/apropos.h"
+#include "app/tirage.h"
+#include "catalogue/catalogue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,28 +76,63 @@ public:
     }
 };
 
+// Compte les fois où la fenêtre surveillée paraît.
+class TApparitions : public QObject
+{
+public:
+    int Nombre = 0;
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        Nombre += evenement->type() == QEvent::Show;
+        return false;
+    }
+};
+
 // Un lecteur que l'essai retient : chaque lecture attend d'être permise, puis lit le
-// fichier pour de bon. Compte les lectures de chaque fichier.
+// fichier pour de bon. Comme un décodeur, il regarde son échéance pendant qu'il attend : une
+// lecture annulée finit en échec à la milliseconde (sauf s'il est sourd). Compte les
+// lectures de chaque fichier, les annulées, et combien tournent à la fois.
 struct TLecteurRetenu
 {
     QSemaphore Permis;
     QAtomicInt Finies;
+    QAtomicInt Annulees;
+    QAtomicInt EnCours;
+    QAtomicInt PlusALaFois;
+    bool Sourd = false;
     QMutex verrou;
     QHash<QByteArray, int> Lectures;
+    QByteArrayList Ordre; // les noms, dans l'ordre où leur lecture a commencé
 
     TPilote::TLecteur Lecteur()
     {
         return [this](const QByteArray &chemin, const TLecture &lecture) {
+            const QByteArray nom = chemin.mid(chemin.lastIndexOf('/') + 1);
             {
                 QMutexLocker garde(&verrou);
-                ++Lectures[chemin.mid(chemin.lastIndexOf('/') + 1)];
+                ++Lectures[nom];
+                Ordre.append(nom);
             }
-            Permis.acquire();
+            const int ensemble = EnCours.fetchAndAddOrdered(1) + 1;
+            for (int vu = PlusALaFois.loadAcquire(); ensemble > vu; vu = PlusALaFois.loadAcquire())
+                PlusALaFois.testAndSetOrdered(vu, ensemble);
             struct TFin
             {
-                QAtomicInt &finies;
-                ~TFin() { finies.ref(); }
-            } fin{Finies};
+                TLecteurRetenu &l;
+                ~TFin()
+                {
+                    l.EnCours.deref();
+                    l.Finies.ref();
+                }
+            } fin{*this};
+            const Photos::TEcheance echeance(lecture.Delai, lecture.Annulation);
+            while (!Permis.tryAcquire(1, 1)) {
+                if (!Sourd && echeance.Depassee()) {
+                    Annulees.ref();
+                    throw Plateforme::Erreur(QStringLiteral("Impossible de lire l'image ") +
+                                             QFile::decodeName(chemin));
+                }
+            }
             return LitImage(chemin, lecture);
         };
     }
@@ -103,6 +140,11 @@ struct TLecteurRetenu
     {
         QMutexLocker garde(&verrou);
         return Lectures.value(nom);
+    }
+    QByteArrayList Commencees()
+    {
+        QMutexLocker garde(&verrou);
+        return Ordre;
     }
 };
 
@@ -158,6 +200,13 @@ private slots:
     void touchePendantEffet();
     void touchesSansOption();
 
+    void touchesAnnulentLaLecture();
+    void arretSansAttendreLaLecture();
+    void fenetreVide_data();
+    void fenetreVide();
+    void tirageEcartees_data();
+    void tirageEcartees();
+
 private:
     void Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode = {});
     int Indice(const QByteArray &nom) const;
@@ -198,10 +247,11 @@ void TstPilote::init()
 
 void TstPilote::cleanup()
 {
-    // Une lecture retenue doit finir : le fil de travail l'attend à la fin du pilote.
+    // Une lecture retenue doit finir avant son lecteur : le pilote ne l'attend pas.
     if (retenu)
         retenu->Permis.release(1000);
     fenetres.reset();
+    QTRY_COMPARE(TTravailleur::LecturesEnCours(), 0);
     retenu.reset();
     avertissements.clear();
     bac.reset();
@@ -993,6 +1043,223 @@ void TstPilote::touchesSansOption()
     QVERIFY(!l->Arret());
     QCOMPARE(temoin.Vues.size(), 1);
     VERIFIE(VerifieAffiche("a.bmp"));
+}
+
+// --keys pendant qu'une lecture lente tourne : Gauche l'annule et demande la précédente ;
+// Gauche répétée ne recommence pas la sienne ; Droite la remplace par la suivante. Une seule
+// lecture à la fois, et ce qui est annulé n'est ni montré ni passé comme illisible.
+void TstPilote::touchesAnnulentLaLecture()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}},
+                  {.TousFormats = true, .Touches = true}));
+    retenu = std::make_unique<TLecteurRetenu>();
+    d->Pilote.Lecteur = retenu->Lecteur();
+    Champ("attente")->setValue(60);
+    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}, {"c.bmp", 1}}));
+    retenu->Permis.release(2);
+    VERIFIE(Lance());
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    QTest::keyClick(l, Qt::Key_Right);
+    AttendsLeCalme();
+    VERIFIE(VerifieAffiche("b.bmp"));
+    QTRY_COMPARE(retenu->LecturesDe("c.bmp"), 1);
+
+    QTest::keyClick(l, Qt::Key_Left);
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    QTRY_COMPARE(retenu->Annulees.loadAcquire(), 1);
+    QTRY_COMPARE(retenu->LecturesDe("a.bmp"), 2);
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(l, Qt::Key_Left);
+    QTest::qWait(20);
+    QCOMPARE(retenu->LecturesDe("a.bmp"), 2);
+    QCOMPARE(retenu->Annulees.loadAcquire(), 1);
+
+    // Droite, Gauche, Droite : chaque fois l'autre demande, celle d'avant annulée.
+    for (Qt::Key cle : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
+        const qsizetype avant = retenu->Commencees().size();
+        QTest::keyClick(l, cle);
+        QTRY_COMPARE(retenu->Commencees().size(), avant + 1);
+    }
+    QCOMPARE(retenu->Commencees().mid(3), QByteArrayList({"a.bmp", "c.bmp", "a.bmp", "c.bmp"}));
+    QTRY_COMPARE(retenu->Annulees.loadAcquire(), 4);
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    // Rien n'a changé à l'écran ; la dernière demandée vient quand elle est lue.
+    QVERIFY(MontreLaPhoto(l->Visu->Image, Mire(12, 4)));
+    QVERIFY(avertissements.isEmpty());
+    retenu->Permis.release();
+    AttendsLeCalme();
+    VERIFIE(VerifieAffiche("c.bmp"));
+    QCOMPARE(retenu->PlusALaFois.loadAcquire(), 1);
+    QVERIFY(messages.isEmpty());
+}
+
+// Une lecture qui ne s'arrête pas à son échéance (sourde) : Échap ramène la boîte tout de
+// suite, un nouveau diaporama a sa fenêtre et son Échap, et la fin du pilote ne l'attend pas.
+// Son résultat, venu après, n'est jamais montré.
+void TstPilote::arretSansAttendreLaLecture()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.TousFormats = true}));
+    retenu = std::make_unique<TLecteurRetenu>();
+    retenu->Sourd = true;
+    d->Pilote.Lecteur = retenu->Lecteur();
+    for (int lancement = 0; lancement < 2; ++lancement) {
+        d->iBbtLancerClick();
+        QTRY_VERIFY(l->isVisible());
+        QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+        QTest::keyClick(l, Qt::Key_Escape);
+        VERIFIE(VerifieAuRepos());
+    }
+    QCOMPARE(retenu->LecturesDe("a.bmp"), 1);
+    QVERIFY(d->Pilote.LectureEnCours());
+
+    QElapsedTimer montre;
+    montre.start();
+    fenetres.reset();
+    QVERIFY(montre.elapsed() < 500);
+    QCOMPARE(TTravailleur::LecturesEnCours(), 1);
+    retenu->Permis.release();
+    QTRY_COMPARE(TTravailleur::LecturesEnCours(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(temoin.NbDevoilements, 0);
+    QVERIFY(avertissements.isEmpty());
+    QVERIFY(messages.isEmpty());
+}
+
+void TstPilote::fenetreVide_data()
+{
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<int>("moyen");
+
+    QTest::newRow("fenêtre, Échap") << false << 1;
+    QTest::newRow("fenêtre, clic") << false << 2;
+    QTest::newRow("plein écran, Alt+F4") << true << 3;
+    QTest::newRow("plein écran, clic") << true << 2;
+}
+
+// La première image se fait attendre : la fenêtre paraît vide, centrée, de la couleur de la
+// fenêtre (en plein écran, tout l'écran en noir), et la demande d'arrêt y vaut. Lue vite, elle
+// paraît comme à l'origine, sans fenêtre vide avant elle.
+void TstPilote::fenetreVide()
+{
+    QFETCH(bool, pleinEcran);
+    QFETCH(int, moyen);
+
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.PleinEcran = pleinEcran}));
+    retenu = std::make_unique<TLecteurRetenu>();
+    d->Pilote.Lecteur = retenu->Lecteur();
+    d->iBbtLancerClick();
+    QTRY_VERIFY(l->isVisible());
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    QVERIFY(temoin.Lignes.isEmpty());
+    const QImage vue = l->grab().toImage();
+    const QRect ecran(0, 0, 640, 480);
+    if (pleinEcran) {
+        QVERIFY(l->windowState() & Qt::WindowFullScreen);
+        QCOMPARE(vue.pixel(320, 240), qRgb(0, 0, 0));
+    } else {
+        QVERIFY(ecran.contains(l->geometry()));
+        QVERIFY((l->geometry().center() - ecran.center()).manhattanLength() <= 2);
+        QCOMPARE(vue.pixel(vue.width() / 2, vue.height() / 2),
+                 l->palette().color(QPalette::Base).rgb());
+    }
+    if (moyen == 2)
+        QTest::mouseClick(pleinEcran ? static_cast<QWidget *>(l) : l->Visu, Qt::LeftButton, {},
+                          QPoint(1, 1));
+    else
+        VERIFIE(DemandeArret(moyen));
+    VERIFIE(VerifieAuRepos());
+    QCOMPARE(temoin.NbDevoilements, 0);
+
+    // Lue tout de suite : une seule apparition, celle de la préparation.
+    retenu->Permis.release(1000);
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    TApparitions apparitions;
+    l->installEventFilter(&apparitions);
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    l->removeEventFilter(&apparitions);
+    QCOMPARE(apparitions.Nombre, 1);
+    QCOMPARE(temoin.Lignes.first().left(7), QStringLiteral("prepare"));
+}
+
+void TstPilote::tirageEcartees_data()
+{
+    QTest::addColumn<bool>("melange");
+
+    QTest::newRow("tirage d'origine") << false;
+    QTest::newRow("--shuffle") << true;
+}
+
+// Les écartées ne reviennent plus, même celle qui restait dans le tour ; les autres viennent
+// toutes (une fois par tour avec --shuffle). Une écartée ne se dit qu'une fois, de tous les
+// diaporamas ; quand toutes le sont, le tirage est épuisé.
+void TstPilote::tirageEcartees()
+{
+    QFETCH(bool, melange);
+
+    TCatalogue catalogue;
+    const int n = 40;
+    for (int i = 0; i < n; ++i)
+        catalogue.AjoutElement("/d", QByteArray::number(i) + ".jpg");
+    TTirage tirage(catalogue, melange);
+    tirage.Recommence();
+    QSet<QByteArray> ecartees;
+    int heure = 0;
+    const auto suivante = [&] {
+        Plateforme::FixeHeure(QTime(10, 0).addMSecs(10 * heure++));
+        return tirage.Suivante();
+    };
+    // Une sur trois écartée à son tirage, et une autre encore dans le tour : le premier tour
+    // finit sur celles qui restent.
+    QSet<QByteArray> tirees;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray chemin = suivante();
+        QVERIFY2(!ecartees.contains(chemin), chemin);
+        QVERIFY2(!melange || !tirees.contains(chemin), chemin);
+        tirees.insert(chemin);
+        if (i % 3 == 0) {
+            QVERIFY(tirage.Ecarte(chemin));
+            ecartees.insert(chemin);
+        }
+    }
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant) {
+        if (!tirees.contains(e->Nom)) {
+            QVERIFY(tirage.Ecarte(e->Nom));
+            ecartees.insert(e->Nom);
+            break;
+        }
+    }
+    QVERIFY(!tirage.Ecarte(*ecartees.begin()));
+    const int restantes = n - int(ecartees.size());
+    if (melange) {
+        while (int(tirees.size()) < n - 1) {
+            const QByteArray chemin = suivante();
+            QVERIFY2(!ecartees.contains(chemin) && !tirees.contains(chemin), chemin);
+            tirees.insert(chemin);
+        }
+    }
+    QSet<QByteArray> vues;
+    for (int tour = 0; tour < 4; ++tour) {
+        QSet<QByteArray> duTour;
+        for (int i = 0; i < restantes; ++i) {
+            const QByteArray chemin = suivante();
+            QVERIFY2(!ecartees.contains(chemin), chemin);
+            duTour.insert(chemin);
+            vues.insert(chemin);
+        }
+        if (melange)
+            QCOMPARE(int(duTour.size()), restantes);
+    }
+    if (melange)
+        QCOMPARE(int(vues.size()), restantes);
+    QVERIFY(!tirage.Epuise());
+
+    // Un autre diaporama : toutes reviennent ; écartées de nouveau, on ne les redit pas.
+    tirage.Recommence();
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+        QCOMPARE(tirage.Ecarte(e->Nom), !ecartees.contains(e->Nom));
+    QVERIFY(tirage.Epuise());
+    Plateforme::FixeHeure(std::nullopt);
 }
 
 QTEST_MAIN(TstPilote)
