@@ -103,18 +103,18 @@ void TLibGr::Prepare()
 // noir) : Échap, un clic et la fermeture y valent déjà. Rien n'est noté : ce n'est pas un effet.
 void TLibGr::MontreVide()
 {
-    Arret = false;
+    arret = false;
     const QRect ecran = Plateforme::Ecran();
     QRect fenetre;
-    if (!PleinEcran) {
+    if (!mode.PleinEcran) {
         const QSize taille = size().boundedTo(ecran.size());
         fenetre = QRect(
             QPoint((ecran.width() - taille.width()) / 2, (ecran.height() - taille.height()) / 2),
             taille);
     }
     Place(fenetre, ecran);
-    Visu->Image = QImage();
-    Visu->update();
+    visu->Image = QImage();
+    visu->update();
     show();
     activateWindow();
 }

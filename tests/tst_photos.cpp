@@ -1095,6 +1095,8 @@ void TstPhotos::groupesDeHuffmanValides()
         QVERIFY2(!image.isNull(), qPrintable(autre.errorString()));
         QCOMPARE(image.width(), image.height());
     }
+}
+
 void TstPhotos::structuresHeif_data()
 {
     QTest::addColumn<QByteArray>("chemin");

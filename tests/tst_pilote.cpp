@@ -1084,7 +1084,7 @@ void TstPilote::touchesAnnulentLaLecture()
     QTRY_COMPARE(retenu->Annulees.loadAcquire(), 4);
     QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
     // Rien n'a changé à l'écran ; la dernière demandée vient quand elle est lue.
-    QVERIFY(MontreLaPhoto(l->Visu->Image, Mire(12, 4)));
+    QVERIFY(MontreLaPhoto(l->Visu()->Image, Mire(12, 4)));
     QVERIFY(avertissements.isEmpty());
     retenu->Permis.release();
     AttendsLeCalme();
@@ -1163,7 +1163,7 @@ void TstPilote::fenetreVide()
                  l->palette().color(QPalette::Base).rgb());
     }
     if (moyen == 2)
-        QTest::mouseClick(pleinEcran ? static_cast<QWidget *>(l) : l->Visu, Qt::LeftButton, {},
+        QTest::mouseClick(pleinEcran ? static_cast<QWidget *>(l) : l->Visu(), Qt::LeftButton, {},
                           QPoint(1, 1));
     else
         VERIFIE(DemandeArret(moyen));
