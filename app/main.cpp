@@ -74,7 +74,10 @@ int main(int argc, char **argv)
         return Faute(ligne.Message);
 
     TFenetres fenetres(ligne.Dossier, ligne.Options);
-    fenetres.Diaporama->show();
+    if (!ligne.Options.Demarre)
+        fenetres.Diaporama->show();
+    else if (!fenetres.Diaporama->Demarre())
+        return 1; // --start sans image : rien à montrer, et pas de boîte pour attendre
     application.exec();
     return 0;
 }

@@ -93,10 +93,12 @@ void TPilote::Top(int attente)
     if (pause)
         return;
     ++Secondes;
-    if (attente != Secondes)
+    ++ecoulees;
+    if (attente <= 255 ? attente != Secondes : quint32(attente) != ecoulees)
         return;
     horloge.stop();
-    AuTour();
+    if (!TourFini())
+        AuTour();
 }
 
 // Le cadre de --fit est l'écran tel qu'il est à la lecture de chaque image ; la couleur de
@@ -115,6 +117,7 @@ TPilote::TProchaine TPilote::Suivante()
         return {historique[std::size_t(position + 1)], position + 1};
     TVue vue;
     vue.Chemin = tirage.Suivante();
+    vue.FinDeTour = tirage.FinDeTour();
     vue.Effet = static_cast<int>(Aleatoire(NombreEffets)) + 1;
     return {vue, -1};
 }
@@ -180,6 +183,7 @@ void TPilote::Montre()
     etat = Devoilement;
     NomFichier = montree.Vue.Chemin;
     Effet = montree.Vue.Effet;
+    finDeTour = montree.Vue.FinDeTour;
     Note(montree);
     const bool reussi = Protege([&] {
         libgr->Charge(std::move(lue.Image), ecran);
@@ -188,6 +192,7 @@ void TPilote::Montre()
         // Tirée après l'effet, qui peut lui-même réamorcer le générateur, comme à l'origine.
         Demande(Suivante());
         Secondes = 0;
+        ecoulees = 0;
         QCoreApplication::processEvents();
         DemarreMinuterie(horloge);
     });
@@ -213,6 +218,11 @@ void TPilote::Echec(const QString &message)
         NomFichier = chemin;
         etat = Repos; // rien ne s'y joue pendant le rapport
         RapportErreur(message);
+        FinSpectacle();
+        return;
+    }
+    // --once : la dernière du tour passée, la montrée avant elle a fini le tour.
+    if (options.UnTour && prochaine.Vue.FinDeTour && position >= 0) {
         FinSpectacle();
         return;
     }
@@ -254,7 +264,8 @@ void TPilote::Commande(int touche)
     if (touche == Qt::Key_Right) {
         if (etat == Affichage) {
             horloge.stop();
-            AuTour();
+            if (!TourFini())
+                AuTour();
         }
     } else if (touche == Qt::Key_Left && position > 0) {
         horloge.stop();
@@ -281,6 +292,15 @@ void TPilote::ArretDemande()
     arret = true;
     if (etat == Attente)
         FinSpectacle();
+}
+
+// --once : après la dernière image du tour, le diaporama finit comme sur Échap.
+bool TPilote::TourFini()
+{
+    if (!options.UnTour || !finDeTour)
+        return false;
+    FinSpectacle();
+    return true;
 }
 
 // Le programme n'est jamais laissé sans fenêtre : la boîte revient.

@@ -23,6 +23,7 @@ struct TVue
 {
     QByteArray Chemin;
     int Effet = 1;
+    bool FinDeTour = false; // --once : la dernière du tour
 };
 
 // Ce que rend la lecture faite d'avance : l'image au format de l'affichage, ou le
@@ -73,7 +74,7 @@ public:
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
     // Un top : la demande d'arrêt d'abord, puis le compte comparé à la durée d'affichage,
-    // lue par la boîte à ce top même.
+    // lue par la boîte à ce top même (ou donnée par --duration, jusqu'à un jour).
     void Top(int attente);
 
 signals:
@@ -101,6 +102,7 @@ private:
     void Commande(int touche);
     void ArretDemande();
     void FinSpectacle();
+    bool TourFini();
     TLecture Lecture() const;
 
     TLibGr *libgr = nullptr;
@@ -112,6 +114,8 @@ private:
     bool arret = false;         // Échap, un clic ou Alt+F4 depuis la dernière préparation
     std::optional<QRect> ecran; // --fit : l'écran lu pour l'image demandée
     bool pause = false;
+    quint32 ecoulees = 0;     // Secondes sans boucler, pour les durées au-delà de 255
+    bool finDeTour = false;   // --once : la montrée est la dernière du tour
     int commandeDifferee = 0; // une touche venue pendant un effet, jouée après lui
 
     // Les images montrées, pour Gauche et Droite ; « position » est celle qui est montrée.

@@ -21,6 +21,8 @@ public:
     void Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
     bool Epuise() const { return !ecartees.isEmpty() && restantes.empty(); }
+    // Avec --shuffle : la dernière rendue finit son tour.
+    bool FinDeTour() const { return melange && tour.empty(); }
 
 private:
     void NouveauTour();
