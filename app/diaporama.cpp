@@ -103,7 +103,11 @@ bool TDiaporama::Demarre()
 
 void TDiaporama::SpectacleFini()
 {
-    if (sansBoite)
+    // Sans boîte, l'erreur se dit aussi par le statut (pour qui relance le cadre photo).
+    if (sansBoite && Pilote.Echoue)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    else if (sansBoite)
         DemandeFin();
     else
         show();

@@ -78,6 +78,7 @@ int main(int argc, char **argv)
         fenetres.Diaporama->show();
     else if (!fenetres.Diaporama->Demarre())
         return 1; // --start sans image : rien à montrer, et pas de boîte pour attendre
-    application.exec();
-    return 0;
+    // --start : 1 quand le diaporama a fini sur une erreur ; sans lui, toujours 0.
+    const int statut = application.exec();
+    return ligne.Options.Demarre ? statut : 0;
 }

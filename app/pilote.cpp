@@ -72,6 +72,7 @@ void TPilote::Relie(TLibGr &fenetre)
 void TPilote::Lance(const TReglages &reglages)
 {
     Reamorce();
+    Echoue = false;
     libgr->Regle(reglages);
     tirage.Recommence();
     historique.clear();
@@ -197,6 +198,7 @@ void TPilote::Montre()
         DemarreMinuterie(horloge);
     });
     if (!reussi) {
+        Echoue = true;
         FinSpectacle();
         return;
     }
@@ -218,6 +220,7 @@ void TPilote::Echec(const QString &message)
         NomFichier = chemin;
         etat = Repos; // rien ne s'y joue pendant le rapport
         RapportErreur(message);
+        Echoue = true;
         FinSpectacle();
         return;
     }

@@ -54,6 +54,7 @@ public:
     quint8 Secondes = 0;   // tops depuis la fin de l'effet de l'image en cours
     QByteArray NomFichier; // le chemin de l'image montrée, ou de celle qu'on a tenté de lire
     int Effet = 0;         // l'effet qui l'a dévoilée
+    bool Echoue = false;   // le dernier diaporama a fini sur une erreur, après son rapport
 
     // La lecture, faite hors du fil de l'interface : LitImage, ou ce qu'y mettent les essais.
     TLecteur Lecteur = LitImage;

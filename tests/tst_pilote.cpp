@@ -164,6 +164,7 @@ private slots:
     void vitesseDemandee();
     void demarreSansBoite();
     void demarreListeVide();
+    void demarreSurImageIllisible();
     void unTour();
     void unTourDroite();
     void unTourDerniereCassee();
@@ -1097,12 +1098,30 @@ void TstPilote::demarreSansBoite()
     QTest::keyClick(l, Qt::Key_Escape);
     Tops(1);
     QCOMPARE(fini.size(), 1);
+    QVERIFY(!d->Pilote.Echoue);
     QCOMPARE(d->Pilote.Etat(), TPilote::Repos);
     QVERIFY(!l->isVisible());
     QCoreApplication::processEvents();
     QVERIFY(!d->isVisible());
     QCOMPARE(montrees.Nombre, 0);
     QVERIFY(messages.isEmpty());
+}
+
+// --start sur une image illisible : le rapport d'origine, puis la fin, en échec ; sans
+// boîte à ramener.
+void TstPilote::demarreSurImageIllisible()
+{
+    bac->Fichier("casse.bmp", QByteArrayLiteral("ceci n'est pas un bitmap"));
+    fenetres = std::make_unique<TFenetres>(bac->Racine(), TOptions{.Demarre = true});
+    d = fenetres->Diaporama.get();
+    QSignalSpy fini(&d->Pilote, &TPilote::Fini);
+    QVERIFY(d->Demarre());
+    QTRY_COMPARE(fini.size(), 1);
+    QVERIFY(d->Pilote.Echoue);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].first, Boite::Rapport);
+    QCoreApplication::processEvents();
+    QVERIFY(!d->isVisible());
 }
 
 // --start sans image : le message d'origine, et pas de diaporama.

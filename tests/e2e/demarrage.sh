@@ -3,7 +3,7 @@
 # (openbox) : --start montre la première image sans que la boîte paraisse jamais (la liste
 # des clients du gestionnaire, guettée pendant tout le programme, n'a que la fenêtre
 # d'affichage) ; Échap, un clic ou Alt+F4 finissent le programme, statut 0 ; --start sans
-# image : le message, puis la fin, statut 1 ; --once finit après un tour (le programme
+# image, ou sur une image illisible : le message, puis la fin, statut 1 ; --once finit après un tour (le programme
 # avec --start, le diaporama sinon, et la boîte revient).
 # Utilisation : demarrage.sh PIVORELLE
 set -euo pipefail
@@ -92,6 +92,16 @@ statut_final 10 "après le message"
 parus=$(clients_parus)
 [[ $parus == "$erreur" ]] || echec "d'autres fenêtres que le message ($erreur) ont paru : $parus"
 echo "  le message, puis la fin, statut 1"
+
+echo "--start sur une image illisible"
+mkdir "$travail/casse"
+echo "ceci n'est pas un bitmap" >"$travail/casse/casse.bmp"
+lance --start "$travail/casse"
+attends 20 trouve Pivorelle || echec "le rapport de l'image illisible manque"
+xdotool windowactivate --sync "$(fenetre Pivorelle)" key Return
+statut_final 10 "après le rapport"
+((statut == 1)) || echec "le programme a fini avec le statut $statut, pas 1"
+echo "  le rapport, puis la fin, statut 1"
 
 # Les tailles montrées pendant le diaporama, notées à chaque dixième de seconde.
 note_tailles() {
