@@ -16,14 +16,23 @@ using namespace Plateforme;
 TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       Pilote(Catalogue, options), horloge(&Pilote.horloge), ui(std::make_unique<Ui::Diaporama>()),
-      dossierDepart(dossierDepart)
+      dossierDepart(dossierDepart), sansBoite(options.Demarre)
 {
     Catalogue.TousFormats = options.TousFormats;
     PrepareRessources();
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
+    if (options.Vitesse > 0)
+        ui->vitesse->setValue(options.Vitesse);
+    if (options.Duree > 0) {
+        ui->attente->setValue(options.Duree);
+        if (options.Duree > ui->attente->maximum())
+            dureeDemandee = options.Duree;
+    }
+    // La boîte changée par l'utilisateur reprend la main sur --duration.
+    connect(ui->attente, &QSpinBox::valueChanged, this, [this] { dureeDemandee = 0; });
     connect(horloge, &QTimer::timeout, this, &TDiaporama::horlogeTimer);
-    connect(&Pilote, &TPilote::Fini, this, &QWidget::show);
+    connect(&Pilote, &TPilote::Fini, this, &TDiaporama::SpectacleFini);
     connect(ui->iBbtQuitter, &QPushButton::clicked, this, &TDiaporama::iBbtQuitterClick);
     connect(ui->iBbtLancer, &QPushButton::clicked, this, &TDiaporama::iBbtLancerClick);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TDiaporama::BitBtn2Click);
@@ -66,21 +75,47 @@ void TDiaporama::BitBtn2Click()
     FrmAPropos->exec();
 }
 
+bool TDiaporama::ListeVide()
+{
+    if (Catalogue.NbElements > 0)
+        return false;
+    MessageErreur(Catalogue.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
+                                        : QStringLiteral("Aucune image BMP n'a été trouvée !"));
+    return true;
+}
+
 void TDiaporama::iBbtLancerClick()
 {
-    if (Catalogue.NbElements == 0) {
-        MessageErreur(Catalogue.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
-                                            : QStringLiteral("Aucune image BMP n'a été trouvée !"));
+    if (ListeVide())
         return;
-    }
     hide();
     Pilote.Lance({ui->iChxProcPuissant->isChecked(),
                   static_cast<quint8>(ui->vitesse->LueDansBornes() & 0xFF)});
 }
 
+bool TDiaporama::Demarre()
+{
+    if (ListeVide())
+        return false;
+    iBbtLancerClick();
+    return true;
+}
+
+void TDiaporama::SpectacleFini()
+{
+    // Sans boîte, l'erreur se dit aussi par le statut (pour qui relance le cadre photo).
+    if (sansBoite && Pilote.Echoue)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    else if (sansBoite)
+        DemandeFin();
+    else
+        show();
+}
+
 void TDiaporama::horlogeTimer()
 {
-    Pilote.Top(ui->attente->LueDansBornes());
+    Pilote.Top(dureeDemandee > 0 ? dureeDemandee : ui->attente->LueDansBornes());
 }
 
 void TDiaporama::keyPressEvent(QKeyEvent *evenement)

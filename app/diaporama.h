@@ -39,6 +39,8 @@ public:
     void iBbtLancerClick();
     void BitBtn2Click();
     void BitBtn1Click();
+    // --start : le diaporama sans la boîte. Faux pour une liste vide, après le message.
+    bool Demarre();
 
 protected:
     void keyPressEvent(QKeyEvent *evenement) override;
@@ -50,4 +52,9 @@ private:
     TFrmAPropos *FrmAPropos = nullptr;
     QByteArray dossierDepart;
     bool dejaMontree = false;
+    const bool sansBoite;  // --start : la fin du diaporama est celle du programme
+    int dureeDemandee = 0; // --duration au-delà de la boîte, tant qu'on n'y touche pas
+
+    void SpectacleFini();
+    bool ListeVide();
 };

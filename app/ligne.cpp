@@ -55,12 +55,28 @@ constexpr TOptionLigne Options[] = {
      .Aide = "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys",
      .Allume =
          [](TLigne &l) {
-             l.Options = {.TousFormats = true,
-                          .Ajuste = true,
-                          .Melange = true,
-                          .PleinEcran = true,
-                          .Touches = true};
+             // Les autres options gardent ce qu'on leur a donné, avant comme après.
+             l.Options.TousFormats = l.Options.Ajuste = l.Options.Melange = true;
+             l.Options.PleinEcran = l.Options.Touches = true;
          }},
+    {.Nom = "--start",
+     .Aide = "lance le diaporama tout de suite, sans la boîte de réglages (avec ses valeurs "
+             "de départ, ou celles des options) ; Échap, un clic ou Alt+F4 finissent alors "
+             "le programme",
+     .Allume = [](TLigne &l) { l.Options.Demarre = true; }},
+    {.Nom = "--duration",
+     .Argument = "SECONDES",
+     .Aide = "chaque image reste SECONDES secondes (1 à 86400, 3 par défaut) ; la boîte en "
+             "montre 60 au plus, et la durée demandée vaut tant qu'on n'y touche pas",
+     .Prend = [](TLigne &l, const TValeur &v) { return v.Entier(1, 86400, l.Options.Duree); }},
+    {.Nom = "--speed",
+     .Argument = "N",
+     .Aide = "la vitesse de l'effet, mise dans la boîte (1 à 20, 1 par défaut)",
+     .Prend = [](TLigne &l, const TValeur &v) { return v.Entier(1, 20, l.Options.Vitesse); }},
+    {.Nom = "--once",
+     .Aide = "un seul tour : chaque image une fois, dans l'ordre de --shuffle (qu'il "
+             "entraîne), puis la boîte revient (avec --start, le programme finit)",
+     .Allume = [](TLigne &l) { l.Options.UnTour = l.Options.Melange = true; }},
     {.Nom = "--help",
      .Aide = "affiche cette aide",
      .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},

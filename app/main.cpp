@@ -76,15 +76,20 @@ int main(int argc, char **argv)
         return Faute(ligne.Message);
 
     auto fenetres = std::make_unique<TFenetres>(ligne.Dossier, ligne.Options);
-    fenetres->Diaporama->show();
-    application.exec();
+    if (!ligne.Options.Demarre)
+        fenetres->Diaporama->show();
+    else if (!fenetres->Diaporama->Demarre())
+        return 1; // --start sans image : rien à montrer, et pas de boîte pour attendre
+    const int fin = application.exec();
+    // --start : 1 quand le diaporama a fini sur une erreur ; sans lui, toujours 0.
+    const int statut = ligne.Options.Demarre ? fin : 0;
     // Fenêtres fermées, plus aucune lecture ne commence. Une lecture abandonnée qui tourne
     // encore n'est pas attendue : le programme finit sans défaire ce qu'elle peut toucher
     // (Qt, ses greffons, les bibliothèques des formats).
     fenetres.reset();
     if (TTravailleur::LecturesEnCours() > 0) {
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(statut);
     }
-    return 0;
+    return statut;
 }

@@ -8,4 +8,8 @@ struct TOptions
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
+    bool Demarre = false;     // --start : le diaporama sans la boîte ; sa fin, celle du programme
+    int Duree = 0;            // --duration : les secondes d'affichage (0 : celles de la boîte)
+    int Vitesse = 0;          // --speed : la vitesse de l'effet mise dans la boîte (0 : 1)
+    bool UnTour = false;      // --once : un tour de --shuffle, puis la fin du diaporama
 };

@@ -74,6 +74,7 @@ void TPilote::Relie(TLibGr &fenetre)
 void TPilote::Lance(const TReglages &reglages)
 {
     Reamorce();
+    Echoue = false;
     libgr->Regle(reglages);
     tirage.Recommence();
     historique.clear();
@@ -96,10 +97,12 @@ void TPilote::Top(int attente)
     if (pause)
         return;
     ++Secondes;
-    if (attente != Secondes)
+    ++ecoulees;
+    if (attente <= 255 ? attente != Secondes : quint32(attente) != ecoulees)
         return;
     horloge.stop();
-    AuTour();
+    if (!TourFini())
+        AuTour();
 }
 
 // Le cadre de --fit est l'écran tel qu'il est à la lecture de chaque image ; la couleur de
@@ -118,6 +121,7 @@ TPilote::TProchaine TPilote::Suivante()
         return {historique[std::size_t(position + 1)], position + 1};
     TVue vue;
     vue.Chemin = tirage.Suivante();
+    vue.FinDeTour = tirage.FinDeTour();
     vue.Effet = static_cast<int>(Aleatoire(NombreEffets)) + 1;
     return {vue, -1};
 }
@@ -198,6 +202,7 @@ void TPilote::Montre()
     etat = Devoilement;
     NomFichier = montree.Vue.Chemin;
     Effet = montree.Vue.Effet;
+    finDeTour = montree.Vue.FinDeTour;
     Note(montree);
     const bool reussi = Protege([&] {
         libgr->Charge(std::move(lue.Image), ecran);
@@ -206,10 +211,12 @@ void TPilote::Montre()
         // Tirée après l'effet, qui peut lui-même réamorcer le générateur, comme à l'origine.
         Demande(Suivante());
         Secondes = 0;
+        ecoulees = 0;
         QCoreApplication::processEvents();
         DemarreMinuterie(horloge);
     });
     if (!reussi) {
+        Echoue = true;
         FinSpectacle();
         return;
     }
@@ -232,6 +239,12 @@ void TPilote::Echec(const QString &message, const QString &raison)
         NomFichier = chemin;
         etat = Repos; // rien ne s'y joue pendant le rapport
         RapportErreur(message);
+        Echoue = true;
+        FinSpectacle();
+        return;
+    }
+    // --once : la dernière du tour passée, la montrée avant elle a fini le tour.
+    if (options.UnTour && prochaine.Vue.FinDeTour && position >= 0) {
         FinSpectacle();
         return;
     }
@@ -272,7 +285,8 @@ void TPilote::Commande(int touche)
     if (touche == Qt::Key_Right) {
         if (etat == Affichage) {
             horloge.stop();
-            AuTour();
+            if (!TourFini())
+                AuTour();
         } else if (prochaine.Indice >= 0 && prochaine.Indice < position) {
             // En route vers une précédente : la suivante à sa place.
             Abandonne();
@@ -306,6 +320,15 @@ void TPilote::ArretDemande()
     arret = true;
     if (etat == Attente)
         FinSpectacle();
+}
+
+// --once : après la dernière image du tour, le diaporama finit comme sur Échap.
+bool TPilote::TourFini()
+{
+    if (!options.UnTour || !finDeTour)
+        return false;
+    FinSpectacle();
+    return true;
 }
 
 // Le programme n'est jamais laissé sans fenêtre : la boîte revient.

@@ -22,6 +22,7 @@ struct TVue
 {
     QByteArray Chemin;
     int Effet = 1;
+    bool FinDeTour = false; // --once : la dernière du tour
 };
 
 // Le pilote du diaporama, sans widget : les réglages pris au lancement, l'horloge d'une
@@ -45,6 +46,7 @@ public:
     quint8 Secondes = 0;   // tops depuis la fin de l'effet de l'image en cours
     QByteArray NomFichier; // le chemin de l'image montrée, ou de celle qu'on a tenté de lire
     int Effet = 0;         // l'effet qui l'a dévoilée
+    bool Echoue = false;   // le dernier diaporama a fini sur une erreur, après son rapport
 
     // La lecture, faite hors du fil de l'interface : LitImage, ou ce qu'y mettent les essais.
     TLecteur Lecteur = LitImage;
@@ -65,7 +67,7 @@ public:
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
     // Un top : la demande d'arrêt d'abord, puis le compte comparé à la durée d'affichage,
-    // lue par la boîte à ce top même.
+    // lue par la boîte à ce top même (ou donnée par --duration, jusqu'à un jour).
     void Top(int attente);
 
 signals:
@@ -94,6 +96,7 @@ private:
     void Commande(int touche);
     void ArretDemande();
     void FinSpectacle();
+    bool TourFini();
     TLecture Lecture() const;
 
     TLibGr *libgr = nullptr;
@@ -105,6 +108,8 @@ private:
     bool arret = false;         // Échap, un clic ou Alt+F4 depuis la dernière préparation
     std::optional<QRect> ecran; // --fit : l'écran lu pour l'image demandée
     bool pause = false;
+    quint32 ecoulees = 0;     // Secondes sans boucler, pour les durées au-delà de 255
+    bool finDeTour = false;   // --once : la montrée est la dernière du tour
     int commandeDifferee = 0; // une touche venue pendant un effet, jouée après lui
 
     // Les images montrées, pour Gauche et Droite ; « position » est celle qui est montrée.

@@ -51,6 +51,12 @@ QByteArray TTirage::Suivante()
     return toutes[derniere];
 }
 
+bool TTirage::FinDeTour() const
+{
+    return melange && std::all_of(tour.rbegin(), tour.rend(),
+                                  [this](quint32 i) { return places[i] == Aucune; });
+}
+
 // Mélange de Fisher et Yates. La première du tour n'est jamais la dernière montrée : elle
 // change de place avec une autre tirée au hasard.
 void TTirage::NouveauTour()

@@ -22,6 +22,9 @@ public:
     bool Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
     bool Epuise() const { return ecartees > 0 && restantes.empty(); }
+    // Avec --shuffle : la dernière rendue finit son tour (les écartées qui y restent n'en
+    // sont plus).
+    bool FinDeTour() const;
 
 private:
     static constexpr quint32 Aucune = ~quint32(0);

@@ -127,6 +127,8 @@ private slots:
     void analyse();
     void optionsDuDiaporama_data();
     void optionsDuDiaporama();
+    void dureeEtVitesse_data();
+    void dureeEtVitesse();
     void liste_data();
     void liste();
     void nomsInsolites();
@@ -208,6 +210,16 @@ void TstListe::fautes_data()
     QTest::newRow("--null, --list après le dossier")
         << QStringList{"--null", "a", "--list"}
         << QStringLiteral("l'option --null ne va qu'avec --list");
+    const QString duree = QStringLiteral("de --duration n'est pas un nombre entier de 1 à 86400");
+    const QString vitesse = QStringLiteral("de --speed n'est pas un nombre entier de 1 à 20");
+    for (const char *mauvaise : {"0", "86401", "-3", "+5", "2.5", "3s", "", "99999999999"})
+        QTest::addRow("--duration %s", mauvaise)
+            << QStringList{QStringLiteral("--duration=") + QLatin1String(mauvaise), "a"}
+            << QStringLiteral("la valeur « %1 » ").arg(QLatin1String(mauvaise)) + duree;
+    for (const char *mauvaise : {"0", "21", "vite"})
+        QTest::addRow("--speed %s", mauvaise)
+            << QStringList{"--start", "--speed", mauvaise, "a"}
+            << QStringLiteral("la valeur « %1 » ").arg(QLatin1String(mauvaise)) + vitesse;
 }
 
 void TstListe::fautes()
@@ -343,6 +355,10 @@ void TstListe::optionsDuDiaporama_data()
     QTest::newRow("--photos avec --list") << QStringList{"--list", "--photos"} << "TAMPK";
     QTest::newRow("mêlées") << QStringList{"--keys", "--fit", "--shuffle"} << "AMK";
     QTest::newRow("après le dossier") << QStringList{"a", "--photos"} << "";
+    QTest::newRow("--start") << QStringList{"--start", "a"} << "S";
+    QTest::newRow("--once, dans l'ordre de --shuffle") << QStringList{"--once"} << "MO";
+    QTest::newRow("--photos n'éteint pas les autres")
+        << QStringList{"--start", "--photos", "--once"} << "TAMPKSO";
 }
 
 void TstListe::optionsDuDiaporama()
@@ -356,10 +372,43 @@ void TstListe::optionsDuDiaporama()
                                           {o.Ajuste, 'A'},
                                           {o.Melange, 'M'},
                                           {o.PleinEcran, 'P'},
-                                          {o.Touches, 'K'}})
+                                          {o.Touches, 'K'},
+                                          {o.Demarre, 'S'},
+                                          {o.UnTour, 'O'}})
         if (allumee)
             vues += QLatin1Char(lettre);
     QCOMPARE(vues, allumees);
+    QCOMPARE(o.Duree, 0);
+    QCOMPARE(o.Vitesse, 0);
+}
+
+// Durée et vitesse : leurs bornes, sous les deux formes, et --photos qui les garde.
+void TstListe::dureeEtVitesse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("duree");
+    QTest::addColumn<int>("vitesse");
+
+    QTest::newRow("bornes basses") << QStringList{"--duration", "1", "--speed=1"} << 1 << 1;
+    QTest::newRow("bornes hautes")
+        << QStringList{"--duration=86400", "--speed", "20"} << 86400 << 20;
+    QTest::newRow("au-delà de la boîte") << QStringList{"--duration", "300", "a"} << 300 << 0;
+    QTest::newRow("zéros devant") << QStringList{"--speed", "007"} << 0 << 7;
+    QTest::newRow("la dernière vaut") << QStringList{"--duration=5", "--duration=9"} << 9 << 0;
+    QTest::newRow("avec --photos après")
+        << QStringList{"--duration", "300", "--speed", "4", "--photos"} << 300 << 4;
+}
+
+void TstListe::dureeEtVitesse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, duree);
+    QFETCH(int, vitesse);
+
+    const TLigne ligne = Analyse(arguments);
+    QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
+    QCOMPARE(ligne.Options.Duree, duree);
+    QCOMPARE(ligne.Options.Vitesse, vitesse);
 }
 
 void TstListe::liste_data()

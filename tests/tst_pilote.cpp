@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -199,6 +200,16 @@ private slots:
     void touches();
     void touchePendantEffet();
     void touchesSansOption();
+    void dureeDemandee_data();
+    void dureeDemandee();
+    void dureeRendueALaBoite();
+    void vitesseDemandee();
+    void demarreSansBoite();
+    void demarreListeVide();
+    void demarreSurImageIllisible();
+    void unTour();
+    void unTourDroite();
+    void unTourDerniereCassee();
 
     void touchesAnnulentLaLecture();
     void arretSansAttendreLaLecture();
@@ -1264,3 +1275,206 @@ void TstPilote::tirageEcartees()
 
 QTEST_MAIN(TstPilote)
 #include "tst_pilote.moc"
+
+void TstPilote::dureeDemandee_data()
+{
+    QTest::addColumn<int>("duree");
+    QTest::addColumn<int>("dansLaBoite");
+
+    QTest::newRow("dans la boîte") << 5 << 5;
+    QTest::newRow("sa borne") << 60 << 60;
+    QTest::newRow("au-delà") << 61 << 60;
+    // Le compte de 8 bits bouclerait à 256 : il ne décide plus.
+    QTest::newRow("256 s") << 256 << 60;
+    QTest::newRow("5 min") << 300 << 60;
+}
+
+// --duration : la boîte la montre quand elle y tient, et l'image reste ses secondes, même
+// au-delà de la boîte ; la suivante aussi.
+void TstPilote::dureeDemandee()
+{
+    QFETCH(int, duree);
+    QFETCH(int, dansLaBoite);
+
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Duree = duree}));
+    QCOMPARE(Champ("attente")->value(), dansLaBoite);
+    QCOMPARE(Champ("vitesse")->value(), 1);
+    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}, {"a.bmp", 1}}));
+    VERIFIE(Lance());
+    for (int image = 2; image <= 3; ++image) {
+        Tops(duree - 1);
+        QCOMPARE(temoin.NbDevoilements, image - 1);
+        Tops(1);
+        QCOMPARE(temoin.NbDevoilements, image);
+    }
+    VERIFIE(VerifieAffiche("a.bmp"));
+}
+
+// Au-delà de la boîte, la durée demandée vaut jusqu'à ce que l'utilisateur change la boîte,
+// même pendant le diaporama (la durée est relue à chaque top) ; revenir à 60 donne 60.
+void TstPilote::dureeRendueALaBoite()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.Duree = 300}));
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    Tops(60);
+    QCOMPARE(temoin.NbDevoilements, 1);
+    Champ("attente")->setValue(62); // ramenée à 60 : rien ne change
+    Tops(100);
+    QCOMPARE(temoin.NbDevoilements, 1);
+    Champ("attente")->setValue(59);
+    Champ("attente")->setValue(60);
+    Tops(99);
+    QCOMPARE(temoin.NbDevoilements, 1);
+    d->Pilote.Secondes = 59;
+    Tops(1);
+    QCOMPARE(temoin.NbDevoilements, 2);
+    Tops(60);
+    QCOMPARE(temoin.NbDevoilements, 3);
+}
+
+// --speed : la boîte la montre, et le lancement la lit comme toujours.
+void TstPilote::vitesseDemandee()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.Duree = 2, .Vitesse = 7}));
+    QCOMPARE(Champ("vitesse")->value(), 7);
+    QCOMPARE(Champ("attente")->value(), 2);
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    QCOMPARE(int(l->Vitesse()), 7);
+}
+
+// --start : la première image sans que la boîte paraisse, jamais, ni à la fin : Échap
+// finit le diaporama sans la ramener.
+void TstPilote::demarreSansBoite()
+{
+    bac->Bitmap("a.bmp", {8, 6});
+    tailles.insert("a.bmp", {8, 6});
+    fenetres = std::make_unique<TFenetres>(bac->Racine(), TOptions{.Demarre = true});
+    d = fenetres->Diaporama.get();
+    l = fenetres->LibGr.get();
+    temoin.Dialogue = d;
+    temoin.LibGr = l;
+    l->Enregistre(&temoin);
+    TCaches montrees;
+    d->installEventFilter(&montrees);
+    montrees.Nombre = 0;
+    QSignalSpy fini(&d->Pilote, &TPilote::Fini);
+    VERIFIE(Choisit("a.bmp"));
+
+    QVERIFY(d->Demarre());
+    AttendsLeCalme();
+    VERIFIE(VerifieAffiche("a.bmp"));
+    QCOMPARE(Champ("attente")->value(), 3);
+    Tops(3);
+    QCOMPARE(temoin.NbDevoilements, 2);
+    QTest::keyClick(l, Qt::Key_Escape);
+    Tops(1);
+    QCOMPARE(fini.size(), 1);
+    QVERIFY(!d->Pilote.Echoue);
+    QCOMPARE(d->Pilote.Etat(), TPilote::Repos);
+    QVERIFY(!l->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(!d->isVisible());
+    QCOMPARE(montrees.Nombre, 0);
+    QVERIFY(messages.isEmpty());
+}
+
+// --start sur une image illisible : le rapport d'origine, puis la fin, en échec ; sans
+// boîte à ramener.
+void TstPilote::demarreSurImageIllisible()
+{
+    bac->Fichier("casse.bmp", QByteArrayLiteral("ceci n'est pas un bitmap"));
+    fenetres = std::make_unique<TFenetres>(bac->Racine(), TOptions{.Demarre = true});
+    d = fenetres->Diaporama.get();
+    QSignalSpy fini(&d->Pilote, &TPilote::Fini);
+    QVERIFY(d->Demarre());
+    QTRY_COMPARE(fini.size(), 1);
+    QVERIFY(d->Pilote.Echoue);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].first, Boite::Rapport);
+    QCoreApplication::processEvents();
+    QVERIFY(!d->isVisible());
+}
+
+// --start sans image : le message d'origine, et pas de diaporama.
+void TstPilote::demarreListeVide()
+{
+    fenetres = std::make_unique<TFenetres>(bac->Racine(), TOptions{.Demarre = true});
+    d = fenetres->Diaporama.get();
+    QVERIFY(!d->Demarre());
+    QCOMPARE(messages, (QList<QPair<Boite, QString>>{
+                           {Boite::Erreur, QStringLiteral("Aucune image BMP n'a été trouvée !")}}));
+    QCOMPARE(d->Pilote.Etat(), TPilote::Repos);
+    QVERIFY(!d->isVisible());
+}
+
+// --once : chaque image une fois, la dernière ses secondes entières, puis la boîte ; un
+// nouveau lancement refait un tour.
+void TstPilote::unTour()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}},
+                  {.Melange = true, .Duree = 2, .UnTour = true}));
+    for (int i = 0; i < 6; ++i)
+        temoin.Heures.append(QTime(9, 0).addMSecs(10 * i));
+    Plateforme::FixeHeure(temoin.Heures.takeFirst());
+    for (int tour = 1; tour <= 2; ++tour) {
+        VERIFIE(Lance());
+        Tops(2 * 3 - 1);
+        QCOMPARE(temoin.Vues.size(), 3 * tour);
+        QCOMPARE(d->Pilote.Etat(), TPilote::Affichage);
+        Tops(1);
+        VERIFIE(VerifieAuRepos());
+        QCOMPARE(temoin.Vues.size(), 3 * tour);
+        QByteArrayList vues;
+        for (int i = 3 * (tour - 1); i < 3 * tour; ++i)
+            vues << temoin.Vues[i].first;
+        std::sort(vues.begin(), vues.end());
+        QCOMPARE(vues, QByteArrayList({"a.bmp", "b.bmp", "c.bmp"}));
+    }
+    QVERIFY(messages.isEmpty());
+}
+
+// --once --keys : Droite sur la dernière du tour finit le diaporama ; Gauche puis Droite
+// y revient sans rien tirer de plus.
+void TstPilote::unTourDroite()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}},
+                  {.Melange = true, .Touches = true, .UnTour = true}));
+    VERIFIE(Lance());
+    QTest::keyClick(l, Qt::Key_Right);
+    AttendsLeCalme();
+    QCOMPARE(temoin.Vues.size(), 2);
+    QTest::keyClick(l, Qt::Key_Left);
+    AttendsLeCalme();
+    QTest::keyClick(l, Qt::Key_Right);
+    AttendsLeCalme();
+    QCOMPARE(temoin.Vues.size(), 4);
+    QCOMPARE(temoin.Vues[3].first, temoin.Vues[1].first);
+    QTest::keyClick(l, Qt::Key_Right);
+    VERIFIE(VerifieAuRepos());
+    QCOMPARE(temoin.Vues.size(), 4);
+}
+
+// --once en mode photo : une image illisible est passée, même la dernière du tour ; le
+// tour finit après la dernière lisible, sans rien remontrer. Plusieurs heures : l'illisible
+// tombe à chaque place du tour.
+void TstPilote::unTourDerniereCassee()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"casse.bmp", {}}},
+                  {.TousFormats = true, .Melange = true, .Duree = 1, .UnTour = true}));
+    for (int essai = 0; essai < 12; ++essai) {
+        temoin.Vues.clear();
+        Plateforme::FixeHeure(QTime(10, 0).addMSecs(10 * essai));
+        VERIFIE(Lance());
+        Tops(2);
+        VERIFIE(VerifieAuRepos());
+        QByteArrayList vues;
+        for (const auto &vue : temoin.Vues)
+            vues << vue.first;
+        std::sort(vues.begin(), vues.end());
+        QCOMPARE(vues, QByteArrayList({"a.bmp", "b.bmp"}));
+    }
+    QCOMPARE(avertissements.size(), 1);
+    QVERIFY(messages.isEmpty());
+}
