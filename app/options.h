@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // Ce que la ligne de commande ajoute au diaporama d'origine ; sans option, rien.
 struct TOptions
 {
@@ -8,4 +10,6 @@ struct TOptions
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
+    // --effects : les effets tirés, en ordre ; vide : les 26 d'origine
+    std::vector<int> Effets = {};
 };

@@ -115,7 +115,7 @@ TPilote::TProchaine TPilote::Suivante()
         return {historique[std::size_t(position + 1)], position + 1};
     TVue vue;
     vue.Chemin = tirage.Suivante();
-    vue.Effet = static_cast<int>(Aleatoire(NombreEffets)) + 1;
+    vue.Effet = TireEffet(options.Effets);
     return {vue, -1};
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "ui_libgr.h"
 
@@ -46,6 +47,7 @@ void TLibGr::Charge(QImage photo, std::optional<QRect> ecran)
 void TLibGr::Libere()
 {
     photo.reset();
+    avant = QImage();
     ecranDeLaPhoto.reset();
 }
 
@@ -61,10 +63,38 @@ int TLibGr::P() const
     return TaillePhoto().height();
 }
 
+// Où l'image d'affichage est sur le bureau.
+QRect TLibGr::PlaceDeLImage() const
+{
+    return QRect(geometry().topLeft() + visu->pos(), visu->size());
+}
+
+// Ce que montrait l'écran à la place de la nouvelle image : l'image d'avant où elle était,
+// autour d'elle le noir du plein écran ou la couleur de la fenêtre.
+QImage TLibGr::ImageDAvant(const QRect &ancienne, const QRect &place) const
+{
+    if (ancienne == place && visu->Image.size() == place.size())
+        return visu->Image.copy();
+    QImage image(place.size(), FormatAffichage);
+    image.fill(mode.PleinEcran ? QColor(Qt::black) : palette().color(QPalette::Base));
+    if (!visu->Image.isNull()) {
+        QPainter peintre(&image);
+        peintre.setCompositionMode(QPainter::CompositionMode_Source);
+        peintre.drawImage(ancienne.topLeft() - place.topLeft(), visu->Image);
+    }
+    return image;
+}
+
 void TLibGr::Prepare()
 {
-    // En plein écran, la fenêtre reste : seule la place de l'image change.
-    if (!mode.PleinEcran)
+    // L'image montrée, pour un effet qui part d'elle ; rien si la fenêtre était cachée.
+    const bool montree = garde && isVisible() && !visu->Image.isNull();
+    const QRect ancienne = PlaceDeLImage();
+    if (garde && !montree)
+        visu->Image = QImage();
+    // En plein écran, la fenêtre reste : seule la place de l'image change. Le fondu part de
+    // l'image montrée : cacher la fenêtre la ferait clignoter.
+    if (!mode.PleinEcran && !montree)
         hide();
     arret = false;
     const QSize taille = TaillePhoto();
@@ -83,7 +113,10 @@ void TLibGr::Prepare()
     }
     Place(fenetre, ecran);
 
-    if (photo && !fenetre.isEmpty()) {
+    if (photo && !fenetre.isEmpty() && garde) {
+        avant = ImageDAvant(ancienne, PlaceDeLImage());
+        visu->Image = avant.copy();
+    } else if (photo && !fenetre.isEmpty()) {
         // Même taille que l'image précédente : le tampon resservira, sans réallocation.
         if (visu->Image.size() != fenetre.size())
             visu->Image = QImage(fenetre.size(), FormatAffichage);
@@ -124,9 +157,11 @@ void TLibGr::Place(QRect fenetre, const QRect &ecran)
 
 void TLibGr::JoueEffet(int n)
 {
-    Prepare();
     // Seuls les 8 bits bas choisissent ; hors de la table, la fenêtre reste vide.
     const TEffet *effet = EffetNumero(n & 0xFF);
+    garde = effet && effet->SurLImageDAvant;
+    Prepare();
+    garde = false;
     try {
         if (effet)
             (this->*effet->Joue)();
@@ -171,6 +206,16 @@ void TLibGr::Colonne(int c)
     Note({c, 0, c + 1, H()});
     if (photo)
         visu->Marque(copies.Colonne(*photo, visu->Image, c));
+}
+
+void TLibGr::Melange(int k, int n)
+{
+    if (enregistreur)
+        enregistreur->Fondu({0, 0, W(), H()}, k, n);
+    if (!photo || avant.size() != visu->Image.size())
+        return;
+    ::Melange(avant, *photo, visu->Image, k * 256 / n);
+    visu->Marque(visu->rect());
 }
 
 const QImage &TLibGr::ImageAJour()

@@ -93,10 +93,13 @@ private:
     void DevoileBoite(const TRect &r) override;
     void Ligne(int r) override;
     void Colonne(int c) override;
+    void Melange(int k, int n) override;
     void PointDeRythme() override; // Temporise, puis peint ce qui a changé
     void Rafraichit() override;    // peint ce qui a changé, sans attendre
 
     void DemandeArret();
+    QRect PlaceDeLImage() const;
+    QImage ImageDAvant(const QRect &avant, const QRect &place) const;
     void Place(QRect fenetre, const QRect &ecran);
     void Note(const TRect &r);
     QSize TaillePhoto() const;
@@ -113,4 +116,6 @@ private:
     std::optional<QRect> ecranDeLaPhoto;
     TEnregistreur *enregistreur = nullptr;
     TCopies copies;
+    bool garde = false; // la préparation garde l'image montrée (le fondu part d'elle)
+    QImage avant;       // l'image montrée avant l'effet, à la place de la nouvelle
 };

@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -75,7 +76,11 @@ public:
         : libgr(libgr), tousLes(tousLes), peinture(peinture)
     {
     }
-    void Preparation(const QRect &) override { reference = libgr.Visu()->Image.copy(); }
+    void Preparation(const QRect &) override
+    {
+        reference = libgr.Visu()->Image.copy();
+        Debut = reference;
+    }
     void Devoilement(const TRect &r) override
     {
         const QImage &photo = *libgr.Photo();
@@ -83,6 +88,22 @@ public:
             for (int x = qMax(r.Gauche, 0); x < r.Droite; ++x)
                 if (reference.rect().contains(x, y) && photo.rect().contains(x, y))
                     reference.setPixel(x, y, photo.pixel(x, y));
+    }
+    // Chaque canal : k parts de la photo sur n, le reste de l'image du début, arrondi en bas.
+    void Fondu(const TRect &r, int k, int n) override
+    {
+        const QImage &photo = *libgr.Photo();
+        const auto mele = [k, n](int a, int b) { return (a * (n - k) + b * k) / n; };
+        for (int y = qMax(r.Haut, 0); y < r.Bas; ++y)
+            for (int x = qMax(r.Gauche, 0); x < r.Droite; ++x) {
+                if (!reference.rect().contains(x, y) || !photo.rect().contains(x, y))
+                    continue;
+                const QColor a = Debut.pixelColor(x, y), b = photo.pixelColor(x, y);
+                reference.setPixelColor(x, y,
+                                        QColor(mele(a.red(), b.red()), mele(a.green(), b.green()),
+                                               mele(a.blue(), b.blue())));
+            }
+        ++Fondus;
     }
     void Rythme() override
     {
@@ -102,7 +123,9 @@ public:
     }
 
     int Comparaisons = 0;
+    int Fondus = 0;
     QString Ecart; // le premier, vide s'il n'y en a eu aucun
+    QImage Debut;  // l'image d'affichage préparée
 
 private:
     void Compare(const QImage &vue, const QString &quand)
@@ -150,6 +173,9 @@ private slots:
     void boutons();
     void ecranApresChaqueRafraichissement_data();
     void ecranApresChaqueRafraichissement();
+    void fondu_data();
+    void fondu();
+    void tirageDesEffets();
     void chargeFichierAbsent();
     void chargeBitmap();
     void chargePhotoTransparente();
@@ -497,6 +523,88 @@ void TstLibGr::ecranApresChaqueRafraichissement()
     QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
     QVERIFY(ecrans.Comparaisons > 0);
     COMPARE_PIXELS(libgr.Visu()->Image, mire.copy(libgr.Visu()->Image.rect()));
+}
+
+void TstLibGr::fondu_data()
+{
+    QTest::addColumn<QSize>("avant"); // l'image montrée avant le fondu, vide : aucune
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<bool>("cachee"); // la fenêtre cachée entre les deux
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<QPoint>("decalage"); // où tombe l'image d'avant dans la nouvelle
+
+    QTest::newRow("même taille") << QSize(40, 30) << QSize(40, 30) << false << false << QPoint();
+    QTest::newRow("plus petite") << QSize(40, 30) << QSize(20, 10) << false << false
+                                 << QPoint(-10, -10);
+    QTest::newRow("plus grande") << QSize(20, 10) << QSize(40, 30) << false << false
+                                 << QPoint(10, 10);
+    QTest::newRow("plus grande, plein écran")
+        << QSize(20, 10) << QSize(40, 30) << false << true << QPoint(10, 10);
+    QTest::newRow("fenêtre cachée") << QSize(40, 30) << QSize(40, 30) << true << false << QPoint();
+    QTest::newRow("premier effet") << QSize() << QSize(40, 30) << false << false << QPoint();
+}
+
+// Le fondu part de ce que montrait l'écran à la place de la photo, la mêle à elle en
+// PasDuFondu pas, chacun à un point de rythme à la vitesse 1, et finit sur la photo ; l'effet
+// suivant repart d'une fenêtre effacée.
+void TstLibGr::fondu()
+{
+    QFETCH(QSize, avant);
+    QFETCH(QSize, photo);
+    QFETCH(bool, cachee);
+    QFETCH(bool, pleinEcran);
+    QFETCH(QPoint, decalage);
+    TLibGr libgr({.PleinEcran = pleinEcran});
+    libgr.Regle({false, 1});
+    const QImage ancienne =
+        Mire(qMax(avant.width(), 1), qMax(avant.height(), 1)).mirrored(true, true);
+    if (!avant.isEmpty()) {
+        libgr.Charge(ancienne);
+        libgr.JoueEffet(1);
+    }
+    if (cachee)
+        libgr.hide();
+    QImage attendue = pleinEcran ? Uni(photo, Qt::black) : Fond(libgr, photo);
+    if (!avant.isEmpty() && !cachee) {
+        QPainter peintre(&attendue);
+        peintre.drawImage(decalage, ancienne);
+    }
+    const QImage mire = Mire(photo.width(), photo.height());
+    TEcransDeReference ecrans(libgr, 1, false);
+    libgr.Enregistre(&ecrans);
+    libgr.Charge(mire);
+    libgr.JoueEffet(27);
+    QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
+    COMPARE_PIXELS(ecrans.Debut, attendue);
+    QCOMPARE(ecrans.Fondus, PasDuFondu - 1);
+    QCOMPARE(ecrans.Comparaisons, PasDuFondu + 1); // chaque pas, et le rafraîchissement
+    COMPARE_PIXELS(libgr.Visu()->Image, mire);
+    libgr.Charge(mire);
+    libgr.JoueEffet(0);
+    COMPARE_PIXELS(ecrans.Debut, Fond(libgr, photo));
+}
+
+// Sans liste, le tirage d'origine parmi 26 ; avec une liste, parmi ses seuls effets, chacun.
+void TstLibGr::tirageDesEffets()
+{
+    for (int centiemes = 0; centiemes < 300; ++centiemes) {
+        Plateforme::FixeHeure(QTime(8, 0).addMSecs(centiemes * 10));
+        Plateforme::Reamorce();
+        const int origine = static_cast<int>(Plateforme::Aleatoire(26)) + 1;
+        Plateforme::Reamorce();
+        QCOMPARE(TireEffet({}), origine);
+    }
+    Plateforme::FixeHeure(std::nullopt);
+    const std::vector<int> permis{3, 27};
+    QSet<int> vus;
+    for (int i = 0; i < 200; ++i) {
+        const int n = TireEffet(permis);
+        QVERIFY2(n == 3 || n == 27, qPrintable(QString::number(n)));
+        vus << n;
+    }
+    QCOMPARE(vus.size(), 2);
+    const std::vector<int> seul{27};
+    QCOMPARE(TireEffet(seul), 27);
 }
 
 void TstLibGr::chargeFichierAbsent()

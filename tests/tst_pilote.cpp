@@ -260,7 +260,7 @@ QTime TstPilote::Heure(const QByteArray &nom, int effet)
         Plateforme::FixeHeure(heure);
         Plateforme::Reamorce();
         if (Plateforme::Aleatoire(d->Catalogue.NbElements) == quint32(voulu) &&
-            Plateforme::Aleatoire(NombreEffets) == quint32(effet - 1))
+            Plateforme::Aleatoire(NombreEffetsTires) == quint32(effet - 1))
             return heure;
     }
     return {};
