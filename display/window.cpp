@@ -24,6 +24,16 @@ TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     connect(tmProcPuissant, &QTimer::timeout, this, &TLibGr::iTmProcPuissantTimer);
     connect(visu, &TVisu::BoutonRelache, this, &TLibGr::VisuMouseUp);
     visu->installEventFilter(this);
+    // En plein écran, le pointeur ne reste pas sur les photos : caché après une seconde sans
+    // bouger, montré dès qu'il bouge.
+    immobile = new QTimer(this);
+    immobile->setSingleShot(true);
+    immobile->setInterval(1000);
+    connect(immobile, &QTimer::timeout, this, [this] { setCursor(Qt::BlankCursor); });
+    if (mode.PleinEcran) {
+        setMouseTracking(true);
+        visu->setMouseTracking(true);
+    }
 }
 
 TLibGr::~TLibGr() = default;
@@ -129,7 +139,33 @@ void TLibGr::Prepare()
         enregistreur->Preparation(geometry());
     show();
     activateWindow();
+    if (mode.PleinEcran && !immobile->isActive() && cursor().shape() != Qt::BlankCursor)
+        immobile->start();
     QCoreApplication::processEvents();
+}
+
+// Un mouvement du pointeur le montre et relance l'attente. Seul compte un vrai déplacement :
+// l'image qui change de place sous lui n'en est pas un.
+void TLibGr::Bouge(const QPoint &ou)
+{
+    if (!mode.PleinEcran || ou == pointeur)
+        return;
+    pointeur = ou;
+    unsetCursor();
+    immobile->start();
+}
+
+void TLibGr::mouseMoveEvent(QMouseEvent *evenement)
+{
+    Bouge(evenement->globalPosition().toPoint());
+}
+
+// Le diaporama fini, le pointeur redevient celui de toujours.
+void TLibGr::hideEvent(QHideEvent *evenement)
+{
+    immobile->stop();
+    unsetCursor();
+    QWidget::hideEvent(evenement);
 }
 
 // La fenêtre à la taille de l'image, centrée ; ou, en plein écran, tout l'écran en noir et
@@ -230,6 +266,8 @@ bool TLibGr::eventFilter(QObject *objet, QEvent *evenement)
 {
     if (objet == visu && evenement->type() == QEvent::Paint)
         ImageAJour();
+    if (objet == visu && evenement->type() == QEvent::MouseMove)
+        Bouge(static_cast<QMouseEvent *>(evenement)->globalPosition().toPoint());
     return QWidget::eventFilter(objet, evenement);
 }
 

@@ -82,6 +82,8 @@ protected:
     void keyPressEvent(QKeyEvent *evenement) override;
     void mouseReleaseEvent(QMouseEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
+    void mouseMoveEvent(QMouseEvent *evenement) override;
+    void hideEvent(QHideEvent *evenement) override;
 
 private:
     // La toile des effets.
@@ -98,6 +100,7 @@ private:
     void Rafraichit() override;    // peint ce qui a changé, sans attendre
 
     void DemandeArret();
+    void Bouge(const QPoint &ou);
     QRect PlaceDeLImage() const;
     QImage ImageDAvant(const QRect &avant, const QRect &place) const;
     void Place(QRect fenetre, const QRect &ecran);
@@ -107,6 +110,8 @@ private:
     std::unique_ptr<Ui::LibGr> ui;
     TVisu *visu;            // l'image d'affichage, sur toute la fenêtre
     QTimer *tmProcPuissant; // la minuterie de rythme, 1 ms
+    QTimer *immobile;       // plein écran : le pointeur se cache au bout d'une seconde
+    QPoint pointeur;        // sa dernière place connue, sur le bureau
     const TModeAffichage mode;
     bool procPuissant = false; // machine rapide : chaque point de rythme attend un top
     bool arret = false;        // demande d'arrêt : Échap ou un clic, jusqu'à Prepare

@@ -173,6 +173,7 @@ private slots:
     void boutons();
     void ecranApresChaqueRafraichissement_data();
     void ecranApresChaqueRafraichissement();
+    void pointeurCache();
     void fondu_data();
     void fondu();
     void tirageDesEffets();
@@ -523,6 +524,32 @@ void TstLibGr::ecranApresChaqueRafraichissement()
     QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
     QVERIFY(ecrans.Comparaisons > 0);
     COMPARE_PIXELS(libgr.Visu()->Image, mire.copy(libgr.Visu()->Image.rect()));
+}
+
+// En plein écran, le pointeur se cache après une seconde sans bouger et revient dès qu'il
+// bouge ; dans la fenêtre d'origine, il reste ; le diaporama fini, il revient.
+void TstLibGr::pointeurCache()
+{
+    TLibGr plein({.PleinEcran = true}), fenetre;
+    for (TLibGr *libgr : {&plein, &fenetre}) {
+        libgr->Charge(Mire(40, 30));
+        libgr->JoueEffet(1);
+    }
+    QVERIFY(plein.cursor().shape() != Qt::BlankCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(plein.cursor().shape(), Qt::BlankCursor, 5000);
+    QVERIFY(fenetre.cursor().shape() != Qt::BlankCursor);
+    // Bouger sur l'image ou dans la marge noire le montre ; il se cache de nouveau ensuite.
+    for (QWidget *sous : {static_cast<QWidget *>(plein.Visu()), static_cast<QWidget *>(&plein)}) {
+        QTest::mouseMove(sous, QPoint(5, 5));
+        QTRY_VERIFY_WITH_TIMEOUT(plein.cursor().shape() != Qt::BlankCursor, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(plein.cursor().shape(), Qt::BlankCursor, 5000);
+    }
+    // Une image suivante ne le montre pas.
+    plein.Charge(Mire(20, 10));
+    plein.JoueEffet(2);
+    QCOMPARE(plein.cursor().shape(), Qt::BlankCursor);
+    plein.hide();
+    QVERIFY(plein.cursor().shape() != Qt::BlankCursor);
 }
 
 void TstLibGr::fondu_data()
