@@ -82,6 +82,10 @@ constexpr TOptionLigne Options[] = {
      .Aide = "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
              "l'image suivante, Gauche la précédente",
      .Allume = [](TLigne &l) { l.Options.Touches = true; }},
+    {.Nom = "--caption",
+     .Aide = "écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, "
+             "la date de son fichier (sa dernière modification)",
+     .Allume = [](TLigne &l) { l.Options.Legende = true; }},
     {.Nom = "--effects",
      .Argument = "LISTE",
      .Aide = "tire les effets de chaque image parmi ceux de LISTE, des numéros et des plages "

@@ -10,6 +10,7 @@ struct TOptions
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
+    bool Legende = false;     // --caption : le nom de la photo (et sa date) dans un coin
     // --effects : les effets tirés, en ordre ; vide : les 26 d'origine
     std::vector<int> Effets = {};
 };

@@ -182,6 +182,7 @@ void TPilote::Montre()
     Effet = montree.Vue.Effet;
     Note(montree);
     const bool reussi = Protege([&] {
+        libgr->Nomme(montree.Vue.Chemin);
         libgr->Charge(std::move(lue.Image), ecran);
         arret = false; // la fenêtre l'efface aussi en se préparant
         libgr->JoueEffet(montree.Vue.Effet);

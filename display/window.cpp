@@ -30,6 +30,8 @@ TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     immobile->setSingleShot(true);
     immobile->setInterval(1000);
     connect(immobile, &QTimer::timeout, this, [this] { setCursor(Qt::BlankCursor); });
+    if (mode.Legende)
+        legende = new TLegende(this);
     if (mode.PleinEcran) {
         setMouseTracking(true);
         visu->setMouseTracking(true);
@@ -122,6 +124,11 @@ void TLibGr::Prepare()
         fenetre.moveTop(0);
     }
     Place(fenetre, ecran);
+    // Au-dessus de l'image, jamais dedans ; en plein écran, dans le coin de l'écran.
+    if (legende)
+        legende->Montre(TexteLegende(nom, mode.Datee),
+                        QRect(QPoint(0, 0), mode.PleinEcran ? ecran.size() : fenetre.size()),
+                        ecran.height());
 
     if (photo && !fenetre.isEmpty() && garde) {
         avant = ImageDAvant(ancienne, PlaceDeLImage());

@@ -3,6 +3,7 @@
 #include "display/copies.h"
 #include "display/effets.h"
 #include "display/enregistreur.h"
+#include "display/legende.h"
 #include "display/visu.h"
 
 #include <QImage>
@@ -27,6 +28,8 @@ struct TModeAffichage
 {
     bool PleinEcran = false; // --fullscreen : la fenêtre couvre l'écran, en noir
     bool Touches = false;    // --keys : Espace, Droite et Gauche vont au pilote
+    bool Legende = false;    // --caption : le nom du fichier dans un coin
+    bool Datee = false;      // avec lui, en mode photo, la date du fichier
 };
 
 // La fenêtre d'affichage : sans bord, à la taille de l'image (jamais plus grande que
@@ -45,6 +48,8 @@ public:
     // Avec l'écran pour lequel elle a été lue (--fit), la fenêtre s'y place ; sans lui, sur
     // l'écran tel qu'il est à la préparation.
     void Charge(QImage photo, std::optional<QRect> ecran = std::nullopt);
+    // Le fichier de la prochaine photo, pour sa légende (--caption).
+    void Nomme(const QByteArray &chemin) { nom = chemin; }
     void JoueEffet(int n);
     void Prepare();
     void Libere();
@@ -63,6 +68,7 @@ public:
     const QImage &ImageAJour();
 
     // Ce qu'en lisent les essais et les outils.
+    const TLegende *Legende() const { return legende; } // nulle sans --caption
     TVisu *Visu() const { return visu; }
     const QTimer *iTmProcPuissant() const { return tmProcPuissant; }
     bool ProcPuissant() const { return procPuissant; }
@@ -112,6 +118,8 @@ private:
     QTimer *tmProcPuissant; // la minuterie de rythme, 1 ms
     QTimer *immobile;       // plein écran : le pointeur se cache au bout d'une seconde
     QPoint pointeur;        // sa dernière place connue, sur le bureau
+    TLegende *legende = nullptr;
+    QByteArray nom; // le fichier de la photo, pour la légende
     const TModeAffichage mode;
     bool procPuissant = false; // machine rapide : chaque point de rythme attend un top
     bool arret = false;        // demande d'arrêt : Échap ou un clic, jusqu'à Prepare

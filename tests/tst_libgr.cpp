@@ -174,6 +174,9 @@ private slots:
     void ecranApresChaqueRafraichissement_data();
     void ecranApresChaqueRafraichissement();
     void pointeurCache();
+    void legende_data();
+    void legende();
+    void texteLegende();
     void fondu_data();
     void fondu();
     void tirageDesEffets();
@@ -550,6 +553,86 @@ void TstLibGr::pointeurCache()
     QCOMPARE(plein.cursor().shape(), Qt::BlankCursor);
     plein.hide();
     QVERIFY(plein.cursor().shape() != Qt::BlankCursor);
+}
+
+void TstLibGr::legende_data()
+{
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<int>("effet");
+    QTest::newRow("fenêtre, effet 1") << false << 1;
+    QTest::newRow("fenêtre, effet 16") << false << 16;
+    QTest::newRow("plein écran, effet 23") << true << 23;
+    QTest::newRow("fenêtre, fondu") << false << 27;
+}
+
+// La légende se pose par-dessus l'image, dans le coin bas gauche de la fenêtre (en plein
+// écran, de l'écran) : ce qu'on voit n'y change que sous elle ; l'image d'affichage et la
+// trace de l'effet sont celles d'une fenêtre sans légende.
+void TstLibGr::legende()
+{
+    QFETCH(bool, pleinEcran);
+    QFETCH(int, effet);
+    const QImage mire = Mire(300, 120);
+    TLibGr avec({.PleinEcran = pleinEcran, .Legende = true}), sans({.PleinEcran = pleinEcran});
+    TJournal traces[2];
+    int i = 0;
+    for (TLibGr *libgr : {&avec, &sans}) {
+        Plateforme::FixeHeure(QTime(9, 0));
+        libgr->Enregistre(&traces[i++]);
+        libgr->Regle({false, 3});
+        libgr->Nomme("/un/dossier/vacances.bmp");
+        libgr->Charge(mire);
+        libgr->JoueEffet(effet);
+    }
+    Plateforme::FixeHeure(std::nullopt);
+    QCOMPARE(traces[0].Lignes, traces[1].Lignes);
+    COMPARE_PIXELS(avec.Visu()->Image, sans.Visu()->Image);
+    COMPARE_PIXELS(avec.Visu()->Image, mire);
+    QVERIFY(!sans.Legende());
+    const QRect coin = avec.Legende()->geometry();
+    QVERIFY(avec.Legende()->isVisible());
+    QVERIFY(avec.rect().contains(coin));
+    // Un quarantième de l'écran pour la police : plus haute que 12 pixels à 480 lignes.
+    QVERIFY(coin.height() >= 12);
+    const QSize cadre = pleinEcran ? Ecran : mire.size();
+    QVERIFY(coin.left() < coin.height() && cadre.height() - 1 - coin.bottom() < coin.height());
+    // En plein écran, le coin de l'écran, dans la marge noire, loin de l'image.
+    QCOMPARE(avec.Visu()->geometry().intersects(coin), !pleinEcran);
+    const QImage vueAvec = avec.grab().toImage(), vueSans = sans.grab().toImage();
+    QCOMPARE(vueAvec.size(), vueSans.size());
+    int changes = 0;
+    for (int y = 0; y < vueAvec.height(); ++y)
+        for (int x = 0; x < vueAvec.width(); ++x) {
+            const bool egaux = vueAvec.pixel(x, y) == vueSans.pixel(x, y);
+            if (!coin.contains(x, y) && !egaux)
+                QFAIL(qPrintable(
+                    QStringLiteral("hors de la légende, (%1, %2) change").arg(x).arg(y)));
+            changes += egaux ? 0 : 1;
+        }
+    // Au moins le texte, blanc ; sur la photo, tout le bandeau.
+    QVERIFY2(changes > coin.width() * coin.height() / (pleinEcran ? 20 : 2),
+             qPrintable(QString::number(changes)));
+}
+
+// Le nom sans dossier, ce qui ne s'imprime pas en « ? » ; daté, la date du fichier.
+void TstLibGr::texteLegende()
+{
+    QCOMPARE(TexteLegende("/a/b/photo d'été.jpg", false), QStringLiteral("photo d'été.jpg"));
+    QCOMPARE(TexteLegende("seule.bmp", false), QStringLiteral("seule.bmp"));
+    QCOMPARE(TexteLegende("/a/mal\x1b[31m\nnommée.bmp", false),
+             QStringLiteral("mal?[31m?nommée.bmp"));
+    QCOMPARE(TexteLegende("/a/<b>gras<i>.png", false), QStringLiteral("<b>gras<i>.png"));
+    TBacASable bac;
+    bac.Fichier("datee.jpg", "x");
+    QFile fichier(QFile::decodeName(bac.Chemin("datee.jpg")));
+    QVERIFY(fichier.open(QIODevice::ReadWrite));
+    QVERIFY(fichier.setFileTime(QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5)),
+                                QFileDevice::FileModificationTime));
+    fichier.close();
+    QCOMPARE(TexteLegende(bac.Chemin("datee.jpg"), true),
+             QStringLiteral("datee.jpg  ·  14/07/2024 18:42"));
+    // Un fichier parti entre-temps : le nom seul.
+    QCOMPARE(TexteLegende(bac.Chemin("partie.jpg"), true), QStringLiteral("partie.jpg"));
 }
 
 void TstLibGr::fondu_data()

@@ -345,7 +345,7 @@ void TstListe::analyse()
 void TstListe::optionsDuDiaporama_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("allumees"); // T : tous formats, A : ajuste, M, P, K
+    QTest::addColumn<QString>("allumees"); // T : tous formats, A : ajuste, M, P, K, L
 
     QTest::newRow("aucune") << QStringList{"a"} << "";
     QTest::newRow("--shuffle") << QStringList{"--shuffle", "a"} << "M";
@@ -355,6 +355,8 @@ void TstListe::optionsDuDiaporama_data()
     QTest::newRow("--photos avec --list") << QStringList{"--list", "--photos"} << "TAMPK";
     QTest::newRow("mêlées") << QStringList{"--keys", "--fit", "--shuffle"} << "AMK";
     QTest::newRow("après le dossier") << QStringList{"a", "--photos"} << "";
+    QTest::newRow("--caption") << QStringList{"--caption", "a"} << "L";
+    QTest::newRow("--caption, --photos") << QStringList{"--photos", "--caption"} << "TAMPKL";
 }
 
 void TstListe::optionsDuDiaporama()
@@ -368,7 +370,8 @@ void TstListe::optionsDuDiaporama()
                                           {o.Ajuste, 'A'},
                                           {o.Melange, 'M'},
                                           {o.PleinEcran, 'P'},
-                                          {o.Touches, 'K'}})
+                                          {o.Touches, 'K'},
+                                          {o.Legende, 'L'}})
         if (allumee)
             vues += QLatin1Char(lettre);
     QCOMPARE(vues, allumees);
