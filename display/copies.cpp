@@ -16,29 +16,34 @@ QRect Zone(const TRect &r)
     return QRect(QPoint(r.Gauche, r.Haut), QPoint(r.Droite - 1, r.Bas - 1));
 }
 
-// Quatre pixels à la fois : le compilateur en fait des instructions vectorielles, sans
-// dépendre du processeur.
-using TQuadruple = quint32 __attribute__((vector_size(16)));
-
 // Rouge et bleu d'un côté, vert et opacité de l'autre, chacun sur 16 bits : les deux sommes
-// tiennent dans leur moitié de mot sans déborder sur l'autre.
-template <typename T> T MelangeMots(T a, T b, quint32 part)
+// tiennent dans leur moitié de mot sans déborder sur l'autre. Pour la fin d'une ligne.
+quint32 MelangeMots(quint32 a, quint32 b, quint32 part)
 {
     const quint32 reste = 256 - part;
-    const T rb = ((a & 0x00FF00FF) * reste + (b & 0x00FF00FF) * part) >> 8;
-    const T vo = ((a >> 8 & 0x00FF00FF) * reste + (b >> 8 & 0x00FF00FF) * part) >> 8;
+    const quint32 rb = ((a & 0x00FF00FF) * reste + (b & 0x00FF00FF) * part) >> 8;
+    const quint32 vo = ((a >> 8 & 0x00FF00FF) * reste + (b >> 8 & 0x00FF00FF) * part) >> 8;
     return (rb & 0x00FF00FF) | (vo & 0x00FF00FF) << 8;
 }
 
+// Quatre pixels à la fois, chaque canal sur 16 bits (a × (256 − part) + b × part y tient) :
+// le compilateur en fait des instructions vectorielles, sans dépendre du processeur.
+using TOctets = quint8 __attribute__((vector_size(16)));
+using TCanaux = quint16 __attribute__((vector_size(32)));
+
 void MelangeLigne(const quint32 *a, const quint32 *b, quint32 *c, int n, quint32 part)
 {
-    constexpr int Large = sizeof(TQuadruple) / sizeof(quint32);
+    constexpr int Large = sizeof(TOctets) / sizeof(quint32);
+    const auto p = static_cast<quint16>(part), reste = static_cast<quint16>(256 - part);
     int x = 0;
     for (; x + Large <= n; x += Large) {
-        TQuadruple va, vb;
+        TOctets va, vb;
         std::memcpy(&va, a + x, sizeof va);
         std::memcpy(&vb, b + x, sizeof vb);
-        const TQuadruple vc = MelangeMots(va, vb, part);
+        const TCanaux m = (__builtin_convertvector(va, TCanaux) * reste +
+                           __builtin_convertvector(vb, TCanaux) * p) >>
+                          8;
+        const TOctets vc = __builtin_convertvector(m, TOctets);
         std::memcpy(c + x, &vc, sizeof vc);
     }
     for (; x < n; ++x)
