@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Essai de bout en bout de --caption (le nom dans le coin de l'écran, l'image intacte) et du
-# pointeur caché en plein écran (une seconde sans bouger), revenu quand il bouge.
+# Essai de bout en bout de --caption (le nom dans le coin de l'écran, l'image intacte), du
+# pointeur caché en plein écran (une seconde sans bouger), revenu quand il bouge, et du
+# fondu de --effects 27 (entre deux images unies, l'écran passe par leurs mélanges).
 # Utilisation : legende.sh PIVORELLE
 set -euo pipefail
 
@@ -59,6 +60,33 @@ legende_et_pointeur() {
     quitte
 }
 
+# Rouge puis bleu, une seconde chacune, fondus l'un dans l'autre ; la machine rapide peint
+# chaque pas. Le pixel du centre passe par des mélanges : vert nul, rouge et bleu qui font
+# 255 à l'arrondi près, ni l'un ni l'autre.
+fondu() {
+    echo "--effects 27"
+    mkdir "$travail/deux"
+    convert -size 400x300 xc:'#ff0000' BMP3:"$travail/deux/rouge.bmp"
+    convert -size 400x300 xc:'#0000ff' BMP3:"$travail/deux/bleu.bmp"
+    lance --effects 27 --shuffle --fullscreen "$travail/deux"
+    boite_attendue
+    tape_valeur $((16 + 156 + 12)) $((8 + 28 + 13)) 1
+    bascule_machine_rapide
+    lance_spectacle
+    /usr/bin/python3 "$(dirname "$0")/pixel.py" "$((512 * echelle))" "$((384 * echelle))" 4 \
+        >"$travail/couleurs"
+    xdotool key --window "$libgr" Escape
+    boite_revenue "après Échap"
+    quitte
+    local melanges
+    melanges=$(awk '$2 == 0 && $1 >= 8 && $1 <= 247 && $1 + $3 >= 253 && $1 + $3 <= 256' \
+        "$travail/couleurs" | wc -l)
+    ((melanges >= 3)) ||
+        echec "$melanges mélange(s) vu(s) : $(tr '\n' ' ' <"$travail/couleurs")"
+    echo "  $melanges mélanges de rouge et de bleu vus au centre, sur $(wc -l <"$travail/couleurs") couleurs"
+}
+
 demarre_serveur
 legende_et_pointeur
+fondu
 echo "Tout va bien."
