@@ -29,6 +29,7 @@ TLegende::TLegende(QWidget *parent) : QWidget(parent)
 
 void TLegende::Montre(const QString &texte, const QRect &cadre, int hauteurEcran)
 {
+    this->texte = texte;
     if (texte.isEmpty() || cadre.isEmpty()) {
         hide();
         return;

@@ -23,10 +23,12 @@ public:
     // Le texte, dans le coin bas gauche de cadre (en coordonnées du parent), pour un écran
     // de cette hauteur.
     void Montre(const QString &texte, const QRect &cadre, int hauteurEcran);
+    const QString &Texte() const { return texte; }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
+    QString texte;
     QImage dessin; // fait une fois par texte : chaque peinture ne fait que le poser
 };
