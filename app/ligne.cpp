@@ -5,6 +5,7 @@
 #include "display/effets.h"
 #include "platform/erreurs.h"
 
+#include <QRegularExpression>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
@@ -19,6 +20,36 @@ QString AideDesFormats()
     return QStringLiteral("retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF "
                           "(.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif "
                           ".avif, toute casse)");
+}
+
+// « 1-13,21 » : des numéros et des plages de la table des effets, séparés par des virgules ;
+// chaque effet une fois, en ordre, quel que soit l'ordre de la liste.
+QString LitEffets(TLigne &l, const TValeur &v)
+{
+    std::vector<bool> permis(NombreEffets + 1, false);
+    const QString liste = QString::fromLocal8Bit(v.Texte());
+    bool lue = !liste.isEmpty();
+    static const QRegularExpression forme(QStringLiteral("^([0-9]+)(?:-([0-9]+))?$"));
+    for (const QString &morceau : liste.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = forme.match(morceau);
+        // Un nombre trop grand pour un int vaut 0 : hors de la table comme un autre.
+        const int de = m.captured(1).toInt();
+        const int a = m.hasCaptured(2) ? m.captured(2).toInt() : de;
+        if (!m.hasMatch() || de < 1 || a < de || a > NombreEffets) {
+            lue = false;
+            break;
+        }
+        for (int n = de; n <= a; ++n)
+            permis[size_t(n)] = true;
+    }
+    if (!lue)
+        return v.Faute(QStringLiteral("n'est pas une liste d'effets de 1 à %1 (ainsi : 1-13,21)")
+                           .arg(NombreEffets));
+    l.Options.Effets.clear();
+    for (int n = 1; n <= NombreEffets; ++n)
+        if (permis[size_t(n)])
+            l.Options.Effets.push_back(n);
+    return {};
 }
 
 // Les options, dans l'ordre de l'aide. Une option de plus : sa ligne ici, son champ dans
@@ -51,6 +82,16 @@ constexpr TOptionLigne Options[] = {
      .Aide = "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
              "l'image suivante, Gauche la précédente",
      .Allume = [](TLigne &l) { l.Options.Touches = true; }},
+    {.Nom = "--caption",
+     .Aide = "écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, "
+             "la date de son fichier (sa dernière modification)",
+     .Allume = [](TLigne &l) { l.Options.Legende = true; }},
+    {.Nom = "--effects",
+     .Argument = "LISTE",
+     .Aide = "tire les effets de chaque image parmi ceux de LISTE, des numéros et des plages "
+             "séparés par des virgules (ainsi : 1-13,21) ; 27 est un fondu enchaîné, que seule "
+             "une liste fait jouer",
+     .Prend = LitEffets},
     {.Nom = "--photos",
      .Aide = "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys",
      .Allume =
@@ -106,7 +147,7 @@ QString TexteAide()
                "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
                "le dossier courant), chaque image dévoilée par l'un des %1 effets.\n"
                "\n")
-               .arg(NombreEffets) +
+               .arg(NombreEffetsTires) +
            AideDe(Options) +
            QStringLiteral("\n"
                           "Les options de Qt (-platform, -display…) sont aussi comprises.\n"

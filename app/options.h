@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // Ce que la ligne de commande ajoute au diaporama d'origine ; sans option, rien.
 struct TOptions
 {
@@ -12,4 +14,7 @@ struct TOptions
     int Duree = 0;            // --duration : les secondes d'affichage (0 : celles de la boîte)
     int Vitesse = 0;          // --speed : la vitesse de l'effet mise dans la boîte (0 : 1)
     bool UnTour = false;      // --once : un tour de --shuffle, puis la fin du diaporama
+    bool Legende = false;     // --caption : le nom de la photo (et sa date) dans un coin
+    // --effects : les effets tirés, en ordre ; vide : les 26 d'origine
+    std::vector<int> Effets = {};
 };

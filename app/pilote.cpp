@@ -122,7 +122,7 @@ TPilote::TProchaine TPilote::Suivante()
     TVue vue;
     vue.Chemin = tirage.Suivante();
     vue.FinDeTour = tirage.FinDeTour();
-    vue.Effet = static_cast<int>(Aleatoire(NombreEffets)) + 1;
+    vue.Effet = TireEffet(options.Effets);
     return {vue, -1};
 }
 
@@ -205,6 +205,7 @@ void TPilote::Montre()
     finDeTour = montree.Vue.FinDeTour;
     Note(montree);
     const bool reussi = Protege([&] {
+        libgr->Nomme(montree.Vue.Chemin);
         libgr->Charge(std::move(lue.Image), ecran);
         arret = false; // la fenêtre l'efface aussi en se préparant
         libgr->JoueEffet(montree.Vue.Effet);

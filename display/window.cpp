@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "ui_libgr.h"
 
@@ -23,6 +24,18 @@ TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     connect(tmProcPuissant, &QTimer::timeout, this, &TLibGr::iTmProcPuissantTimer);
     connect(visu, &TVisu::BoutonRelache, this, &TLibGr::VisuMouseUp);
     visu->installEventFilter(this);
+    // En plein écran, le pointeur ne reste pas sur les photos : caché après une seconde sans
+    // bouger, montré dès qu'il bouge.
+    immobile = new QTimer(this);
+    immobile->setSingleShot(true);
+    immobile->setInterval(1000);
+    connect(immobile, &QTimer::timeout, this, [this] { setCursor(Qt::BlankCursor); });
+    if (mode.Legende)
+        legende = new TLegende(this);
+    if (mode.PleinEcran) {
+        setMouseTracking(true);
+        visu->setMouseTracking(true);
+    }
 }
 
 TLibGr::~TLibGr() = default;
@@ -46,6 +59,7 @@ void TLibGr::Charge(QImage photo, std::optional<QRect> ecran)
 void TLibGr::Libere()
 {
     photo.reset();
+    avant = QImage();
     ecranDeLaPhoto.reset();
 }
 
@@ -61,10 +75,38 @@ int TLibGr::P() const
     return TaillePhoto().height();
 }
 
+// Où l'image d'affichage est sur le bureau.
+QRect TLibGr::PlaceDeLImage() const
+{
+    return QRect(geometry().topLeft() + visu->pos(), visu->size());
+}
+
+// Ce que montrait l'écran à la place de la nouvelle image : l'image d'avant où elle était,
+// autour d'elle le noir du plein écran ou la couleur de la fenêtre.
+QImage TLibGr::ImageDAvant(const QRect &ancienne, const QRect &place) const
+{
+    if (ancienne == place && visu->Image.size() == place.size())
+        return visu->Image.copy();
+    QImage image(place.size(), FormatAffichage);
+    image.fill(mode.PleinEcran ? QColor(Qt::black) : palette().color(QPalette::Base));
+    if (!visu->Image.isNull()) {
+        QPainter peintre(&image);
+        peintre.setCompositionMode(QPainter::CompositionMode_Source);
+        peintre.drawImage(ancienne.topLeft() - place.topLeft(), visu->Image);
+    }
+    return image;
+}
+
 void TLibGr::Prepare()
 {
-    // En plein écran, la fenêtre reste : seule la place de l'image change.
-    if (!mode.PleinEcran)
+    // L'image montrée, pour un effet qui part d'elle ; rien si la fenêtre était cachée.
+    const bool montree = garde && isVisible() && !visu->Image.isNull();
+    const QRect ancienne = PlaceDeLImage();
+    if (garde && !montree)
+        visu->Image = QImage();
+    // En plein écran, la fenêtre reste : seule la place de l'image change. Le fondu part de
+    // l'image montrée : cacher la fenêtre la ferait clignoter.
+    if (!mode.PleinEcran && !montree)
         hide();
     arret = false;
     const QSize taille = TaillePhoto();
@@ -82,8 +124,16 @@ void TLibGr::Prepare()
         fenetre.moveTop(0);
     }
     Place(fenetre, ecran);
+    // Au-dessus de l'image, jamais dedans ; en plein écran, dans le coin de l'écran.
+    if (legende)
+        legende->Montre(TexteLegende(nom, mode.Datee),
+                        QRect(QPoint(0, 0), mode.PleinEcran ? ecran.size() : fenetre.size()),
+                        ecran.height());
 
-    if (photo && !fenetre.isEmpty()) {
+    if (photo && !fenetre.isEmpty() && garde) {
+        avant = ImageDAvant(ancienne, PlaceDeLImage());
+        visu->Image = avant.copy();
+    } else if (photo && !fenetre.isEmpty()) {
         // Même taille que l'image précédente : le tampon resservira, sans réallocation.
         if (visu->Image.size() != fenetre.size())
             visu->Image = QImage(fenetre.size(), FormatAffichage);
@@ -96,6 +146,8 @@ void TLibGr::Prepare()
         enregistreur->Preparation(geometry());
     show();
     activateWindow();
+    if (mode.PleinEcran && !immobile->isActive() && cursor().shape() != Qt::BlankCursor)
+        immobile->start();
     QCoreApplication::processEvents();
 }
 
@@ -117,6 +169,30 @@ void TLibGr::MontreVide()
     visu->update();
     show();
     activateWindow();
+}
+
+// Un mouvement du pointeur le montre et relance l'attente. Seul compte un vrai déplacement :
+// l'image qui change de place sous lui n'en est pas un.
+void TLibGr::Bouge(const QPoint &ou)
+{
+    if (!mode.PleinEcran || ou == pointeur)
+        return;
+    pointeur = ou;
+    unsetCursor();
+    immobile->start();
+}
+
+void TLibGr::mouseMoveEvent(QMouseEvent *evenement)
+{
+    Bouge(evenement->globalPosition().toPoint());
+}
+
+// Le diaporama fini, le pointeur redevient celui de toujours.
+void TLibGr::hideEvent(QHideEvent *evenement)
+{
+    immobile->stop();
+    unsetCursor();
+    QWidget::hideEvent(evenement);
 }
 
 // La fenêtre à la taille de l'image, centrée ; ou, en plein écran, tout l'écran en noir et
@@ -144,9 +220,11 @@ void TLibGr::Place(QRect fenetre, const QRect &ecran)
 
 void TLibGr::JoueEffet(int n)
 {
-    Prepare();
     // Seuls les 8 bits bas choisissent ; hors de la table, la fenêtre reste vide.
     const TEffet *effet = EffetNumero(n & 0xFF);
+    garde = effet && effet->SurLImageDAvant;
+    Prepare();
+    garde = false;
     try {
         if (effet)
             (this->*effet->Joue)();
@@ -193,6 +271,16 @@ void TLibGr::Colonne(int c)
         visu->Marque(copies.Colonne(*photo, visu->Image, c));
 }
 
+void TLibGr::Melange(int k, int n)
+{
+    if (enregistreur)
+        enregistreur->Fondu({0, 0, W(), H()}, k, n);
+    if (!photo || avant.size() != visu->Image.size())
+        return;
+    ::Melange(avant, *photo, visu->Image, k * 256 / n);
+    visu->Marque(visu->rect());
+}
+
 const QImage &TLibGr::ImageAJour()
 {
     if (photo)
@@ -205,6 +293,8 @@ bool TLibGr::eventFilter(QObject *objet, QEvent *evenement)
 {
     if (objet == visu && evenement->type() == QEvent::Paint)
         ImageAJour();
+    if (objet == visu && evenement->type() == QEvent::MouseMove)
+        Bouge(static_cast<QMouseEvent *>(evenement)->globalPosition().toPoint());
     return QWidget::eventFilter(objet, evenement);
 }
 

@@ -129,6 +129,8 @@ private slots:
     void optionsDuDiaporama();
     void dureeEtVitesse_data();
     void dureeEtVitesse();
+    void listeDEffets_data();
+    void listeDEffets();
     void liste_data();
     void liste();
     void nomsInsolites();
@@ -220,6 +222,16 @@ void TstListe::fautes_data()
         QTest::addRow("--speed %s", mauvaise)
             << QStringList{"--start", "--speed", mauvaise, "a"}
             << QStringLiteral("la valeur « %1 » ").arg(QLatin1String(mauvaise)) + vitesse;
+    QTest::newRow("--effects sans liste")
+        << QStringList{"--effects"}
+        << QStringLiteral("l'option --effects demande une valeur (LISTE)");
+    for (const char *liste : {"", "0", "28", "3-1", "1-", "-3", "a", "1,,2", ",1", " 1", "1-2-3",
+                              "+3", "1.5", "99999999999", "1-99999999999", "٣"})
+        QTest::addRow("--effects « %s »", liste)
+            << QStringList{"--effects", QString::fromUtf8(liste), "a"}
+            << QStringLiteral("la valeur « %1 » de --effects n'est pas une liste d'effets de 1 "
+                              "à 27 (ainsi : 1-13,21)")
+                   .arg(QString::fromUtf8(liste));
 }
 
 void TstListe::fautes()
@@ -345,7 +357,7 @@ void TstListe::analyse()
 void TstListe::optionsDuDiaporama_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("allumees"); // T : tous formats, A : ajuste, M, P, K
+    QTest::addColumn<QString>("allumees"); // T : tous formats, A : ajuste, M, P, K, L
 
     QTest::newRow("aucune") << QStringList{"a"} << "";
     QTest::newRow("--shuffle") << QStringList{"--shuffle", "a"} << "M";
@@ -359,6 +371,10 @@ void TstListe::optionsDuDiaporama_data()
     QTest::newRow("--once, dans l'ordre de --shuffle") << QStringList{"--once"} << "MO";
     QTest::newRow("--photos n'éteint pas les autres")
         << QStringList{"--start", "--photos", "--once"} << "TAMPKSO";
+    QTest::newRow("--caption") << QStringList{"--caption", "a"} << "L";
+    QTest::newRow("--caption, --photos") << QStringList{"--photos", "--caption"} << "TAMPKL";
+    QTest::newRow("--photos n'éteint pas --caption")
+        << QStringList{"--start", "--caption", "--photos"} << "TAMPKSL";
 }
 
 void TstListe::optionsDuDiaporama()
@@ -374,7 +390,8 @@ void TstListe::optionsDuDiaporama()
                                           {o.PleinEcran, 'P'},
                                           {o.Touches, 'K'},
                                           {o.Demarre, 'S'},
-                                          {o.UnTour, 'O'}})
+                                          {o.UnTour, 'O'},
+                                          {o.Legende, 'L'}})
         if (allumee)
             vues += QLatin1Char(lettre);
     QCOMPARE(vues, allumees);
@@ -409,6 +426,36 @@ void TstListe::dureeEtVitesse()
     QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
     QCOMPARE(ligne.Options.Duree, duree);
     QCOMPARE(ligne.Options.Vitesse, vitesse);
+}
+
+void TstListe::listeDEffets_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<int>>("effets");
+    QTest::newRow("sans") << QStringList{"a"} << QList<int>{};
+    QTest::newRow("un, zéros devant") << QStringList{"--effects", "027"} << QList<int>{27};
+    QTest::newRow("plages et numéros, en ordre, une fois")
+        << QStringList{"--effects=21,1-3,2,26-27,5-5"} << QList<int>{1, 2, 3, 5, 21, 26, 27};
+    QTest::newRow("toute la table") << QStringList{"--effects", "1-27"} << [] {
+        QList<int> v;
+        for (int n = 1; n <= 27; ++n)
+            v << n;
+        return v;
+    }();
+    QTest::newRow("la dernière liste")
+        << QStringList{"--effects", "1", "--effects", "2"} << QList<int>{2};
+    QTest::newRow("gardée par --photos")
+        << QStringList{"--effects", "4", "--photos"} << QList<int>{4};
+}
+
+// La liste de --effects : chaque effet nommé, une fois, en ordre.
+void TstListe::listeDEffets()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<int>, effets);
+    const TLigne ligne = Analyse(arguments);
+    QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
+    QCOMPARE(QList<int>(ligne.Options.Effets.begin(), ligne.Options.Effets.end()), effets);
 }
 
 void TstListe::liste_data()

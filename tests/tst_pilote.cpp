@@ -169,6 +169,7 @@ private slots:
 
     void lancement_data();
     void lancement();
+    void effetsEtLegende();
     void tops_data();
     void tops();
     void attenteRelueAChaqueTop();
@@ -321,7 +322,7 @@ QTime TstPilote::Heure(const QByteArray &nom, int effet)
         Plateforme::FixeHeure(heure);
         Plateforme::Reamorce();
         if (Plateforme::Aleatoire(d->Catalogue.NbElements) == quint32(voulu) &&
-            Plateforme::Aleatoire(NombreEffets) == quint32(effet - 1))
+            Plateforme::Aleatoire(NombreEffetsTires) == quint32(effet - 1))
             return heure;
     }
     return {};
@@ -431,6 +432,24 @@ void TstPilote::lancement()
     QCOMPARE(temoin.NbDevoilements, 2);
     QCOMPARE(l->ProcPuissant(), rapide);
     QCOMPARE(int(l->Vitesse()), vitesse);
+}
+
+// --effects : chaque image a un effet de la liste ; --caption : la légende dit son nom.
+void TstPilote::effetsEtLegende()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Legende = true, .Effets = {3, 27}}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Lance());
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray nom = temoin.Vues.last().first;
+        QCOMPARE(l->Legende()->Texte(), QString::fromUtf8(nom));
+        QVERIFY(l->Legende()->isVisible());
+        Tops(1);
+    }
+    QCOMPARE(temoin.Vues.size(), 7);
+    for (const auto &[nom, effet] : temoin.Vues)
+        QVERIFY2(effet == 3 || effet == 27, qPrintable(QString::number(effet)));
+    QVERIFY(messages.isEmpty());
 }
 
 void TstPilote::tops_data()
