@@ -47,6 +47,12 @@ constexpr TOptionLigne Options[] = {
     {.Nom = "--fullscreen",
      .Aide = "tout l'écran en noir, chaque image au centre",
      .Allume = [](TLigne &l) { l.Options.PleinEcran = true; }},
+    {.Nom = "--screen",
+     .Argument = "N",
+     .Aide = "le diaporama et ses boîtes sur l'écran N, compté de 1 dans l'ordre où le "
+             "système donne les écrans (sans elle, l'écran principal) ; --fullscreen couvre "
+             "cet écran seul, --fit y réduit les images",
+     .Prend = [](TLigne &l, const TValeur &v) { return v.Entier(1, 99, l.Options.Ecran); }},
     {.Nom = "--keys",
      .Aide = "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
              "l'image suivante, Gauche la précédente",
@@ -55,11 +61,9 @@ constexpr TOptionLigne Options[] = {
      .Aide = "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys",
      .Allume =
          [](TLigne &l) {
-             l.Options = {.TousFormats = true,
-                          .Ajuste = true,
-                          .Melange = true,
-                          .PleinEcran = true,
-                          .Touches = true};
+             // Champ par champ : --screen, donné avant, reste.
+             TOptions &o = l.Options;
+             o.TousFormats = o.Ajuste = o.Melange = o.PleinEcran = o.Touches = true;
          }},
     {.Nom = "--help",
      .Aide = "affiche cette aide",

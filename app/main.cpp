@@ -1,9 +1,11 @@
 #include "app/demarrage.h"
 #include "app/diaporama.h"
 #include "app/ligne.h"
+#include "platform/ecran.h"
 #include "platform/serveur.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,14 @@ int SansEcran(const QString &quoi)
                  "s'en passent.\n",
                  quoi.toLocal8Bit().constData());
     return 1;
+}
+
+QString EcranAbsent(int numero)
+{
+    const auto n = QGuiApplication::screens().size();
+    return QStringLiteral("l'écran %1 n'existe pas : il n'y en a %2")
+        .arg(numero)
+        .arg(n == 1 ? QStringLiteral("qu'un") : QStringLiteral("que %1").arg(n));
 }
 
 } // namespace
@@ -72,6 +82,9 @@ int main(int argc, char **argv)
     const TLigne ligne = AnalyseLigne(argc, argv);
     if (ligne.mode == TLigne::Faute)
         return Faute(ligne.Message);
+    // Les écrans présents au départ : un numéro de trop est une faute de la ligne.
+    if (ligne.Options.Ecran && !Plateforme::ChoisitEcran(ligne.Options.Ecran))
+        return Faute(EcranAbsent(ligne.Options.Ecran));
 
     TFenetres fenetres(ligne.Dossier, ligne.Options);
     fenetres.Diaporama->show();

@@ -8,4 +8,5 @@ struct TOptions
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
+    int Ecran = 0;            // --screen N : l'écran du diaporama, de 1 ; 0 : le principal
 };

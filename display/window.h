@@ -6,6 +6,7 @@
 #include "display/visu.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -14,6 +15,7 @@
 namespace Ui {
 class LibGr;
 }
+class QScreen;
 
 // Ce qu'un diaporama fixe à son lancement, pour tous ses effets.
 struct TReglages
@@ -49,6 +51,8 @@ public:
     void Prepare();
     void Libere();
     void Temporise();
+    // L'écran a changé de taille : l'image montrée y reprend sa place, sans être relue.
+    void Replace();
 
     void iTmProcPuissantTimer();
     void FormKeyPress(QChar touche);
@@ -98,6 +102,7 @@ private:
 
     void DemandeArret();
     void Place(QRect fenetre, const QRect &ecran);
+    void SuitEcran();
     void Note(const TRect &r);
     QSize TaillePhoto() const;
 
@@ -111,6 +116,7 @@ private:
     quint8 vitesse = 0;        // pas de dévoilement entre deux points de rythme
     std::unique_ptr<QImage> photo;
     std::optional<QRect> ecranDeLaPhoto;
+    QPointer<QScreen> ecranSuivi; // celui dont un changement replace l'image
     TEnregistreur *enregistreur = nullptr;
     TCopies copies;
 };

@@ -127,6 +127,8 @@ private slots:
     void analyse();
     void optionsDuDiaporama_data();
     void optionsDuDiaporama();
+    void ecranChoisi_data();
+    void ecranChoisi();
     void liste_data();
     void liste();
     void nomsInsolites();
@@ -208,6 +210,18 @@ void TstListe::fautes_data()
     QTest::newRow("--null, --list après le dossier")
         << QStringList{"--null", "a", "--list"}
         << QStringLiteral("l'option --null ne va qu'avec --list");
+    QTest::newRow("--screen 0") << QStringList{"--screen", "0", "a"}
+                                << QStringLiteral("la valeur « 0 » de --screen n'est pas un "
+                                                  "nombre entier de 1 à 99");
+    QTest::newRow("--screen=-1") << QStringList{"--screen=-1"}
+                                 << QStringLiteral("la valeur « -1 » de --screen n'est pas un "
+                                                   "nombre entier de 1 à 99");
+    QTest::newRow("--screen sans valeur")
+        << QStringList{"--screen"} << QStringLiteral("l'option --screen demande une valeur (N)");
+    // Le greffon sans écran n'en a qu'un : le deuxième n'est pas là au départ.
+    QTest::newRow("--screen au-delà des écrans")
+        << QStringList{"--screen", "2", "a"}
+        << QStringLiteral("l'écran 2 n'existe pas : il n'y en a qu'un");
 }
 
 void TstListe::fautes()
@@ -360,6 +374,28 @@ void TstListe::optionsDuDiaporama()
         if (allumee)
             vues += QLatin1Char(lettre);
     QCOMPARE(vues, allumees);
+}
+
+void TstListe::ecranChoisi_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("ecran");
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::newRow("sans --screen") << QStringList{"--fullscreen"} << 0 << true;
+    QTest::newRow("--screen 2") << QStringList{"--screen", "2", "a"} << 2 << false;
+    QTest::newRow("--screen=12") << QStringList{"--screen=12"} << 12 << false;
+    QTest::newRow("--screen avant --photos")
+        << QStringList{"--screen", "2", "--photos"} << 2 << true;
+    QTest::newRow("--photos avant --screen") << QStringList{"--photos", "--screen=3"} << 3 << true;
+}
+
+void TstListe::ecranChoisi()
+{
+    QFETCH(QStringList, arguments);
+    const TLigne l = Analyse(arguments);
+    QCOMPARE(l.mode, TLigne::Diaporama);
+    QTEST(l.Options.Ecran, "ecran");
+    QTEST(l.Options.PleinEcran, "pleinEcran");
 }
 
 void TstListe::liste_data()
