@@ -46,6 +46,8 @@ protected:
     void closeEvent(QCloseEvent *evenement) override;
 
 private:
+    void DitLesPhotos() const;
+
     std::unique_ptr<Ui::Diaporama> ui;
     TFrmAPropos *FrmAPropos = nullptr;
     QByteArray dossierDepart;
