@@ -65,6 +65,10 @@ constexpr TOptionLigne Options[] = {
              TOptions &o = l.Options;
              o.TousFormats = o.Ajuste = o.Melange = o.PleinEcran = o.Touches = true;
          }},
+    {.Nom = "--choose",
+     .Aide = "sans DOSSIER, ouvre d'abord le sélecteur de dossiers du système ; annulé, le "
+             "programme finit sans rien dire (statut 0)",
+     .Allume = [](TLigne &l) { l.Options.Choisit = true; }},
     {.Nom = "--help",
      .Aide = "affiche cette aide",
      .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},

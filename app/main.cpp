@@ -5,6 +5,8 @@
 #include "platform/serveur.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,18 @@ QString EcranAbsent(int numero)
         .arg(n == 1 ? QStringLiteral("qu'un") : QStringLiteral("que %1").arg(n));
 }
 
+// Le sélecteur de dossiers du système (le portail sous Wayland, là où Qt en a un) ; faux
+// quand on l'a annulé.
+bool ChoisitDossier(QByteArray &dossier)
+{
+    const QString choisi = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("Choisir le dossier des images"), QDir::currentPath());
+    if (choisi.isEmpty())
+        return false;
+    dossier = QFile::encodeName(choisi);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,7 +100,12 @@ int main(int argc, char **argv)
     if (ligne.Options.Ecran && !Plateforme::ChoisitEcran(ligne.Options.Ecran))
         return Faute(EcranAbsent(ligne.Options.Ecran));
 
-    TFenetres fenetres(ligne.Dossier, ligne.Options);
+    // --choose sans dossier : celui du sélecteur du système, ou rien et la fin.
+    QByteArray dossier = ligne.Dossier;
+    if (ligne.Options.Choisit && dossier.isEmpty() && !ChoisitDossier(dossier))
+        return 0;
+
+    TFenetres fenetres(dossier, ligne.Options);
     fenetres.Diaporama->show();
     application.exec();
     return 0;

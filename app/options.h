@@ -8,5 +8,6 @@ struct TOptions
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
+    bool Choisit = false;     // --choose : sans dossier, le sélecteur de dossiers d'abord
     int Ecran = 0;            // --screen N : l'écran du diaporama, de 1 ; 0 : le principal
 };
