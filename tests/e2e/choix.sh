@@ -28,13 +28,24 @@ fin_attendue() {
     ((statut == 0)) || echec "le programme a fini avec le statut $statut $1"
 }
 
+# Qt peut refaire la fenêtre du sélecteur en la montrant : on la cherche jusqu'à ce que
+# celle trouvée ait le clavier, où vont ensuite les touches (XTEST).
+au_clavier() {
+    choix=$(fenetre "$titre_choix")
+    [[ -n $choix ]] && timeout 2 xdotool windowfocus --sync "$choix" 2>/dev/null &&
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$choix" ]]
+}
+selecteur_au_clavier() {
+    attends 10 au_clavier || echec "le sélecteur n'a pas le clavier"
+}
+
 echo "--choose, annulé par Échap"
 lance --choose
 attends 20 trouve "$titre_choix" || echec "le sélecteur de dossiers n'est pas apparu"
-choix=$(fenetre "$titre_choix")
+selecteur_au_clavier
 echo "  le sélecteur « $titre_choix » est là, $(geometrie "$choix")"
 trouve "$titre_boite" && echec "la boîte est apparue avant le choix"
-xdotool key --window "$choix" Escape
+xdotool key Escape
 fin_attendue "après Échap dans le sélecteur"
 [[ ! -s $travail/programme.log ]] || echec "sortie après l'annulation : $(cat "$travail/programme.log")"
 echo "  annulé : statut 0, rien sur la sortie"
@@ -42,15 +53,18 @@ echo "  annulé : statut 0, rien sur la sortie"
 echo "--choose, un dossier tapé dans le sélecteur"
 lance --choose
 attends 20 trouve "$titre_choix" || echec "le sélecteur de dossiers n'est pas apparu"
-choix=$(fenetre "$titre_choix")
-xdotool windowfocus --sync "$choix" 2>/dev/null || true
-xdotool type --window "$choix" --delay 5 "$travail/une"
-xdotool key --window "$choix" Return
+selecteur_au_clavier
+xdotool type --delay 5 "$travail/une"
+xdotool key Return
 boite_attendue
 lance_spectacle
 verifie_geometrie "$libgr" 300 200
-echo "  la boîte puis l'image de « une », centrée"
-xdotool key --window "$libgr" Escape
+# Échap une fois l'image entière, comme les autres essais : pas pendant qu'elle paraît.
+attends 20 libgr_montre "$travail/une/degrade.bmp" || echec "l'image de « une » n'est pas montrée"
+echo "  la boîte puis l'image de « une », centrée, entière"
+# Le sélecteur fermé, le clavier peut rester ailleurs : on le donne à l'image.
+xdotool windowfocus --sync "$libgr" 2>/dev/null || true
+xdotool key Escape
 boite_revenue "après Échap"
 quitte
 

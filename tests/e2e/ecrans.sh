@@ -64,6 +64,7 @@ demarre_sur
 attends_place "$titre_boite" 252x268+514+250 "centrée sur G"
 lance_spectacle
 attends_place LibGr 300x200+490+284 "centrée sur G"
+attends 20 libgr_montre "$travail/une/degrade.bmp" || echec "l'image n'est pas montrée"
 xdotool key --window "$libgr" Escape
 boite_revenue "après Échap"
 quitte
