@@ -85,6 +85,22 @@ xdotool key --window "$libgr" Escape
 boite_revenue "après Échap"
 quitte
 
+echo "--screen 2 --fit : réduite à la taille de D, pas de G"
+mkdir "$travail/grande"
+convert -size 2000x1000 gradient:yellow-purple BMP3:"$travail/grande/large.bmp"
+lance --screen 2 --fit "$travail/grande"
+if ! attends 20 boite_ou_fin || termine; then
+    echec "la boîte n'est pas apparue"
+fi
+boite=$(fenetre "$titre_boite")
+lance_spectacle
+# 2000 × 1000 dans 1024 × 768 : 1024 × 512 (dans G, ce serait 1280 × 640).
+attends_place LibGr 1024x512+1280+128 "réduite pour D"
+# Un effet sur 1024 colonnes peut durer : la place suffit, le programme est arrêté.
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+
 echo "--screen 3 : il n'y en a que deux"
 statut=0
 QT_QPA_PLATFORM=xcb "$programme" --screen 3 "$travail/une" >"$travail/programme.log" 2>&1 ||
