@@ -7,6 +7,8 @@
 #include "outils/bacasable.h"
 #include "platform/ecran.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -34,6 +36,7 @@ private slots:
     void cleanup();
     void geometries_data();
     void geometries();
+    void numeroDEcran();
     void replacee_data();
     void replacee();
 };
@@ -112,6 +115,18 @@ void TstEcran::geometries()
         QVERIFY(reel.contains(EnPixelsReels(boite->geometry(), reel.topLeft(), facteur)));
         boite->hide();
     }
+}
+
+// Le greffon sans écran n'en a qu'un : le numéro 1, et lui seul, le choisit.
+void TstEcran::numeroDEcran()
+{
+    QCOMPARE(QGuiApplication::screens().size(), 1);
+    QCOMPARE(Plateforme::EcranDuDiaporama(), QGuiApplication::primaryScreen());
+    QVERIFY(!Plateforme::ChoisitEcran(0));
+    QVERIFY(!Plateforme::ChoisitEcran(2));
+    QVERIFY(Plateforme::ChoisitEcran(1));
+    QCOMPARE(Plateforme::EcranDuDiaporama(), QGuiApplication::screens().front());
+    QCOMPARE(Plateforme::Ecran(), QGuiApplication::primaryScreen()->geometry());
 }
 
 void TstEcran::replacee_data()
