@@ -53,11 +53,18 @@ QString EcranAbsent(int numero)
 // quand on l'a annulé.
 bool ChoisitDossier(QByteArray &dossier)
 {
-    const QString choisi = QFileDialog::getExistingDirectory(
-        nullptr, QStringLiteral("Choisir le dossier des images"), QDir::currentPath());
-    if (choisi.isEmpty())
+    QFileDialog choix(nullptr, QStringLiteral("Choisir le dossier des images"),
+                      QDir::currentPath());
+    choix.setFileMode(QFileDialog::Directory);
+    choix.setOption(QFileDialog::ShowDirsOnly);
+    // Au centre de l'écran du diaporama, comme la boîte qui suivra (sans place donnée, Qt
+    // le mettrait sur l'écran du pointeur). Un sélecteur du bureau se place lui-même.
+    choix.setScreen(Plateforme::EcranDuDiaporama());
+    choix.adjustSize();
+    Plateforme::CentreSurEcran(choix);
+    if (choix.exec() != QDialog::Accepted || choix.selectedFiles().isEmpty())
         return false;
-    dossier = QFile::encodeName(choisi);
+    dossier = QFile::encodeName(choix.selectedFiles().front());
     return true;
 }
 

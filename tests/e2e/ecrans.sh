@@ -101,6 +101,18 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 
+echo "--screen 2 --choose : le sélecteur au centre de D, le pointeur sur G"
+xdotool mousemove 100 100
+lance --screen 2 --choose
+attends 20 trouve "Choisir le dossier des images" || echec "le sélecteur n'est pas apparu"
+IFS='x+' read -r l h x y <<<"$(geometrie "$(fenetre "Choisir le dossier des images")")"
+((x == 1280 + (1024 - l) / 2 && y == (768 - h) / 2)) ||
+    echec "le sélecteur en ${l}x$h+$x+$y, pas au centre de D"
+echo "  le sélecteur en ${l}x$h+$x+$y, au centre de D"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+
 echo "--screen 3 : il n'y en a que deux"
 statut=0
 QT_QPA_PLATFORM=xcb "$programme" --screen 3 "$travail/une" >"$travail/programme.log" 2>&1 ||
