@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <cstdio>
 
 using namespace Plateforme;
 
@@ -79,9 +80,24 @@ bool TDiaporama::ListeVide()
 {
     if (Catalogue.NbElements > 0)
         return false;
+    DitLesPhotos();
     MessageErreur(Catalogue.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
                                         : QStringLiteral("Aucune image BMP n'a été trouvée !"));
     return true;
+}
+
+// Des photos que le parcours des bitmaps a passées : la sortie d'erreur dit comment les
+// voir ; la boîte garde le message d'origine.
+void TDiaporama::DitLesPhotos() const
+{
+    const quint32 n = Catalogue.PhotosPassees;
+    if (Catalogue.TousFormats || n == 0)
+        return;
+    const QString texte = QStringLiteral("pivorelle : aucune image BMP, mais %1 %2 (JPEG, PNG…) : "
+                                         "pivorelle --photos les montre\n")
+                              .arg(n)
+                              .arg(n == 1 ? QStringLiteral("photo") : QStringLiteral("photos"));
+    std::fputs(texte.toLocal8Bit().constData(), stderr);
 }
 
 void TDiaporama::iBbtLancerClick()

@@ -48,6 +48,8 @@ protected:
     void closeEvent(QCloseEvent *evenement) override;
 
 private:
+    void DitLesPhotos() const;
+
     std::unique_ptr<Ui::Diaporama> ui;
     TFrmAPropos *FrmAPropos = nullptr;
     QByteArray dossierDepart;

@@ -78,6 +78,12 @@ constexpr TOptionLigne Options[] = {
     {.Nom = "--fullscreen",
      .Aide = "tout l'écran en noir, chaque image au centre",
      .Allume = [](TLigne &l) { l.Options.PleinEcran = true; }},
+    {.Nom = "--screen",
+     .Argument = "N",
+     .Aide = "le diaporama et ses boîtes sur l'écran N, compté de 1 dans l'ordre où le "
+             "système donne les écrans (sans elle, l'écran principal) ; --fullscreen couvre "
+             "cet écran seul, --fit y réduit les images",
+     .Prend = [](TLigne &l, const TValeur &v) { return v.Entier(1, 99, l.Options.Ecran); }},
     {.Nom = "--keys",
      .Aide = "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
              "l'image suivante, Gauche la précédente",
@@ -118,6 +124,10 @@ constexpr TOptionLigne Options[] = {
      .Aide = "un seul tour : chaque image une fois, dans l'ordre de --shuffle (qu'il "
              "entraîne), puis la boîte revient (avec --start, le programme finit)",
      .Allume = [](TLigne &l) { l.Options.UnTour = l.Options.Melange = true; }},
+    {.Nom = "--choose",
+     .Aide = "sans DOSSIER, ouvre d'abord le sélecteur de dossiers du système ; annulé, le "
+             "programme finit sans rien dire (statut 0)",
+     .Allume = [](TLigne &l) { l.Options.Choisit = true; }},
     {.Nom = "--help",
      .Aide = "affiche cette aide",
      .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},

@@ -2,9 +2,13 @@
 #include "app/diaporama.h"
 #include "app/ligne.h"
 #include "app/travailleur.h"
+#include "platform/ecran.h"
 #include "platform/serveur.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +41,33 @@ int SansEcran(const QString &quoi)
                  "s'en passent.\n",
                  quoi.toLocal8Bit().constData());
     return 1;
+}
+
+QString EcranAbsent(int numero)
+{
+    const auto n = QGuiApplication::screens().size();
+    return QStringLiteral("l'écran %1 n'existe pas : il n'y en a %2")
+        .arg(numero)
+        .arg(n == 1 ? QStringLiteral("qu'un") : QStringLiteral("que %1").arg(n));
+}
+
+// Le sélecteur de dossiers du système (le portail sous Wayland, là où Qt en a un) ; faux
+// quand on l'a annulé.
+bool ChoisitDossier(QByteArray &dossier)
+{
+    QFileDialog choix(nullptr, QStringLiteral("Choisir le dossier des images"),
+                      QDir::currentPath());
+    choix.setFileMode(QFileDialog::Directory);
+    choix.setOption(QFileDialog::ShowDirsOnly);
+    // Au centre de l'écran du diaporama, comme la boîte qui suivra (sans place donnée, Qt
+    // le mettrait sur l'écran du pointeur). Un sélecteur du bureau se place lui-même.
+    choix.setScreen(Plateforme::EcranDuDiaporama());
+    choix.adjustSize();
+    Plateforme::CentreSurEcran(choix);
+    if (choix.exec() != QDialog::Accepted || choix.selectedFiles().isEmpty())
+        return false;
+    dossier = QFile::encodeName(choix.selectedFiles().front());
+    return true;
 }
 
 } // namespace
@@ -74,8 +105,16 @@ int main(int argc, char **argv)
     const TLigne ligne = AnalyseLigne(argc, argv);
     if (ligne.mode == TLigne::Faute)
         return Faute(ligne.Message);
+    // Les écrans présents au départ : un numéro de trop est une faute de la ligne.
+    if (ligne.Options.Ecran && !Plateforme::ChoisitEcran(ligne.Options.Ecran))
+        return Faute(EcranAbsent(ligne.Options.Ecran));
 
-    auto fenetres = std::make_unique<TFenetres>(ligne.Dossier, ligne.Options);
+    // --choose sans dossier : celui du sélecteur du système, ou rien et la fin.
+    QByteArray dossier = ligne.Dossier;
+    if (ligne.Options.Choisit && dossier.isEmpty() && !ChoisitDossier(dossier))
+        return 0;
+
+    auto fenetres = std::make_unique<TFenetres>(dossier, ligne.Options);
     if (!ligne.Options.Demarre)
         fenetres->Diaporama->show();
     else if (!fenetres->Diaporama->Demarre())

@@ -17,4 +17,6 @@ struct TOptions
     bool Legende = false;     // --caption : le nom de la photo (et sa date) dans un coin
     // --effects : les effets tirés, en ordre ; vide : les 26 d'origine
     std::vector<int> Effets = {};
+    bool Choisit = false; // --choose : sans dossier, le sélecteur de dossiers d'abord
+    int Ecran = 0;        // --screen N : l'écran du diaporama, de 1 ; 0 : le principal
 };

@@ -23,6 +23,8 @@ public:
     quint32 NbElements = 0; // plus de 65 535 images : toutes sont gardées
     // Le parcours retient aussi les photos (FinitParPhoto).
     bool TousFormats = false;
+    // Sans TousFormats : les fichiers au nom de photo que le dernier parcours a passés.
+    quint32 PhotosPassees = 0;
 
     // Ajoute le chemin dossier + "/" + nom ; le séparateur est toujours inséré.
     void AjoutElement(const QByteArray &dossier, const QByteArray &nom);

@@ -60,6 +60,7 @@ void Assemble(TCatalogue &catalogue, TLecteurs &lecteurs, QByteArray chemin)
 
 void TCatalogue::Parcours(const QByteArray &dossier)
 {
+    PhotosPassees = 0;
     if (ChangeDossier(dossier) != 0) {
         MessageErreur(QStringLiteral("Le répertoire ") + QFile::decodeName(dossier) +
                       QStringLiteral(" n'existe pas !"));
@@ -73,6 +74,7 @@ void TCatalogue::Parcours(const QByteArray &dossier)
     if (const int racine = OuvreDossier(AT_FDCWD, "."); racine >= 0) {
         TLecteurs lecteurs(racine, chemin, {TousFormats, NbLecteurs, AvantLecture});
         Assemble(*this, lecteurs, chemin);
+        PhotosPassees = lecteurs.PhotosPassees();
     }
     // Comme toujours, le parcours finit un cran au-dessus du dossier de départ.
     ChangeDossierParent();

@@ -5,11 +5,35 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "ui_libgr.h"
+
+namespace {
+
+// La place d'une image de cette taille, comptée depuis le coin de l'écran : au centre,
+// coupée à l'écran en haut et à gauche quand elle le dépasse.
+QRect DansEcran(QSize taille, QSize ecran)
+{
+    QRect fenetre(0, 0, taille.width(), taille.height());
+    fenetre.moveLeft((ecran.width() - fenetre.width()) / 2);
+    fenetre.moveTop((ecran.height() - fenetre.height()) / 2);
+    if (taille.width() > ecran.width()) {
+        fenetre.setWidth(ecran.width());
+        fenetre.moveLeft(0);
+    }
+    if (taille.height() > ecran.height()) {
+        fenetre.setHeight(ecran.height());
+        fenetre.moveTop(0);
+    }
+    return fenetre;
+}
+
+} // namespace
 
 TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::LibGr>()),
@@ -36,6 +60,9 @@ TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
         setMouseTracking(true);
         visu->setMouseTracking(true);
     }
+    // Un écran parti ou venu peut changer celui du diaporama : après le départ, pas avant.
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &TLibGr::Replace, Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TLibGr::Replace, Qt::QueuedConnection);
 }
 
 TLibGr::~TLibGr() = default;
@@ -112,17 +139,8 @@ void TLibGr::Prepare()
     const QSize taille = TaillePhoto();
     // En pixels du bureau : un pixel de la photo en est un, à toute échelle.
     const QRect ecran = ecranDeLaPhoto ? *ecranDeLaPhoto : Plateforme::Ecran();
-    QRect fenetre(0, 0, taille.width(), taille.height());
-    fenetre.moveLeft((ecran.width() - fenetre.width()) / 2);
-    fenetre.moveTop((ecran.height() - fenetre.height()) / 2);
-    if (taille.width() > ecran.width()) {
-        fenetre.setWidth(ecran.width());
-        fenetre.moveLeft(0);
-    }
-    if (taille.height() > ecran.height()) {
-        fenetre.setHeight(ecran.height());
-        fenetre.moveTop(0);
-    }
+    const QRect fenetre = DansEcran(taille, ecran.size());
+    SuitEcran();
     Place(fenetre, ecran);
     // Au-dessus de l'image, jamais dedans ; en plein écran, dans le coin de l'écran.
     if (legende)
@@ -199,6 +217,10 @@ void TLibGr::hideEvent(QHideEvent *evenement)
 // l'image à cette même place.
 void TLibGr::Place(QRect fenetre, const QRect &ecran)
 {
+    // Sur l'écran du diaporama avant d'y prendre sa place : le plein écran couvre celui-là.
+    QScreen *cible = Plateforme::EcranDuDiaporama();
+    if (cible && screen() != cible)
+        setScreen(cible);
     if (!mode.PleinEcran) {
         fenetre.translate(ecran.topLeft());
         setGeometry(fenetre);
@@ -216,6 +238,28 @@ void TLibGr::Place(QRect fenetre, const QRect &ecran)
     visu->setGeometry(fenetre);
     // Même place que l'image précédente : rien d'autre ne ferait repeindre l'image effacée.
     visu->update();
+}
+
+// Un changement de l'écran du diaporama (résolution, place) replace l'image montrée.
+void TLibGr::SuitEcran()
+{
+    QScreen *ecran = Plateforme::EcranDuDiaporama();
+    if (ecran == ecranSuivi)
+        return;
+    if (ecranSuivi)
+        disconnect(ecranSuivi, &QScreen::geometryChanged, this, &TLibGr::Replace);
+    ecranSuivi = ecran;
+    if (ecran)
+        connect(ecran, &QScreen::geometryChanged, this, &TLibGr::Replace);
+}
+
+void TLibGr::Replace()
+{
+    if (!isVisible() || visu->Image.isNull())
+        return;
+    SuitEcran();
+    const QRect ecran = Plateforme::Ecran();
+    Place(DansEcran(visu->Image.size(), ecran.size()), ecran);
 }
 
 void TLibGr::JoueEffet(int n)

@@ -7,6 +7,7 @@
 #include "display/visu.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -15,6 +16,7 @@
 namespace Ui {
 class LibGr;
 }
+class QScreen;
 
 // Ce qu'un diaporama fixe à son lancement, pour tous ses effets.
 struct TReglages
@@ -56,6 +58,8 @@ public:
     void MontreVide();
     void Libere();
     void Temporise();
+    // L'écran a changé de taille : l'image montrée y reprend sa place, sans être relue.
+    void Replace();
 
     void iTmProcPuissantTimer();
     void FormKeyPress(QChar touche);
@@ -112,6 +116,7 @@ private:
     QRect PlaceDeLImage() const;
     QImage ImageDAvant(const QRect &avant, const QRect &place) const;
     void Place(QRect fenetre, const QRect &ecran);
+    void SuitEcran();
     void Note(const TRect &r);
     QSize TaillePhoto() const;
 
@@ -129,6 +134,7 @@ private:
     quint8 vitesse = 0;        // pas de dévoilement entre deux points de rythme
     std::unique_ptr<QImage> photo;
     std::optional<QRect> ecranDeLaPhoto;
+    QPointer<QScreen> ecranSuivi; // celui dont un changement replace l'image
     TEnregistreur *enregistreur = nullptr;
     TCopies copies;
     bool garde = false; // la préparation garde l'image montrée (le fondu part d'elle)

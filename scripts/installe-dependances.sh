@@ -37,6 +37,7 @@ paquets=(
     weston                         # un compositeur Wayland sans écran, pour l'essai de l'écran joint
     xdg-utils                      # xdg-mime : le paquet installé n'ouvre pas les dossiers
     at-spi2-core python3-pyatspi   # les contrôles lus comme un lecteur d'écran, par AT-SPI
+    x11-xserver-utils              # xrandr : deux moniteurs sur un Xvfb, pour l'essai des écrans
 )
 
 manquants=()

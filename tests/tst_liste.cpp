@@ -131,6 +131,8 @@ private slots:
     void dureeEtVitesse();
     void listeDEffets_data();
     void listeDEffets();
+    void ecranChoisi_data();
+    void ecranChoisi();
     void liste_data();
     void liste();
     void nomsInsolites();
@@ -232,6 +234,18 @@ void TstListe::fautes_data()
             << QStringLiteral("la valeur « %1 » de --effects n'est pas une liste d'effets de 1 "
                               "à 27 (ainsi : 1-13,21)")
                    .arg(QString::fromUtf8(liste));
+    QTest::newRow("--screen 0") << QStringList{"--screen", "0", "a"}
+                                << QStringLiteral("la valeur « 0 » de --screen n'est pas un "
+                                                  "nombre entier de 1 à 99");
+    QTest::newRow("--screen=-1") << QStringList{"--screen=-1"}
+                                 << QStringLiteral("la valeur « -1 » de --screen n'est pas un "
+                                                   "nombre entier de 1 à 99");
+    QTest::newRow("--screen sans valeur")
+        << QStringList{"--screen"} << QStringLiteral("l'option --screen demande une valeur (N)");
+    // Le greffon sans écran n'en a qu'un : le deuxième n'est pas là au départ.
+    QTest::newRow("--screen au-delà des écrans")
+        << QStringList{"--screen", "2", "a"}
+        << QStringLiteral("l'écran 2 n'existe pas : il n'y en a qu'un");
 }
 
 void TstListe::fautes()
@@ -456,6 +470,28 @@ void TstListe::listeDEffets()
     const TLigne ligne = Analyse(arguments);
     QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
     QCOMPARE(QList<int>(ligne.Options.Effets.begin(), ligne.Options.Effets.end()), effets);
+}
+
+void TstListe::ecranChoisi_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("ecran");
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::newRow("sans --screen") << QStringList{"--fullscreen"} << 0 << true;
+    QTest::newRow("--screen 2") << QStringList{"--screen", "2", "a"} << 2 << false;
+    QTest::newRow("--screen=12") << QStringList{"--screen=12"} << 12 << false;
+    QTest::newRow("--screen avant --photos")
+        << QStringList{"--screen", "2", "--photos"} << 2 << true;
+    QTest::newRow("--photos avant --screen") << QStringList{"--photos", "--screen=3"} << 3 << true;
+}
+
+void TstListe::ecranChoisi()
+{
+    QFETCH(QStringList, arguments);
+    const TLigne l = Analyse(arguments);
+    QCOMPARE(l.mode, TLigne::Diaporama);
+    QTEST(l.Options.Ecran, "ecran");
+    QTEST(l.Options.PleinEcran, "pleinEcran");
 }
 
 void TstListe::liste_data()
