@@ -4,6 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "display/effets.h"
 #include "platform/erreurs.h"
+#include "platform/langue.h"
 
 #include <clocale>
 #include <cstdio>
@@ -16,43 +17,51 @@ namespace {
 // Ce que l'aide dit des formats des photos ; la table des formats le donnera.
 QString AideDesFormats()
 {
-    return QStringLiteral("retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF "
-                          "(.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif "
-                          ".avif, toute casse)");
+    return Plateforme::Traduit("Aide",
+                               "retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF "
+                               "(.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic "
+                               ".heif .avif, toute casse)");
 }
 
 // Les options, dans l'ordre de l'aide. Une option de plus : sa ligne ici, son champ dans
-// TOptions (options.h).
+// TOptions (options.h) ; son aide marquée QT_TRANSLATE_NOOP("Aide", …) pour lupdate.
 constexpr TOptionLigne Options[] = {
     {.Nom = "--list",
-     .Argument = "[DOSSIER]",
-     .Aide = "affiche les chemins des images trouvées, un par ligne, sans ouvrir de fenêtre "
-             "(sur un terminal, ce qui ne s'imprime pas y devient « ? »)",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "[DOSSIER]"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "affiche les chemins des images trouvées, un par ligne, sans ouvrir de fenêtre "
+                 "(sur un terminal, ce qui ne s'imprime pas y devient « ? »)"),
      .Allume = [](TLigne &l) { l.mode = TLigne::Liste; }},
     {.Nom = "--null",
-     .Aide = "avec --list, finit chaque chemin par l'octet nul au lieu du saut de ligne (pour "
-             "xargs -0)",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "avec --list, finit chaque chemin par l'octet nul au lieu du saut de ligne (pour "
+                 "xargs -0)"),
      .Allume = [](TLigne &l) { l.Nul = true; }},
     {.Nom = "--all-formats",
      .AideFaite = AideDesFormats,
      .Allume = [](TLigne &l) { l.Options.TousFormats = true; }},
     {.Nom = "--fit",
-     .Aide = "réduit à la taille de l'écran, proportions gardées, chaque image qui le dépasse ; "
-             "les autres restent telles",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide",
+         "réduit à la taille de l'écran, proportions gardées, chaque image qui le dépasse ; "
+         "les autres restent telles"),
      .Allume = [](TLigne &l) { l.Options.Ajuste = true; }},
     {.Nom = "--shuffle",
-     .Aide = "montre chaque image une fois, dans un ordre tiré au hasard, avant d'en remontrer "
-             "une ; un nouvel ordre à chaque tour",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "montre chaque image une fois, dans un ordre tiré au hasard, avant d'en remontrer "
+                 "une ; un nouvel ordre à chaque tour"),
      .Allume = [](TLigne &l) { l.Options.Melange = true; }},
     {.Nom = "--fullscreen",
-     .Aide = "tout l'écran en noir, chaque image au centre",
+     .Aide = QT_TRANSLATE_NOOP("Aide", "tout l'écran en noir, chaque image au centre"),
      .Allume = [](TLigne &l) { l.Options.PleinEcran = true; }},
     {.Nom = "--keys",
-     .Aide = "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
-             "l'image suivante, Gauche la précédente",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
+                 "l'image suivante, Gauche la précédente"),
      .Allume = [](TLigne &l) { l.Options.Touches = true; }},
     {.Nom = "--photos",
-     .Aide = "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys"),
      .Allume =
          [](TLigne &l) {
              l.Options = {.TousFormats = true,
@@ -62,11 +71,11 @@ constexpr TOptionLigne Options[] = {
                           .Touches = true};
          }},
     {.Nom = "--help",
-     .Aide = "affiche cette aide",
+     .Aide = QT_TRANSLATE_NOOP("Aide", "affiche cette aide"),
      .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},
     {.Nom = "-h", .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},
     {.Nom = "--version",
-     .Aide = "affiche la version",
+     .Aide = QT_TRANSLATE_NOOP("Aide", "affiche la version"),
      .Allume = [](TLigne &l) { l.mode = TLigne::Version; }},
 };
 static_assert(TableJuste(Options));
@@ -78,23 +87,24 @@ TLigne AnalyseLigne(int argc, char **argv)
     TLigne ligne = LitLigne(Options, argc, argv);
     if (ligne.Nul && ligne.mode == TLigne::Diaporama) {
         ligne.mode = TLigne::Faute;
-        ligne.Message = QStringLiteral("l'option --null ne va qu'avec --list");
+        ligne.Message = Plateforme::Traduit("Ligne", "l'option --null ne va qu'avec --list");
     }
     return ligne;
 }
 
 QString TexteAide()
 {
-    return QStringLiteral(
-               "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
-               "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
-               "le dossier courant), chaque image dévoilée par l'un des %1 effets.\n"
-               "\n")
+    return Plateforme::Traduit(
+               "Aide", "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
+                       "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
+                       "le dossier courant), chaque image dévoilée par l'un des %1 effets.\n"
+                       "\n")
                .arg(NombreEffets) +
            AideDe(Options) +
-           QStringLiteral("\n"
-                          "Les options de Qt (-platform, -display…) sont aussi comprises.\n"
-                          "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
+           Plateforme::Traduit(
+               "Aide", "\n"
+                       "Les options de Qt (-platform, -display…) sont aussi comprises.\n"
+                       "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
 }
 
 namespace {
@@ -133,7 +143,8 @@ int ExecuteListe(const QByteArray &dossier, bool tousFormats, bool nul)
 {
     bool echec = false;
     Plateforme::Intercepte([&echec](Plateforme::Boite, const QString &texte) {
-        std::fprintf(stderr, "pivorelle : %s\n", texte.toLocal8Bit().constData());
+        const QString ligne = Plateforme::Traduit("Ligne", "pivorelle : %1\n").arg(texte);
+        std::fputs(ligne.toLocal8Bit().constData(), stderr);
         echec = true;
     });
     TCatalogue catalogue;
