@@ -19,14 +19,8 @@ namespace {
 
 bool LocaleFrancaise()
 {
-    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char *valeur = std::getenv(variable);
-        if (!valeur || !*valeur)
-            continue;
-        const std::string_view v(valeur);
-        return v == "C" || v == "POSIX" || v.starts_with("C.") || v.starts_with("fr");
-    }
-    return true; // aucune locale nommée : celle de C
+    return LangueFrancaiseDe(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                             std::getenv("LANG"));
 }
 
 // Chargée une fois (statique locale : sûre entre fils), lue ensuite sans verrou.
@@ -50,6 +44,17 @@ TLangue &Langue()
 }
 
 } // namespace
+
+bool LangueFrancaiseDe(const char *lcAll, const char *lcMessages, const char *lang)
+{
+    for (const char *valeur : {lcAll, lcMessages, lang}) {
+        if (!valeur || !*valeur)
+            continue;
+        const std::string_view v(valeur);
+        return v == "C" || v == "POSIX" || v.starts_with("C.") || v.starts_with("fr");
+    }
+    return true; // aucune locale nommée : celle de C
+}
 
 bool LangueFrancaise()
 {

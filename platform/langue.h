@@ -11,6 +11,8 @@ class QCoreApplication;
 namespace Plateforme {
 
 bool LangueFrancaise();
+// La même décision, pour ces valeurs de LC_ALL, LC_MESSAGES et LANG (nulles si absentes).
+bool LangueFrancaiseDe(const char *lcAll, const char *lcMessages, const char *lang);
 
 // Le texte dans la langue des messages, le français des sources faute de traduction. Sans
 // QApplication comme avec ; lupdate le lit comme QCoreApplication::translate (voir README).
