@@ -408,4 +408,11 @@ Try &apos;pivorelle --help&apos;.
         <translation>damaged picture</translation>
     </message>
 </context>
+<context>
+    <name>Veille</name>
+    <message>
+        <source>Diaporama en cours</source>
+        <translation>Slideshow running</translation>
+    </message>
+</context>
 </TS>
