@@ -5,6 +5,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
+#include "platform/langue.h"
 #include "ui_diaporama.h"
 
 #include <QCloseEvent>
@@ -67,8 +68,8 @@ void TDiaporama::BitBtn1Click()
     const QString lisezMoi =
         QCoreApplication::applicationDirPath() + QStringLiteral("/LisezMoi.txt");
     if (!OuvreTexte(lisezMoi))
-        MessageErreur(
-            QStringLiteral("Impossible de trouver le bloc-notes ou le fichier LisezMoi.txt !"));
+        MessageErreur(Traduit("Diaporama",
+                              "Impossible de trouver le bloc-notes ou le fichier LisezMoi.txt !"));
 }
 
 void TDiaporama::BitBtn2Click()
@@ -81,8 +82,9 @@ bool TDiaporama::ListeVide()
     if (Catalogue.NbElements > 0)
         return false;
     DitLesPhotos();
-    MessageErreur(Catalogue.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
-                                        : QStringLiteral("Aucune image BMP n'a été trouvée !"));
+    MessageErreur(Catalogue.TousFormats
+                      ? Traduit("Diaporama", "Aucune image n'a été trouvée !")
+                      : Traduit("Diaporama", "Aucune image BMP n'a été trouvée !"));
     return true;
 }
 

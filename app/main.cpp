@@ -3,6 +3,7 @@
 #include "app/ligne.h"
 #include "app/travailleur.h"
 #include "platform/ecran.h"
+#include "platform/langue.h"
 #include "platform/serveur.h"
 
 #include <QApplication>
@@ -18,8 +19,9 @@ namespace {
 
 int Faute(const QString &message)
 {
-    std::fprintf(stderr, "pivorelle : %s\nEssayez « pivorelle --help ».\n",
-                 message.toLocal8Bit().constData());
+    const QString texte =
+        Plateforme::Traduit("Ligne", "pivorelle : %1\nEssayez « pivorelle --help ».\n");
+    std::fputs(texte.arg(message).toLocal8Bit().constData(), stderr);
     return 2;
 }
 
@@ -36,10 +38,10 @@ const char *OptionDeQt(int argc, char **argv, const char *nom)
 
 int SansEcran(const QString &quoi)
 {
-    std::fprintf(stderr,
-                 "pivorelle : %s ; le diaporama demande un écran. --list, --help et --version "
-                 "s'en passent.\n",
-                 quoi.toLocal8Bit().constData());
+    const QString texte = Plateforme::Traduit(
+        "Ecran", "pivorelle : %1 ; le diaporama demande un écran. --list, --help et --version "
+                 "s'en passent.\n");
+    std::fputs(texte.arg(quoi).toLocal8Bit().constData(), stderr);
     return 1;
 }
 
@@ -101,6 +103,7 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pivorelle"));
+    Plateforme::InstalleLangue(application);
     // Qt a retiré ses propres options : reste la ligne du programme.
     const TLigne ligne = AnalyseLigne(argc, argv);
     if (ligne.mode == TLigne::Faute)

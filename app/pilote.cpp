@@ -3,6 +3,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
+#include "platform/langue.h"
 #include "platform/minuteries.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLect
         lue.Erreur = e.Message();
         lue.Raison = e.Raison();
     } catch (const std::bad_alloc &) {
-        lue.Erreur = QStringLiteral("Mémoire insuffisante");
+        lue.Erreur = Traduit("Erreurs", "Mémoire insuffisante");
     } catch (const std::exception &e) {
         lue.Erreur = QString::fromLocal8Bit(e.what());
     }
@@ -44,7 +45,8 @@ TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLect
 
 void SurLaSortieDErreur(const QString &texte)
 {
-    std::fprintf(stderr, "pivorelle : %s\n", texte.toLocal8Bit().constData());
+    const QString ligne = Traduit("Ligne", "pivorelle : %1\n").arg(texte);
+    std::fputs(ligne.toLocal8Bit().constData(), stderr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "catalogue/lecteurs.h"
 #include "platform/dossiers.h"
 #include "platform/erreurs.h"
+#include "platform/langue.h"
 
 #include <QFile>
 #include <QString>
@@ -62,8 +63,8 @@ void TCatalogue::Parcours(const QByteArray &dossier)
 {
     PhotosPassees = 0;
     if (ChangeDossier(dossier) != 0) {
-        MessageErreur(QStringLiteral("Le répertoire ") + QFile::decodeName(dossier) +
-                      QStringLiteral(" n'existe pas !"));
+        MessageErreur(Plateforme::Traduit("Catalogue", "Le répertoire %1 n'existe pas !")
+                          .arg(QFile::decodeName(dossier)));
         DemandeFin();
         return;
     }

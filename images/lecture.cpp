@@ -8,6 +8,7 @@
 #include "images/silence.h"
 #include "images/source.h"
 #include "platform/erreurs.h"
+#include "platform/langue.h"
 
 #include <QFile>
 #include <cerrno>
@@ -157,8 +158,8 @@ QImage LitImage(const QByteArray &chemin, const TLecture &lecture)
     }
     if (!image.isNull())
         return image;
-    const QString message =
-        QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin);
+    const QString message = Plateforme::Traduit("Lecture", "Impossible de lire l'image %1")
+                                .arg(QFile::decodeName(chemin));
     if (!lecture.TousFormats)
         throw Plateforme::Erreur(message);
     throw Plateforme::Erreur(message, Photos::TexteDuRefus(Photos::RefusRetenu()));

@@ -1,5 +1,7 @@
 #include "refus.h"
 
+#include "platform/langue.h"
+
 namespace Photos {
 namespace {
 
@@ -34,29 +36,29 @@ QString TexteDuRefus(TRefus raison)
 {
     switch (raison) {
     case TRefus::Introuvable:
-        return QStringLiteral("fichier introuvable");
+        return Plateforme::Traduit("Refus", "fichier introuvable");
     case TRefus::Inaccessible:
-        return QStringLiteral("fichier inaccessible");
+        return Plateforme::Traduit("Refus", "fichier inaccessible");
     case TRefus::Vide:
-        return QStringLiteral("fichier vide");
+        return Plateforme::Traduit("Refus", "fichier vide");
     case TRefus::FichierTropGros:
-        return QStringLiteral("fichier de plus de 1 Gio");
+        return Plateforme::Traduit("Refus", "fichier de plus de 1 Gio");
     case TRefus::Format:
-        return QStringLiteral("format non pris en charge");
+        return Plateforme::Traduit("Refus", "format non pris en charge");
     case TRefus::Tronque:
-        return QStringLiteral("fichier tronqué");
+        return Plateforme::Traduit("Refus", "fichier tronqué");
     case TRefus::Cote:
-        return QStringLiteral("plus de 32 767 pixels de côté");
+        return Plateforme::Traduit("Refus", "plus de 32 767 pixels de côté");
     case TRefus::Pixels:
-        return QStringLiteral("plus de 128 Mi pixels");
+        return Plateforme::Traduit("Refus", "plus de 128 Mi pixels");
     case TRefus::Memoire:
-        return QStringLiteral("demande trop de mémoire");
+        return Plateforme::Traduit("Refus", "demande trop de mémoire");
     case TRefus::TropLong:
-        return QStringLiteral("lecture trop longue");
+        return Plateforme::Traduit("Refus", "lecture trop longue");
     case TRefus::Aucun:
         break;
     }
-    return QStringLiteral("image abîmée");
+    return Plateforme::Traduit("Refus", "image abîmée");
 }
 
 } // namespace Photos

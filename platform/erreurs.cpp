@@ -27,7 +27,7 @@ void MessageErreur(const QString &texte)
 {
     if (intercepteur)
         return intercepteur(Boite::Erreur, texte);
-    Affiche(QStringLiteral("Erreur"), texte, QStringLiteral("&OK"));
+    Affiche(Traduit("Erreurs", "Erreur"), texte, Traduit("Erreurs", "&OK"));
 }
 
 void RapportErreur(const QString &message)
@@ -35,7 +35,7 @@ void RapportErreur(const QString &message)
     const QString texte = message + QLatin1Char('.');
     if (intercepteur)
         return intercepteur(Boite::Rapport, texte);
-    Affiche(QStringLiteral("Pivorelle"), texte, QStringLiteral("OK"));
+    Affiche(QStringLiteral("Pivorelle"), texte, Traduit("Erreurs", "OK"));
 }
 
 void DemandeFin()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/langue.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -46,7 +48,7 @@ template <typename F> bool Protege(F &&gestionnaire) noexcept
     } catch (const Erreur &e) {
         RapportErreur(e.Message());
     } catch (const std::bad_alloc &) {
-        RapportErreur(QStringLiteral("Mémoire insuffisante"));
+        RapportErreur(Traduit("Erreurs", "Mémoire insuffisante"));
     } catch (const std::exception &e) {
         RapportErreur(QString::fromLocal8Bit(e.what()));
     }

@@ -38,7 +38,23 @@ paquets=(
     xdg-utils                      # xdg-mime : le paquet installé n'ouvre pas les dossiers
     at-spi2-core python3-pyatspi   # les contrôles lus comme un lecteur d'écran, par AT-SPI
     x11-xserver-utils              # xrandr : deux moniteurs sur un Xvfb, pour l'essai des écrans
+    qt6-l10n-tools                 # lrelease et lupdate : les traductions du programme
+    qt6-translations-l10n          # les textes de Qt lui-même en français (qtbase_fr.qm)
+    locales                        # fr_FR.UTF-8 et en_US.UTF-8 pour les essais des deux langues
 )
+
+# Les locales des essais, française et anglaise (C.UTF-8 existe toujours ; elle parle français).
+genere_locales() {
+    local manque=() l
+    for l in fr_FR en_US; do
+        locale -a 2>/dev/null | grep -qx "$l.utf8" || manque+=("$l.UTF-8 UTF-8")
+    done
+    ((${#manque[@]})) && command -v locale-gen >/dev/null || return 0
+    local par=()
+    [[ $(id -u) -eq 0 ]] || par=(sudo)
+    printf '%s\n' "${manque[@]}" | "${par[@]}" tee -a /etc/locale.gen >/dev/null
+    "${par[@]}" locale-gen
+}
 
 manquants=()
 for paquet in "${paquets[@]}"; do
@@ -48,6 +64,7 @@ for paquet in "${paquets[@]}"; do
 done
 if ((${#manquants[@]} == 0)); then
     echo "Dépendances : tout est déjà installé."
+    genere_locales
     exit 0
 fi
 
@@ -64,3 +81,4 @@ echo "Installation de : ${manquants[*]}"
 "${root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
 "${root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "${manquants[@]}"
+genere_locales
