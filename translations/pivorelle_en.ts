@@ -73,6 +73,50 @@ During the show, Escape or a click brings back the settings dialog.
         <source>VALEUR</source>
         <translation>VALUE</translation>
     </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>le diaporama et ses boîtes sur l&apos;écran N, compté de 1 dans l&apos;ordre où le système donne les écrans (sans elle, l&apos;écran principal) ; --fullscreen couvre cet écran seul, --fit y réduit les images</source>
+        <translation>the show and its dialogs on screen N, counted from 1 in the order the system gives the screens (without it, the primary screen); --fullscreen covers that screen alone, --fit scales pictures down to it</translation>
+    </message>
+    <message>
+        <source>écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, la date de son fichier (sa dernière modification)</source>
+        <translation>writes in a corner the name of each picture and, with --all-formats or --photos, the date of its file (its last modification)</translation>
+    </message>
+    <message>
+        <source>LISTE</source>
+        <translation>LIST</translation>
+    </message>
+    <message>
+        <source>tire les effets de chaque image parmi ceux de LISTE, des numéros et des plages séparés par des virgules (ainsi : 1-13,21) ; 27 est un fondu enchaîné, que seule une liste fait jouer</source>
+        <translation>draws each picture's effect from those of LIST, numbers and ranges separated by commas (for instance: 1-13,21); 27 is a crossfade, played only when a list names it</translation>
+    </message>
+    <message>
+        <source>lance le diaporama tout de suite, sans la boîte de réglages (avec ses valeurs de départ, ou celles des options) ; Échap, un clic ou Alt+F4 finissent alors le programme</source>
+        <translation>starts the show at once, without the settings dialog (with its default values, or those of the options); Escape, a click or Alt+F4 then end the program</translation>
+    </message>
+    <message>
+        <source>SECONDES</source>
+        <translation>SECONDS</translation>
+    </message>
+    <message>
+        <source>chaque image reste SECONDES secondes (1 à 86400, 3 par défaut) ; la boîte en montre 60 au plus, et la durée demandée vaut tant qu&apos;on n&apos;y touche pas</source>
+        <translation>each picture stays SECONDS seconds (1 to 86400, 3 by default); the dialog shows 60 at most, and the asked duration holds until the box is changed</translation>
+    </message>
+    <message>
+        <source>la vitesse de l&apos;effet, mise dans la boîte (1 à 20, 1 par défaut)</source>
+        <translation>the effect speed, set in the dialog (1 to 20, 1 by default)</translation>
+    </message>
+    <message>
+        <source>un seul tour : chaque image une fois, dans l&apos;ordre de --shuffle (qu&apos;il entraîne), puis la boîte revient (avec --start, le programme finit)</source>
+        <translation>a single round: each picture once, in the order of --shuffle (which it implies), then the dialog comes back (with --start, the program ends)</translation>
+    </message>
+    <message>
+        <source>sans DOSSIER, ouvre d&apos;abord le sélecteur de dossiers du système ; annulé, le programme finit sans rien dire (statut 0)</source>
+        <translation>without FOLDER, first opens the system's folder chooser; cancelled, the program ends quietly (status 0)</translation>
+    </message>
 </context>
 <context>
     <name>Catalogue</name>
