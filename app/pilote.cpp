@@ -21,11 +21,11 @@ constexpr std::chrono::microseconds AttenteDUnRefus{200};
 
 // Sur le fil de travail : tout ce qui coûte, jusqu'au format de l'image d'affichage (la
 // copie par lignes des effets le veut). Aucun widget ici.
-TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLecture &lecture)
+TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLecture &lecture)
 {
     TLue lue;
     try {
-        QImage image = lecteur(chemin, lecture);
+        QImage image = liseuse(chemin, lecture);
         if (image.format() != FormatAffichage)
             image = image.convertToFormat(FormatAffichage);
         if (image.isNull())
@@ -49,13 +49,15 @@ void SurLaSortieDErreur(const QString &texte)
 
 } // namespace
 
-TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options)
-    : Avertit(SurLaSortieDErreur), options(options), tirage(catalogue, options.Melange)
+TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree)
+    : options(options), duree(std::move(duree)), avertit(SurLaSortieDErreur),
+      tirage(catalogue, options.Melange)
 {
     horloge.setObjectName(QStringLiteral("horloge"));
     horloge.setInterval(1000);
     // Chaque image reste ses secondes, pas à 5 % près.
     horloge.setTimerType(Qt::PreciseTimer);
+    connect(&horloge, &QTimer::timeout, this, &TPilote::Top);
     attenteVide.setSingleShot(true);
     attenteVide.setInterval(AvantFenetreVide);
     connect(&attenteVide, &QTimer::timeout, this, &TPilote::AttenteVide);
@@ -74,7 +76,7 @@ void TPilote::Relie(TLibGr &fenetre)
 void TPilote::Lance(const TReglages &reglages)
 {
     Reamorce();
-    Echoue = false;
+    echoue = false;
     libgr->Regle(reglages);
     tirage.Recommence();
     historique.clear();
@@ -87,7 +89,7 @@ void TPilote::Lance(const TReglages &reglages)
     Demande(Suivante());
 }
 
-void TPilote::Top(int attente)
+void TPilote::Top()
 {
     TVeille::Activite();
     if (arret) {
@@ -96,9 +98,10 @@ void TPilote::Top(int attente)
     }
     if (pause)
         return;
-    ++Secondes;
+    ++secondes;
     ++ecoulees;
-    if (attente <= 255 ? attente != Secondes : quint32(attente) != ecoulees)
+    const int attente = duree();
+    if (attente <= 255 ? attente != secondes : quint32(attente) != ecoulees)
         return;
     horloge.stop();
     if (!TourFini())
@@ -133,10 +136,10 @@ void TPilote::Demande(const TProchaine &suivante)
     ecran = options.Ajuste ? std::optional(Ecran()) : std::nullopt;
     prete.reset();
     demandee = true;
-    travailleur.Demande([lecteur = Lecteur, chemin = suivante.Vue.Chemin,
+    travailleur.Demande([liseuse = liseuse, chemin = suivante.Vue.Chemin,
                          lecture = Lecture()](const Photos::TAnnulation &annulation) mutable {
         lecture.Annulation = annulation;
-        return Lis(lecteur, chemin, lecture);
+        return Lis(liseuse, chemin, lecture);
     });
     // Un refus (un fichier vide, pas une image) vient aussitôt : pris ici, il évite l'aller et
     // retour par la file d'événements, mais n'est traité qu'au tour suivant de la boucle, qui
@@ -200,8 +203,8 @@ void TPilote::Montre()
     const TProchaine montree = prochaine;
     attenteVide.stop();
     etat = Devoilement;
-    NomFichier = montree.Vue.Chemin;
-    Effet = montree.Vue.Effet;
+    nomFichier = montree.Vue.Chemin;
+    effet = montree.Vue.Effet;
     finDeTour = montree.Vue.FinDeTour;
     Note(montree);
     const bool reussi = Protege([&] {
@@ -210,13 +213,13 @@ void TPilote::Montre()
         libgr->JoueEffet(montree.Vue.Effet);
         // Tirée après l'effet, qui peut lui-même réamorcer le générateur, comme à l'origine.
         Demande(Suivante());
-        Secondes = 0;
+        secondes = 0;
         ecoulees = 0;
         QCoreApplication::processEvents();
         DemarreMinuterie(horloge);
     });
     if (!reussi) {
-        Echoue = true;
+        echoue = true;
         FinSpectacle();
         return;
     }
@@ -236,10 +239,10 @@ void TPilote::Echec(const QString &message, const QString &raison)
         Oublie(chemin);
     }
     if (!options.TousFormats || tirage.Epuise()) {
-        NomFichier = chemin;
+        nomFichier = chemin;
         etat = Repos; // rien ne s'y joue pendant le rapport
         RapportErreur(message);
-        Echoue = true;
+        echoue = true;
         FinSpectacle();
         return;
     }
@@ -249,7 +252,7 @@ void TPilote::Echec(const QString &message, const QString &raison)
         return;
     }
     if (premiere)
-        Avertit((message.contains(QFile::decodeName(chemin))
+        avertit((message.contains(QFile::decodeName(chemin))
                      ? message
                      : QFile::decodeName(chemin) + QStringLiteral(" : ") + message) +
                 (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison));
