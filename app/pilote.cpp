@@ -13,8 +13,6 @@ using namespace Plateforme;
 
 namespace {
 
-// Gauche remonte jusqu'à tant d'images.
-constexpr std::size_t TailleHistorique = 20;
 // Une première image lue plus vite paraît comme à l'origine, sans fenêtre vide avant elle.
 constexpr int AvantFenetreVide = 300; // ms
 constexpr std::chrono::microseconds AttenteDUnRefus{200};
@@ -40,6 +38,14 @@ TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLect
         lue.Erreur = QString::fromLocal8Bit(e.what());
     }
     return lue;
+}
+
+// Le chemin (s'il n'y est déjà) et la raison du refus, quand on la sait.
+QString Avertissement(const QByteArray &chemin, const QString &message, const QString &raison)
+{
+    const QString nom = QFile::decodeName(chemin);
+    return (message.contains(nom) ? message : nom + QStringLiteral(" : ") + message) +
+           (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison);
 }
 
 void SurLaSortieDErreur(const QString &texte)
@@ -79,8 +85,7 @@ void TPilote::Lance(const TReglages &reglages)
     echoue = false;
     libgr->Regle(reglages);
     tirage.Recommence();
-    historique.clear();
-    position = -1;
+    historique.Vide();
     pause = false;
     commandeDifferee = 0;
     veille.Empeche(libgr);
@@ -120,8 +125,8 @@ TLecture TPilote::Lecture() const
 // effet, tiré juste après elle depuis le même réamorçage.
 TPilote::TProchaine TPilote::Suivante()
 {
-    if (position + 1 < int(historique.size()))
-        return {historique[std::size_t(position + 1)], position + 1};
+    if (const int revue = historique.Suivante(); revue >= 0)
+        return {historique[revue], revue};
     TVue vue;
     vue.Chemin = tirage.Suivante();
     vue.FinDeTour = tirage.FinDeTour();
@@ -206,7 +211,7 @@ void TPilote::Montre()
     nomFichier = montree.Vue.Chemin;
     effet = montree.Vue.Effet;
     finDeTour = montree.Vue.FinDeTour;
-    Note(montree);
+    historique.Note(montree.Vue, montree.Indice);
     const bool reussi = Protege([&] {
         libgr->Charge(std::move(lue.Image), ecran);
         arret = false; // la fenêtre l'efface aussi en se préparant
@@ -229,46 +234,37 @@ void TPilote::Montre()
 }
 
 // Une image illisible, à son tour : à l'origine, le rapport et la fin du diaporama. En mode
-// photo, elle est passée et le tirage suivant suit, jusqu'à la dernière image lisible.
+// photo, elle est écartée du tirage et de l'historique, dite une fois sur la sortie d'erreur,
+// et le tirage suivant suit ; quand toutes ont échoué, le rapport pour la dernière.
 void TPilote::Echec(const QString &message, const QString &raison)
 {
-    const QByteArray chemin = prochaine.Vue.Chemin;
+    const TVue vue = prochaine.Vue;
     bool premiere = true;
     if (options.TousFormats) {
-        premiere = tirage.Ecarte(chemin);
-        Oublie(chemin);
+        premiere = tirage.Ecarte(vue.Chemin);
+        historique.Oublie(vue.Chemin);
     }
     if (!options.TousFormats || tirage.Epuise()) {
-        nomFichier = chemin;
-        etat = Repos; // rien ne s'y joue pendant le rapport
-        RapportErreur(message);
-        echoue = true;
-        FinSpectacle();
+        Rapporte(vue.Chemin, message);
         return;
     }
     // --once : la dernière du tour passée, la montrée avant elle a fini le tour.
-    if (options.UnTour && prochaine.Vue.FinDeTour && position >= 0) {
+    if (options.UnTour && vue.FinDeTour && historique.Position() >= 0) {
         FinSpectacle();
         return;
     }
     if (premiere)
-        avertit((message.contains(QFile::decodeName(chemin))
-                     ? message
-                     : QFile::decodeName(chemin) + QStringLiteral(" : ") + message) +
-                (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison));
+        avertit(Avertissement(vue.Chemin, message, raison));
     Demande(Suivante());
 }
 
-void TPilote::Note(const TProchaine &montree)
+void TPilote::Rapporte(const QByteArray &chemin, const QString &message)
 {
-    if (montree.Indice >= 0) {
-        position = montree.Indice;
-        return;
-    }
-    historique.push_back(montree.Vue);
-    if (historique.size() > TailleHistorique)
-        historique.erase(historique.begin());
-    position = int(historique.size()) - 1;
+    nomFichier = chemin;
+    etat = Repos; // rien ne s'y joue pendant le rapport
+    RapportErreur(message);
+    echoue = true;
+    FinSpectacle();
 }
 
 // --keys : Espace arrête le compte des secondes ou le reprend ; Droite montre la suivante
@@ -285,35 +281,36 @@ void TPilote::Commande(int touche)
         commandeDifferee = touche;
         return;
     }
-    if (touche == Qt::Key_Right) {
-        if (etat == Affichage) {
-            horloge.stop();
-            if (!TourFini())
-                AuTour();
-        } else if (prochaine.Indice >= 0 && prochaine.Indice < position) {
-            // En route vers une précédente : la suivante à sa place.
-            Abandonne();
-            Demande(Suivante());
-        }
-    } else if (touche == Qt::Key_Left && position > 0) {
-        // Déjà demandée : sa lecture continue (une rafale ne la recommence pas).
-        if (etat == Attente && prochaine.Indice == position - 1)
-            return;
+    if (touche == Qt::Key_Right)
+        Droite();
+    else if (touche == Qt::Key_Left)
+        Gauche();
+}
+
+void TPilote::Droite()
+{
+    if (etat == Affichage) {
         horloge.stop();
+        if (!TourFini())
+            AuTour();
+    } else if (prochaine.Indice >= 0 && prochaine.Indice < historique.Position()) {
+        // En route vers une précédente : la suivante à sa place.
         Abandonne();
-        Demande({historique[std::size_t(position - 1)], position - 1});
-        AuTour();
+        Demande(Suivante());
     }
 }
 
-// Une image passée ne revient pas par Gauche ; la montrée garde sa place.
-void TPilote::Oublie(const QByteArray &chemin)
+void TPilote::Gauche()
 {
-    int avant = 0;
-    for (int i = 0; i < position; ++i)
-        avant += historique[std::size_t(i)].Chemin == chemin;
-    std::erase_if(historique, [&](const TVue &v) { return v.Chemin == chemin; });
-    position = std::min(position - avant, int(historique.size()) - 1);
+    const int precedente = historique.Precedente();
+    // Rien avant la première ; déjà demandée, sa lecture continue (une rafale ne la
+    // recommence pas).
+    if (precedente < 0 || (etat == Attente && prochaine.Indice == precedente))
+        return;
+    horloge.stop();
+    Abandonne();
+    Demande({historique[precedente], precedente});
+    AuTour();
 }
 
 // Échap, un clic ou Alt+F4 : pendant l'affichage, le prochain top les prend, comme à

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/historique.h"
 #include "app/options.h"
 #include "app/tirage.h"
 #include "app/travailleur.h"
@@ -13,17 +14,8 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class TCatalogue;
-
-// Une image du diaporama : son chemin et l'effet tiré pour elle.
-struct TVue
-{
-    QByteArray Chemin;
-    int Effet = 1;
-    bool FinDeTour = false; // --once : la dernière du tour
-};
 
 // Le pilote du diaporama, sans widget : les réglages pris au lancement, l'horloge d'une
 // seconde, à lui seul (la boîte n'en donne que la durée, lue à chaque top), et son compte de
@@ -94,6 +86,7 @@ private:
         int Indice = -1;
     };
 
+    // L'image suivante, lue d'avance, et son tour.
     TProchaine Suivante();
     void Demande(const TProchaine &prochaine);
     void Abandonne();
@@ -102,14 +95,21 @@ private:
     void AttenteVide();
     void AuTour();
     void Montre();
+    TLecture Lecture() const;
+
+    // Une image illisible à son tour : le rapport et la fin, ou en mode photo, la suivante.
     void Echec(const QString &message, const QString &raison = {});
-    void Note(const TProchaine &montree);
-    void Oublie(const QByteArray &chemin);
+    void Rapporte(const QByteArray &chemin, const QString &message);
+
+    // --keys : Espace, Droite et Gauche ; pendant un effet, Droite et Gauche attendent sa fin.
     void Commande(int touche);
+    void Droite();
+    void Gauche();
+
+    // La fin : Échap, un clic, Alt+F4, --once.
     void ArretDemande();
     void FinSpectacle();
     bool TourFini();
-    TLecture Lecture() const;
 
     TLibGr *libgr = nullptr;
     const TOptions options;
@@ -132,9 +132,7 @@ private:
     bool finDeTour = false;   // --once : la montrée est la dernière du tour
     int commandeDifferee = 0; // une touche venue pendant un effet, jouée après lui
 
-    // Les images montrées, pour Gauche et Droite ; « position » est celle qui est montrée.
-    std::vector<TVue> historique;
-    int position = -1;
+    THistorique historique;
 
     TProchaine prochaine;
     bool demandee = false; // la lecture de « prochaine » est voulue
