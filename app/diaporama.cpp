@@ -17,8 +17,9 @@ using namespace Plateforme;
 
 TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Pilote(Catalogue, options), horloge(&Pilote.horloge), ui(std::make_unique<Ui::Diaporama>()),
-      dossierDepart(dossierDepart), sansBoite(options.Demarre)
+      Pilote(Catalogue, options, [this] { return Attente(); }),
+      ui(std::make_unique<Ui::Diaporama>()), dossierDepart(dossierDepart),
+      sansBoite(options.Demarre)
 {
     Catalogue.TousFormats = options.TousFormats;
     PrepareRessources();
@@ -33,7 +34,6 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options,
     }
     // La boîte changée par l'utilisateur reprend la main sur --duration.
     connect(ui->attente, &QSpinBox::valueChanged, this, [this] { dureeDemandee = 0; });
-    connect(horloge, &QTimer::timeout, this, &TDiaporama::horlogeTimer);
     connect(&Pilote, &TPilote::Fini, this, &TDiaporama::SpectacleFini);
     connect(ui->iBbtQuitter, &QPushButton::clicked, this, &TDiaporama::iBbtQuitterClick);
     connect(ui->iBbtLancer, &QPushButton::clicked, this, &TDiaporama::iBbtLancerClick);
@@ -59,7 +59,8 @@ void TDiaporama::FormCreate()
 
 void TDiaporama::iBbtQuitterClick()
 {
-    horloge->stop();
+    // L'horloge du pilote ne tourne jamais quand la boîte est là.
+    Q_ASSERT(!Pilote.Horloge().isActive());
     close();
 }
 
@@ -122,7 +123,7 @@ bool TDiaporama::Demarre()
 void TDiaporama::SpectacleFini()
 {
     // Sans boîte, l'erreur se dit aussi par le statut (pour qui relance le cadre photo).
-    if (sansBoite && Pilote.Echoue)
+    if (sansBoite && Pilote.Echoue())
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     else if (sansBoite)
@@ -133,7 +134,13 @@ void TDiaporama::SpectacleFini()
 
 void TDiaporama::horlogeTimer()
 {
-    Pilote.Top(dureeDemandee > 0 ? dureeDemandee : ui->attente->LueDansBornes());
+    Pilote.Top();
+}
+
+// La durée d'affichage, relue à chaque top : --duration au-delà de la boîte, sinon la boîte.
+int TDiaporama::Attente() const
+{
+    return dureeDemandee > 0 ? dureeDemandee : ui->attente->LueDansBornes();
 }
 
 void TDiaporama::keyPressEvent(QKeyEvent *evenement)

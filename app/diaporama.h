@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <memory>
 
-class QTimer;
 class TLibGr;
 class TFrmAPropos;
 namespace Ui {
@@ -27,12 +26,12 @@ public:
     ~TDiaporama() override;
 
     TCatalogue Catalogue; // les images trouvées en naissant
-    TPilote Pilote;
-    QTimer *const horloge; // celle du pilote
+    TPilote Pilote;       // qui tient l'horloge d'une seconde
 
     // Les deux autres fenêtres du programme, créées après elle.
     void Relie(TLibGr &libgr, TFrmAPropos &apropos);
 
+    // Un top de l'horloge du pilote : il lit la durée de la boîte (Attente).
     void horlogeTimer();
     void FormCreate();
     void iBbtQuitterClick();
@@ -59,4 +58,5 @@ private:
 
     void SpectacleFini();
     bool ListeVide();
+    int Attente() const;
 };

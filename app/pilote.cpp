@@ -14,19 +14,17 @@ using namespace Plateforme;
 
 namespace {
 
-// Gauche remonte jusqu'à tant d'images.
-constexpr std::size_t TailleHistorique = 20;
 // Une première image lue plus vite paraît comme à l'origine, sans fenêtre vide avant elle.
 constexpr int AvantFenetreVide = 300; // ms
 constexpr std::chrono::microseconds AttenteDUnRefus{200};
 
 // Sur le fil de travail : tout ce qui coûte, jusqu'au format de l'image d'affichage (la
 // copie par lignes des effets le veut). Aucun widget ici.
-TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLecture &lecture)
+TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLecture &lecture)
 {
     TLue lue;
     try {
-        QImage image = lecteur(chemin, lecture);
+        QImage image = liseuse(chemin, lecture);
         if (image.format() != FormatAffichage)
             image = image.convertToFormat(FormatAffichage);
         if (image.isNull())
@@ -43,6 +41,14 @@ TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLect
     return lue;
 }
 
+// Le chemin (s'il n'y est déjà) et la raison du refus, quand on la sait.
+QString Avertissement(const QByteArray &chemin, const QString &message, const QString &raison)
+{
+    const QString nom = QFile::decodeName(chemin);
+    return (message.contains(nom) ? message : nom + QStringLiteral(" : ") + message) +
+           (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison);
+}
+
 void SurLaSortieDErreur(const QString &texte)
 {
     const QString ligne = Traduit("Ligne", "pivorelle : %1\n").arg(texte);
@@ -51,13 +57,15 @@ void SurLaSortieDErreur(const QString &texte)
 
 } // namespace
 
-TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options)
-    : Avertit(SurLaSortieDErreur), options(options), tirage(catalogue, options.Melange)
+TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree)
+    : options(options), duree(std::move(duree)), avertit(SurLaSortieDErreur),
+      tirage(catalogue, options.Melange)
 {
     horloge.setObjectName(QStringLiteral("horloge"));
     horloge.setInterval(1000);
     // Chaque image reste ses secondes, pas à 5 % près.
     horloge.setTimerType(Qt::PreciseTimer);
+    connect(&horloge, &QTimer::timeout, this, &TPilote::Top);
     attenteVide.setSingleShot(true);
     attenteVide.setInterval(AvantFenetreVide);
     connect(&attenteVide, &QTimer::timeout, this, &TPilote::AttenteVide);
@@ -76,11 +84,10 @@ void TPilote::Relie(TLibGr &fenetre)
 void TPilote::Lance(const TReglages &reglages)
 {
     Reamorce();
-    Echoue = false;
+    echoue = false;
     libgr->Regle(reglages);
     tirage.Recommence();
-    historique.clear();
-    position = -1;
+    historique.Vide();
     pause = false;
     commandeDifferee = 0;
     veille.Empeche(libgr);
@@ -89,7 +96,7 @@ void TPilote::Lance(const TReglages &reglages)
     Demande(Suivante());
 }
 
-void TPilote::Top(int attente)
+void TPilote::Top()
 {
     TVeille::Activite();
     if (arret) {
@@ -98,9 +105,10 @@ void TPilote::Top(int attente)
     }
     if (pause)
         return;
-    ++Secondes;
+    ++secondes;
     ++ecoulees;
-    if (attente <= 255 ? attente != Secondes : quint32(attente) != ecoulees)
+    const int attente = duree();
+    if (attente <= 255 ? attente != secondes : quint32(attente) != ecoulees)
         return;
     horloge.stop();
     if (!TourFini())
@@ -119,8 +127,8 @@ TLecture TPilote::Lecture() const
 // effet, tiré juste après elle depuis le même réamorçage.
 TPilote::TProchaine TPilote::Suivante()
 {
-    if (position + 1 < int(historique.size()))
-        return {historique[std::size_t(position + 1)], position + 1};
+    if (const int revue = historique.Suivante(); revue >= 0)
+        return {historique[revue], revue};
     TVue vue;
     vue.Chemin = tirage.Suivante();
     vue.FinDeTour = tirage.FinDeTour();
@@ -135,10 +143,10 @@ void TPilote::Demande(const TProchaine &suivante)
     ecran = options.Ajuste ? std::optional(Ecran()) : std::nullopt;
     prete.reset();
     demandee = true;
-    travailleur.Demande([lecteur = Lecteur, chemin = suivante.Vue.Chemin,
+    travailleur.Demande([liseuse = liseuse, chemin = suivante.Vue.Chemin,
                          lecture = Lecture()](const Photos::TAnnulation &annulation) mutable {
         lecture.Annulation = annulation;
-        return Lis(lecteur, chemin, lecture);
+        return Lis(liseuse, chemin, lecture);
     });
     // Un refus (un fichier vide, pas une image) vient aussitôt : pris ici, il évite l'aller et
     // retour par la file d'événements, mais n'est traité qu'au tour suivant de la boucle, qui
@@ -202,10 +210,10 @@ void TPilote::Montre()
     const TProchaine montree = prochaine;
     attenteVide.stop();
     etat = Devoilement;
-    NomFichier = montree.Vue.Chemin;
-    Effet = montree.Vue.Effet;
+    nomFichier = montree.Vue.Chemin;
+    effet = montree.Vue.Effet;
     finDeTour = montree.Vue.FinDeTour;
-    Note(montree);
+    historique.Note(montree.Vue, montree.Indice);
     const bool reussi = Protege([&] {
         libgr->Nomme(montree.Vue.Chemin);
         libgr->Charge(std::move(lue.Image), ecran);
@@ -213,13 +221,13 @@ void TPilote::Montre()
         libgr->JoueEffet(montree.Vue.Effet);
         // Tirée après l'effet, qui peut lui-même réamorcer le générateur, comme à l'origine.
         Demande(Suivante());
-        Secondes = 0;
+        secondes = 0;
         ecoulees = 0;
         QCoreApplication::processEvents();
         DemarreMinuterie(horloge);
     });
     if (!reussi) {
-        Echoue = true;
+        echoue = true;
         FinSpectacle();
         return;
     }
@@ -229,46 +237,37 @@ void TPilote::Montre()
 }
 
 // Une image illisible, à son tour : à l'origine, le rapport et la fin du diaporama. En mode
-// photo, elle est passée et le tirage suivant suit, jusqu'à la dernière image lisible.
+// photo, elle est écartée du tirage et de l'historique, dite une fois sur la sortie d'erreur,
+// et le tirage suivant suit ; quand toutes ont échoué, le rapport pour la dernière.
 void TPilote::Echec(const QString &message, const QString &raison)
 {
-    const QByteArray chemin = prochaine.Vue.Chemin;
+    const TVue vue = prochaine.Vue;
     bool premiere = true;
     if (options.TousFormats) {
-        premiere = tirage.Ecarte(chemin);
-        Oublie(chemin);
+        premiere = tirage.Ecarte(vue.Chemin);
+        historique.Oublie(vue.Chemin);
     }
     if (!options.TousFormats || tirage.Epuise()) {
-        NomFichier = chemin;
-        etat = Repos; // rien ne s'y joue pendant le rapport
-        RapportErreur(message);
-        Echoue = true;
-        FinSpectacle();
+        Rapporte(vue.Chemin, message);
         return;
     }
     // --once : la dernière du tour passée, la montrée avant elle a fini le tour.
-    if (options.UnTour && prochaine.Vue.FinDeTour && position >= 0) {
+    if (options.UnTour && vue.FinDeTour && historique.Position() >= 0) {
         FinSpectacle();
         return;
     }
     if (premiere)
-        Avertit((message.contains(QFile::decodeName(chemin))
-                     ? message
-                     : QFile::decodeName(chemin) + QStringLiteral(" : ") + message) +
-                (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison));
+        avertit(Avertissement(vue.Chemin, message, raison));
     Demande(Suivante());
 }
 
-void TPilote::Note(const TProchaine &montree)
+void TPilote::Rapporte(const QByteArray &chemin, const QString &message)
 {
-    if (montree.Indice >= 0) {
-        position = montree.Indice;
-        return;
-    }
-    historique.push_back(montree.Vue);
-    if (historique.size() > TailleHistorique)
-        historique.erase(historique.begin());
-    position = int(historique.size()) - 1;
+    nomFichier = chemin;
+    etat = Repos; // rien ne s'y joue pendant le rapport
+    RapportErreur(message);
+    echoue = true;
+    FinSpectacle();
 }
 
 // --keys : Espace arrête le compte des secondes ou le reprend ; Droite montre la suivante
@@ -285,35 +284,36 @@ void TPilote::Commande(int touche)
         commandeDifferee = touche;
         return;
     }
-    if (touche == Qt::Key_Right) {
-        if (etat == Affichage) {
-            horloge.stop();
-            if (!TourFini())
-                AuTour();
-        } else if (prochaine.Indice >= 0 && prochaine.Indice < position) {
-            // En route vers une précédente : la suivante à sa place.
-            Abandonne();
-            Demande(Suivante());
-        }
-    } else if (touche == Qt::Key_Left && position > 0) {
-        // Déjà demandée : sa lecture continue (une rafale ne la recommence pas).
-        if (etat == Attente && prochaine.Indice == position - 1)
-            return;
+    if (touche == Qt::Key_Right)
+        Droite();
+    else if (touche == Qt::Key_Left)
+        Gauche();
+}
+
+void TPilote::Droite()
+{
+    if (etat == Affichage) {
         horloge.stop();
+        if (!TourFini())
+            AuTour();
+    } else if (prochaine.Indice >= 0 && prochaine.Indice < historique.Position()) {
+        // En route vers une précédente : la suivante à sa place.
         Abandonne();
-        Demande({historique[std::size_t(position - 1)], position - 1});
-        AuTour();
+        Demande(Suivante());
     }
 }
 
-// Une image passée ne revient pas par Gauche ; la montrée garde sa place.
-void TPilote::Oublie(const QByteArray &chemin)
+void TPilote::Gauche()
 {
-    int avant = 0;
-    for (int i = 0; i < position; ++i)
-        avant += historique[std::size_t(i)].Chemin == chemin;
-    std::erase_if(historique, [&](const TVue &v) { return v.Chemin == chemin; });
-    position = std::min(position - avant, int(historique.size()) - 1);
+    const int precedente = historique.Precedente();
+    // Rien avant la première ; déjà demandée, sa lecture continue (une rafale ne la
+    // recommence pas).
+    if (precedente < 0 || (etat == Attente && prochaine.Indice == precedente))
+        return;
+    horloge.stop();
+    Abandonne();
+    Demande({historique[precedente], precedente});
+    AuTour();
 }
 
 // Échap, un clic ou Alt+F4 : pendant l'affichage, le prochain top les prend, comme à

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/historique.h"
 #include "app/options.h"
 #include "app/tirage.h"
 #include "app/travailleur.h"
@@ -13,20 +14,12 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class TCatalogue;
 
-// Une image du diaporama : son chemin et l'effet tiré pour elle.
-struct TVue
-{
-    QByteArray Chemin;
-    int Effet = 1;
-    bool FinDeTour = false; // --once : la dernière du tour
-};
-
 // Le pilote du diaporama, sans widget : les réglages pris au lancement, l'horloge d'une
-// seconde et son compte de tops, le tirage de l'image et de l'effet. Pendant qu'une image
+// seconde, à lui seul (la boîte n'en donne que la durée, lue à chaque top), et son compte de
+// tops, le tirage de l'image et de l'effet. Pendant qu'une image
 // est montrée, la suivante est déjà tirée et lue par un fil de travail (une seule
 // d'avance) ; son tour venu, elle est donnée à la fenêtre d'affichage, qui la dévoile. Une
 // autre demande (Gauche, Droite) annule la lecture qui n'est plus voulue.
@@ -34,24 +27,19 @@ class TPilote : public QObject
 {
     Q_OBJECT
 public:
-    using TLecteur = std::function<QImage(const QByteArray &chemin, const TLecture &lecture)>;
+    // La lecture d'une image, faite hors du fil de l'interface : LitImage, ou ce qu'y mettent
+    // les essais et les bancs.
+    using TLiseuse = std::function<QImage(const QByteArray &chemin, const TLecture &lecture)>;
+    // La durée d'affichage en secondes, que la boîte lit à chaque top.
+    using TDuree = std::function<int()>;
+    // Une image passée en mode photo : ce qu'on en dit.
+    using TAvertissement = std::function<void(const QString &texte)>;
 
-    TPilote(const TCatalogue &catalogue, const TOptions &options);
+    TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree);
     ~TPilote() override;
 
     // La fenêtre d'affichage, créée après la boîte qui tient le pilote.
     void Relie(TLibGr &fenetre);
-
-    QTimer horloge;        // la minuterie d'une seconde ; son top appelle Top
-    quint8 Secondes = 0;   // tops depuis la fin de l'effet de l'image en cours
-    QByteArray NomFichier; // le chemin de l'image montrée, ou de celle qu'on a tenté de lire
-    int Effet = 0;         // l'effet qui l'a dévoilée
-    bool Echoue = false;   // le dernier diaporama a fini sur une erreur, après son rapport
-
-    // La lecture, faite hors du fil de l'interface : LitImage, ou ce qu'y mettent les essais.
-    TLecteur Lecteur = LitImage;
-    // Une image passée en mode photo : le message va là (la sortie d'erreur).
-    std::function<void(const QString &)> Avertit;
 
     enum TEtat {
         Repos,       // la boîte est là
@@ -63,12 +51,28 @@ public:
     bool EnPause() const { return pause; }
     // Le fil de travail lit encore (une lecture voulue ou abandonnée).
     bool LectureEnCours() const { return travailleur.Occupe(); }
+    // La minuterie d'une seconde, qui ne tourne que pendant l'affichage d'une image entière.
+    const QTimer &Horloge() const { return horloge; }
+    // Les tops depuis la fin de l'effet de l'image en cours.
+    quint8 Secondes() const { return secondes; }
+    // Le chemin de l'image montrée, ou de celle qu'on a tenté de lire ; l'effet qui l'a
+    // dévoilée.
+    const QByteArray &NomFichier() const { return nomFichier; }
+    int Effet() const { return effet; }
+    // Le dernier diaporama a fini sur une erreur, après son rapport.
+    bool Echoue() const { return echoue; }
 
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
     // Un top : la demande d'arrêt d'abord, puis le compte comparé à la durée d'affichage,
-    // lue par la boîte à ce top même (ou donnée par --duration, jusqu'à un jour).
-    void Top(int attente);
+    // lue à ce top même (celle de la boîte, ou de --duration jusqu'à un jour).
+    void Top();
+
+    // Ce que les essais et les bancs changent : le compte des tops, la lecture, et où vont
+    // les avertissements (la sortie d'erreur sinon).
+    void FixeSecondes(quint8 tops) { secondes = tops; }
+    void LitAvec(TLiseuse lecture) { liseuse = std::move(lecture); }
+    void AvertitPar(TAvertissement avertissement) { avertit = std::move(avertissement); }
 
 signals:
     // Le diaporama est fini : la boîte revient.
@@ -82,6 +86,7 @@ private:
         int Indice = -1;
     };
 
+    // L'image suivante, lue d'avance, et son tour.
     TProchaine Suivante();
     void Demande(const TProchaine &prochaine);
     void Abandonne();
@@ -90,17 +95,32 @@ private:
     void AttenteVide();
     void AuTour();
     void Montre();
+    TLecture Lecture() const;
+
+    // Une image illisible à son tour : le rapport et la fin, ou en mode photo, la suivante.
     void Echec(const QString &message, const QString &raison = {});
-    void Note(const TProchaine &montree);
-    void Oublie(const QByteArray &chemin);
+    void Rapporte(const QByteArray &chemin, const QString &message);
+
+    // --keys : Espace, Droite et Gauche ; pendant un effet, Droite et Gauche attendent sa fin.
     void Commande(int touche);
+    void Droite();
+    void Gauche();
+
+    // La fin : Échap, un clic, Alt+F4, --once.
     void ArretDemande();
     void FinSpectacle();
     bool TourFini();
-    TLecture Lecture() const;
 
     TLibGr *libgr = nullptr;
     const TOptions options;
+    const TDuree duree;
+    TLiseuse liseuse = LitImage;
+    TAvertissement avertit;
+    QTimer horloge;
+    quint8 secondes = 0;
+    QByteArray nomFichier;
+    int effet = 0;
+    bool echoue = false;
     TTirage tirage;
     Plateforme::TVeille veille;
 
@@ -108,13 +128,11 @@ private:
     bool arret = false;         // Échap, un clic ou Alt+F4 depuis la dernière préparation
     std::optional<QRect> ecran; // --fit : l'écran lu pour l'image demandée
     bool pause = false;
-    quint32 ecoulees = 0;     // Secondes sans boucler, pour les durées au-delà de 255
+    quint32 ecoulees = 0;     // « secondes » sans boucler, pour les durées au-delà de 255
     bool finDeTour = false;   // --once : la montrée est la dernière du tour
     int commandeDifferee = 0; // une touche venue pendant un effet, jouée après lui
 
-    // Les images montrées, pour Gauche et Droite ; « position » est celle qui est montrée.
-    std::vector<TVue> historique;
-    int position = -1;
+    THistorique historique;
 
     TProchaine prochaine;
     bool demandee = false; // la lecture de « prochaine » est voulue

@@ -108,7 +108,7 @@ void TTravailleur::Boucle(std::shared_ptr<TPartage> partage)
         ++lecturesEnCours;
         garde.unlock();
         TLue lue = tache(annulation);
-        // Ce que tient la lecture (son lecteur) est rendu avant qu'elle ne compte pour finie.
+        // Ce que tient la lecture (sa liseuse) est rendu avant qu'elle ne compte pour finie.
         tache = nullptr;
         garde.lock();
         partage->enCours.reset();

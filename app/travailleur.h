@@ -20,8 +20,8 @@ struct TLue
 };
 
 // Le fil de lecture du diaporama : une lecture en cours au plus, et une voulue. Une demande
-// nouvelle remplace celle qui attendait et annule celle qui tourne (son échéance passe : son
-// lecteur s'arrête à sa prochaine vérification) ; le résultat d'une lecture annulée est jeté.
+// nouvelle remplace celle qui attendait et annule celle qui tourne (son échéance passe : elle
+// s'arrête à sa prochaine vérification) ; le résultat d'une lecture annulée est jeté.
 // Le fil est détaché : ni l'arrêt du diaporama ni la fin du programme n'attendent une
 // lecture, et une lecture qui ne voit pas son annulation finit seule, son résultat perdu.
 class TTravailleur : public QObject

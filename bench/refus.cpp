@@ -88,17 +88,17 @@ int main(int argc, char **argv)
         for (long i = 0; i < n; ++i)
             diaporama.Catalogue.AjoutElement(dossier,
                                              "vide-" + QByteArray::number(qlonglong(i)) + ".jpg");
-        pilote.Lecteur = [](const QByteArray &chemin, const TLecture &) -> QImage {
+        pilote.LitAvec([](const QByteArray &chemin, const TLecture &) -> QImage {
             if (chemin.endsWith("/bonne.jpg"))
                 return QImage(64, 48, QImage::Format_RGB32);
             throw Plateforme::Erreur(QStringLiteral("Impossible de lire l'image ") +
                                      QFile::decodeName(chemin));
-        };
+        });
     }
     if (uneBonne && !fichiers)
         diaporama.Catalogue.AjoutElement(dossier, "bonne.jpg");
     long refus = 0;
-    pilote.Avertit = [&refus](const QString &) { ++refus; };
+    pilote.AvertitPar([&refus](const QString &) { ++refus; });
     std::printf("%ld photos (%s), préparées en %.1f s\n", long(diaporama.Catalogue.NbElements),
                 fichiers ? "fichiers, LitImage" : "lecteur qui refuse", chrono.elapsed() / 1000.0);
 

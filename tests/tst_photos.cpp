@@ -371,14 +371,6 @@ private:
     QByteArray dit;
 };
 
-// Ouvrir puis fermer le tube en écriture rend la main à un lecteur bloqué.
-void Debloque(const QByteArray &chemin)
-{
-    const int fd = open(chemin.constData(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0)
-        close(fd);
-}
-
 } // namespace
 
 class TstPhotos : public QObject

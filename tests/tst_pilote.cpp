@@ -48,7 +48,8 @@ public:
     {
         TJournal::Preparation(fenetre);
         const TPilote &pilote = Dialogue->Pilote;
-        Vues.append({pilote.NomFichier.mid(pilote.NomFichier.lastIndexOf('/') + 1), pilote.Effet});
+        Vues.append(
+            {pilote.NomFichier().mid(pilote.NomFichier().lastIndexOf('/') + 1), pilote.Effet()});
         if (!Heures.isEmpty())
             Plateforme::FixeHeure(Heures.takeFirst());
     }
@@ -56,7 +57,7 @@ public:
     void Devoilement(const TRect &r) override
     {
         TJournal::Devoilement(r);
-        if (Dialogue->isVisible() || Dialogue->horloge->isActive() || !LibGr->isVisible())
+        if (Dialogue->isVisible() || Dialogue->Pilote.Horloge().isActive() || !LibGr->isVisible())
             ++EtatsFautifs;
         if (ArreteEnCours)
             LibGr->FormKeyPress(QChar(27));
@@ -89,11 +90,11 @@ public:
     }
 };
 
-// Un lecteur que l'essai retient : chaque lecture attend d'être permise, puis lit le
-// fichier pour de bon. Comme un décodeur, il regarde son échéance pendant qu'il attend : une
-// lecture annulée finit en échec à la milliseconde (sauf s'il est sourd). Compte les
+// Une liseuse que l'essai retient : chaque lecture attend d'être permise, puis lit le
+// fichier pour de bon. Comme un décodeur, elle regarde son échéance pendant qu'elle attend :
+// une lecture annulée finit en échec à la milliseconde (sauf si elle est sourde). Compte les
 // lectures de chaque fichier, les annulées, et combien tournent à la fois.
-struct TLecteurRetenu
+struct TLiseuseRetenue
 {
     QSemaphore Permis;
     QAtomicInt Finies;
@@ -105,7 +106,7 @@ struct TLecteurRetenu
     QHash<QByteArray, int> Lectures;
     QByteArrayList Ordre; // les noms, dans l'ordre où leur lecture a commencé
 
-    TPilote::TLecteur Lecteur()
+    TPilote::TLiseuse Liseuse()
     {
         return [this](const QByteArray &chemin, const TLecture &lecture) {
             const QByteArray nom = chemin.mid(chemin.lastIndexOf('/') + 1);
@@ -119,7 +120,7 @@ struct TLecteurRetenu
                 PlusALaFois.testAndSetOrdered(vu, ensemble);
             struct TFin
             {
-                TLecteurRetenu &l;
+                TLiseuseRetenue &l;
                 ~TFin()
                 {
                     l.EnCours.deref();
@@ -242,7 +243,7 @@ private:
     QHash<QByteArray, QSize> tailles; // par nom de fichier
     QList<QPair<Boite, QString>> messages;
     QStringList avertissements; // ce qui irait sur la sortie d'erreur
-    std::unique_ptr<TLecteurRetenu> retenu;
+    std::unique_ptr<TLiseuseRetenue> retenu;
 };
 
 void TstPilote::initTestCase()
@@ -259,7 +260,7 @@ void TstPilote::init()
 
 void TstPilote::cleanup()
 {
-    // Une lecture retenue doit finir avant son lecteur : le pilote ne l'attend pas.
+    // Une lecture retenue doit finir avant sa liseuse : le pilote ne l'attend pas.
     if (retenu)
         retenu->Permis.release(1000);
     fenetres.reset();
@@ -296,7 +297,7 @@ void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOpti
     temoin.Dialogue = d;
     temoin.LibGr = l;
     l->Enregistre(&temoin);
-    d->Pilote.Avertit = [this](const QString &texte) { avertissements.append(texte); };
+    d->Pilote.AvertitPar([this](const QString &texte) { avertissements.append(texte); });
     d->show();
     QCOMPARE(int(d->Catalogue.NbElements), int(images.size()));
 }
@@ -379,7 +380,7 @@ void TstPilote::VerifieAffiche(const QByteArray &nom)
     const QSize taille = tailles.value(nom);
     QVERIFY(!d->isVisible());
     QVERIFY(l->isVisible());
-    QVERIFY(d->horloge->isActive());
+    QVERIFY(d->Pilote.Horloge().isActive());
     QCOMPARE(l->geometry(),
              QRect(QPoint((640 - taille.width()) / 2, (480 - taille.height()) / 2), taille));
     QVERIFY2(MontreLaPhoto(l->Visu()->Image, Mire(taille.width(), taille.height())), nom);
@@ -391,7 +392,7 @@ void TstPilote::VerifieAuRepos()
 {
     QVERIFY(d->isVisible());
     QVERIFY(!l->isVisible());
-    QVERIFY(!d->horloge->isActive());
+    QVERIFY(!d->Pilote.Horloge().isActive());
 }
 
 void TstPilote::lancement_data()
@@ -414,14 +415,14 @@ void TstPilote::lancement()
     Champ("vitesse")->setValue(vitesse);
     Champ("attente")->setValue(1);
     VERIFIE(Choisit("a.bmp"));
-    d->Pilote.Secondes = 9;
+    d->Pilote.FixeSecondes(9);
 
     VERIFIE(Lance());
     VERIFIE(VerifieAffiche("a.bmp"));
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     QCOMPARE(l->ProcPuissant(), rapide);
     QCOMPARE(int(l->Vitesse()), vitesse);
-    QCOMPARE(d->Pilote.NomFichier, d->Catalogue.Premier->Nom);
+    QCOMPARE(d->Pilote.NomFichier(), d->Catalogue.Premier->Nom);
     QCOMPARE(temoin.Lignes, QStringList({"prepare 316 237 8 6", "reveal 0 0 8 6", "refresh"}));
     QVERIFY(messages.isEmpty());
 
@@ -474,13 +475,13 @@ void TstPilote::tops()
     // La photo reste tant que le compte n'a pas atteint la durée.
     for (int i = 1; i < attente; ++i) {
         Tops(1);
-        QCOMPARE(int(d->Pilote.Secondes), i);
+        QCOMPARE(int(d->Pilote.Secondes()), i);
     }
     QCOMPARE(temoin.Lignes.count(QStringLiteral("prepare 316 237 8 6")), 1);
     VERIFIE(VerifieAffiche("a.bmp"));
 
     Tops(1);
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     QCOMPARE(temoin.Lignes.last(3),
              QStringList({"prepare 314 238 12 4", "reveal 0 0 12 4", "refresh"}));
     VERIFIE(VerifieAffiche("b.bmp"));
@@ -499,7 +500,7 @@ void TstPilote::attenteRelueAChaqueTop()
     Champ("attente")->setValue(3);
     Tops(1);
     QCOMPARE(temoin.NbDevoilements, 2);
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
 }
 
 // Un nombre tapé mais pas encore ramené dans les bornes (lancement par Alt+L) est
@@ -550,9 +551,9 @@ void TstPilote::compteurBoucle()
     VERIFIE(Monte({{"a.bmp", {8, 6}}}));
     VERIFIE(Choisit("a.bmp"));
     VERIFIE(Lance());
-    d->Pilote.Secondes = 255;
+    d->Pilote.FixeSecondes(255);
     Tops(1);
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     QCOMPARE(temoin.NbDevoilements, 1);
     VERIFIE(VerifieAffiche("a.bmp"));
 }
@@ -606,7 +607,7 @@ void TstPilote::arret()
     // Un nouveau lancement repart de zéro, la demande d'arrêt effacée.
     VERIFIE(Lance());
     QVERIFY(!l->Arret());
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     QCOMPARE(temoin.NbDevoilements, 2);
     VERIFIE(VerifieAffiche("a.bmp"));
     QVERIFY(messages.isEmpty());
@@ -719,7 +720,7 @@ void TstPilote::imageIllisible()
     QCOMPARE(messages.front().first, Boite::Rapport);
     QCOMPARE(messages.front().second,
              QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin) + '.');
-    QCOMPARE(d->Pilote.NomFichier, chemin);
+    QCOMPARE(d->Pilote.NomFichier(), chemin);
     VERIFIE(VerifieAuRepos());
     QVERIFY(avertissements.isEmpty());
 }
@@ -803,8 +804,8 @@ void TstPilote::memesTiragesQuAvant()
 void TstPilote::LanceAvecLectureRetenue(int attente)
 {
     VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}));
-    retenu = std::make_unique<TLecteurRetenu>();
-    d->Pilote.Lecteur = retenu->Lecteur();
+    retenu = std::make_unique<TLiseuseRetenue>();
+    d->Pilote.LitAvec(retenu->Liseuse());
     Champ("attente")->setValue(attente);
     VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}}));
     retenu->Permis.release();
@@ -878,9 +879,9 @@ void TstPilote::photosCasseesPassees()
 {
     VERIFIE(Monte({{"bon.bmp", {8, 6}}, {"casse1.bmp", {}}, {"casse2.png", {}}, {"casse3.jpg", {}}},
                   {.TousFormats = true}));
-    retenu = std::make_unique<TLecteurRetenu>();
+    retenu = std::make_unique<TLiseuseRetenue>();
     retenu->Permis.release(1000);
-    d->Pilote.Lecteur = retenu->Lecteur();
+    d->Pilote.LitAvec(retenu->Liseuse());
     Champ("attente")->setValue(1);
     VERIFIE(Choisit("casse1.bmp"));
     VERIFIE(Lance());
@@ -919,11 +920,11 @@ void TstPilote::photosToutesCassees()
         QCOMPARE(messages.size(), lancement);
         QCOMPARE(messages.last().first, Boite::Rapport);
         QCOMPARE(messages.last().second, QStringLiteral("Impossible de lire l'image ") +
-                                             QFile::decodeName(d->Pilote.NomFichier) + '.');
+                                             QFile::decodeName(d->Pilote.NomFichier()) + '.');
         QCOMPARE(avertissements,
                  QStringList(QStringLiteral("Impossible de lire l'image ") +
                              QFile::decodeName(bac->Chemin("casse1.bmp")) + Raison));
-        QVERIFY(d->Pilote.NomFichier.endsWith("casse2.png"));
+        QVERIFY(d->Pilote.NomFichier().endsWith("casse2.png"));
     }
     QCOMPARE(temoin.NbDevoilements, 0);
 }
@@ -1017,7 +1018,7 @@ void TstPilote::touches()
     QTest::keyClick(l, Qt::Key_Space);
     QVERIFY(d->Pilote.EnPause());
     Tops(3);
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     VERIFIE(VerifieAffiche("a.bmp"));
     QTest::keyClick(l, Qt::Key_Space);
     QVERIFY(!d->Pilote.EnPause());
@@ -1082,8 +1083,8 @@ void TstPilote::touchesAnnulentLaLecture()
 {
     VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}},
                   {.TousFormats = true, .Touches = true}));
-    retenu = std::make_unique<TLecteurRetenu>();
-    d->Pilote.Lecteur = retenu->Lecteur();
+    retenu = std::make_unique<TLiseuseRetenue>();
+    d->Pilote.LitAvec(retenu->Liseuse());
     Champ("attente")->setValue(60);
     VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}, {"c.bmp", 1}}));
     retenu->Permis.release(2);
@@ -1129,9 +1130,9 @@ void TstPilote::touchesAnnulentLaLecture()
 void TstPilote::arretSansAttendreLaLecture()
 {
     VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.TousFormats = true}));
-    retenu = std::make_unique<TLecteurRetenu>();
+    retenu = std::make_unique<TLiseuseRetenue>();
     retenu->Sourd = true;
-    d->Pilote.Lecteur = retenu->Lecteur();
+    d->Pilote.LitAvec(retenu->Liseuse());
     for (int lancement = 0; lancement < 2; ++lancement) {
         d->iBbtLancerClick();
         QTRY_VERIFY(l->isVisible());
@@ -1175,8 +1176,8 @@ void TstPilote::fenetreVide()
     QFETCH(int, moyen);
 
     VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.PleinEcran = pleinEcran}));
-    retenu = std::make_unique<TLecteurRetenu>();
-    d->Pilote.Lecteur = retenu->Lecteur();
+    retenu = std::make_unique<TLiseuseRetenue>();
+    d->Pilote.LitAvec(retenu->Liseuse());
     d->iBbtLancerClick();
     QTRY_VERIFY(l->isVisible());
     QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
@@ -1345,7 +1346,7 @@ void TstPilote::dureeRendueALaBoite()
     Champ("attente")->setValue(60);
     Tops(99);
     QCOMPARE(temoin.NbDevoilements, 1);
-    d->Pilote.Secondes = 59;
+    d->Pilote.FixeSecondes(59);
     Tops(1);
     QCOMPARE(temoin.NbDevoilements, 2);
     Tops(60);
@@ -1390,7 +1391,7 @@ void TstPilote::demarreSansBoite()
     QTest::keyClick(l, Qt::Key_Escape);
     Tops(1);
     QCOMPARE(fini.size(), 1);
-    QVERIFY(!d->Pilote.Echoue);
+    QVERIFY(!d->Pilote.Echoue());
     QCOMPARE(d->Pilote.Etat(), TPilote::Repos);
     QVERIFY(!l->isVisible());
     QCoreApplication::processEvents();
@@ -1409,7 +1410,7 @@ void TstPilote::demarreSurImageIllisible()
     QSignalSpy fini(&d->Pilote, &TPilote::Fini);
     QVERIFY(d->Demarre());
     QTRY_COMPARE(fini.size(), 1);
-    QVERIFY(d->Pilote.Echoue);
+    QVERIFY(d->Pilote.Echoue());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].first, Boite::Rapport);
     QCoreApplication::processEvents();
