@@ -2,6 +2,7 @@
 
 #include "app/apropos.h"
 #include "app/ressources.h"
+#include "images/formats.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
@@ -18,7 +19,8 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options,
       Pilote(Catalogue, options), horloge(&Pilote.horloge), ui(std::make_unique<Ui::Diaporama>()),
       dossierDepart(dossierDepart)
 {
-    Catalogue.TousFormats = options.TousFormats;
+    if (options.TousFormats)
+        Catalogue.Fins = Photos::FinsDesPhotos();
     PrepareRessources();
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
@@ -69,8 +71,9 @@ void TDiaporama::BitBtn2Click()
 void TDiaporama::iBbtLancerClick()
 {
     if (Catalogue.NbElements == 0) {
-        MessageErreur(Catalogue.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
-                                            : QStringLiteral("Aucune image BMP n'a été trouvée !"));
+        MessageErreur(!Catalogue.Fins.isEmpty()
+                          ? QStringLiteral("Aucune image n'a été trouvée !")
+                          : QStringLiteral("Aucune image BMP n'a été trouvée !"));
         return;
     }
     hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QtGlobal>
 #include <deque>
 #include <functional>
@@ -21,8 +22,9 @@ public:
     TElement *Premier = nullptr;
     TElement *Dernier = nullptr;
     quint32 NbElements = 0; // plus de 65 535 images : toutes sont gardées
-    // Le parcours retient aussi les photos (FinitParPhoto).
-    bool TousFormats = false;
+    // Les fins de nom que le parcours retient en plus de « .bmp » (le mode photo), en
+    // minuscules, point compris ; le programme les donne, le catalogue ne connaît pas les formats.
+    QByteArrayList Fins;
 
     // Ajoute le chemin dossier + "/" + nom ; le séparateur est toujours inséré.
     void AjoutElement(const QByteArray &dossier, const QByteArray &nom);
@@ -60,10 +62,9 @@ inline bool FinitParBmp(const QByteArray &nom)
     return FinitParBmp(nom.constData(), nom.size());
 }
 
-// Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .jpe, .jfif, .png,
-// .apng, .gif, .webp, .tif, .tiff, .heic, .heif ou .avif.
-bool FinitParPhoto(const char *nom, qsizetype longueur);
-inline bool FinitParPhoto(const QByteArray &nom)
+// Vrai si le nom se termine par l'une de ces fins (en minuscules), quelle que soit sa casse.
+bool FinitParUne(const char *nom, qsizetype longueur, const QByteArrayList &fins);
+inline bool FinitParUne(const QByteArray &nom, const QByteArrayList &fins)
 {
-    return FinitParPhoto(nom.constData(), nom.size());
+    return FinitParUne(nom.constData(), nom.size(), fins);
 }

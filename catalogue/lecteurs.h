@@ -3,6 +3,7 @@
 #include "platform/dossiers.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -38,7 +39,7 @@ private:
 
 struct TRegles
 {
-    bool TousFormats = false;
+    QByteArrayList Fins; // retenues en plus de « .bmp »
     int NbLecteurs = -1; // négatif : selon la machine
     std::function<void(const QByteArray &chemin)> AvantLecture;
 };

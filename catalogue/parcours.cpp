@@ -71,7 +71,7 @@ void TCatalogue::Parcours(const QByteArray &dossier)
         chemin = dossier;
     // Un dossier où l'on entre sans pouvoir le lire ne donne rien.
     if (const int racine = OuvreDossier(AT_FDCWD, "."); racine >= 0) {
-        TLecteurs lecteurs(racine, chemin, {TousFormats, NbLecteurs, AvantLecture});
+        TLecteurs lecteurs(racine, chemin, {Fins, NbLecteurs, AvantLecture});
         Assemble(*this, lecteurs, chemin);
     }
     // Comme toujours, le parcours finit un cran au-dessus du dossier de départ.

@@ -1,4 +1,5 @@
 #include "catalogue/catalogue.h"
+#include "images/formats.h"
 #include "outils/bacasable.h"
 #include "outils/reference.h"
 #include "platform/dossiers.h"
@@ -371,7 +372,8 @@ void TstCatalogue::dossierNommeBmp()
     Reference(QFile::decodeName(racine), attendu);
     QCOMPARE(attendu.size(), 4);
     TCatalogue c;
-    c.TousFormats = tousFormats;
+    if (tousFormats)
+        c.Fins = Photos::FinsDesPhotos();
     c.Parcours(racine);
     QCOMPARE(Noms(c), attendu);
 }
