@@ -1,12 +1,12 @@
-#include "lecteur.h"
+#include "octets.h"
 
 #include <cstring>
 
 namespace Bitmap {
 
-Lecteur::Lecteur(QIODevice &source) : source(source), tampon(new uchar[Bloc]) {}
+TOctets::TOctets(QIODevice &source) : source(source), tampon(new uchar[Bloc]) {}
 
-bool Lecteur::Remplit(qsizetype n)
+bool TOctets::Remplit(qsizetype n)
 {
     if (n > Bloc)
         return false;
@@ -24,7 +24,7 @@ bool Lecteur::Remplit(qsizetype n)
     return true;
 }
 
-bool Lecteur::VaA(qint64 position)
+bool TOctets::VaA(qint64 position)
 {
     const qint64 ecart = position - Position();
     if (ecart < 0)
