@@ -4,18 +4,21 @@
 
 namespace Bitmap {
 
-TOctets::TOctets(QIODevice &source) : source(source), tampon(new uchar[Bloc]) {}
+TOctets::TOctets(QIODevice &source, qsizetype bloc)
+    : source(source), bloc(bloc), tampon(new uchar[size_t(bloc)]), positionFin(source.pos())
+{
+}
 
 bool TOctets::Remplit(qsizetype n)
 {
-    if (n > Bloc)
+    if (n > bloc)
         return false;
     const qsizetype reste = fin - debut;
     std::memmove(tampon.get(), tampon.get() + debut, static_cast<size_t>(reste));
     debut = 0;
     fin = reste;
     while (fin < n) {
-        const qint64 lus = source.read(reinterpret_cast<char *>(tampon.get()) + fin, Bloc - fin);
+        const qint64 lus = source.read(reinterpret_cast<char *>(tampon.get()) + fin, bloc - fin);
         if (lus <= 0)
             return false;
         fin += lus;
