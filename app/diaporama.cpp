@@ -2,6 +2,7 @@
 
 #include "app/apropos.h"
 #include "app/ressources.h"
+#include "images/formats.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
@@ -21,7 +22,7 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options,
       ui(std::make_unique<Ui::Diaporama>()), dossierDepart(dossierDepart),
       sansBoite(options.Demarre)
 {
-    Catalogue.TousFormats = options.TousFormats;
+    (options.TousFormats ? Catalogue.Fins : Catalogue.Comptees) = Photos::FinsDesPhotos();
     PrepareRessources();
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
@@ -83,7 +84,7 @@ bool TDiaporama::ListeVide()
     if (Catalogue.NbElements > 0)
         return false;
     DitLesPhotos();
-    MessageErreur(Catalogue.TousFormats
+    MessageErreur(!Catalogue.Fins.isEmpty()
                       ? Traduit("Diaporama", "Aucune image n'a été trouvée !")
                       : Traduit("Diaporama", "Aucune image BMP n'a été trouvée !"));
     return true;
@@ -94,7 +95,7 @@ bool TDiaporama::ListeVide()
 void TDiaporama::DitLesPhotos() const
 {
     const quint32 n = Catalogue.PhotosPassees;
-    if (Catalogue.TousFormats || n == 0)
+    if (n == 0)
         return;
     const QString texte = QStringLiteral("pivorelle : aucune image BMP, mais %1 %2 (JPEG, PNG…) : "
                                          "pivorelle --photos les montre\n")

@@ -549,7 +549,7 @@ void TstPhotos::nomsRetenus()
 {
     QFETCH(QByteArray, nom);
     QFETCH(bool, photo);
-    QCOMPARE(FinitParPhoto(nom), photo);
+    QCOMPARE(FinitParUne(nom, Photos::FinsDesPhotos()), photo);
 }
 
 void TstPhotos::signatures_data()
@@ -959,7 +959,7 @@ void TstPhotos::refuseToutTiffRaccourci()
         // ce qui manque n'est jamais comblé (seules peuvent manquer des étiquettes qui ne
         // servent pas à l'image).
         TRaccourci raccourci(octets.left(n), octets.size());
-        const QImage lue = Photos::LitTiff(raccourci, {});
+        const QImage lue = Photos::FormatNomme("tiff")->Lit(raccourci, {});
         QVERIFY2(lue.isNull() || lue == entiere, QByteArray::number(n));
     }
 }
@@ -972,7 +972,7 @@ void TstPhotos::tiffRaccourciAuMilieuDUneBande()
     const QByteArray octets = Contenu(Hostile("tiff-coupe.tif"));
     for (const qint64 annoncee : {qint64(octets.size()) + 4096, qint64(1) << 20}) {
         TRaccourci raccourci(octets, annoncee);
-        QVERIFY(Photos::LitTiff(raccourci, {}).isNull());
+        QVERIFY(Photos::FormatNomme("tiff")->Lit(raccourci, {}).isNull());
     }
 }
 
@@ -1068,7 +1068,7 @@ void TstPhotos::gifLuJusquaSonDernierPixel()
     QBuffer tampon;
     tampon.setData(GifUnPixel() + SousBlocs(4 << 20));
     tampon.open(QIODevice::ReadOnly);
-    const QImage image = Photos::LitGif(tampon, {});
+    const QImage image = Photos::FormatNomme("gif")->Lit(tampon, {});
     QCOMPARE(image.size(), QSize(1, 1));
     QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
     QVERIFY2(tampon.pos() <= 128 * 1024, QByteArray::number(tampon.pos()));

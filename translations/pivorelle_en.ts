@@ -4,10 +4,6 @@
 <context>
     <name>Aide</name>
     <message>
-        <source>retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF (.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif .avif, toute casse)</source>
-        <translation>also takes JPEG, PNG, GIF, WebP, TIFF, HEIC and AVIF photos (.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif .avif, any case)</translation>
-    </message>
-    <message>
         <source>[DOSSIER]</source>
         <translation>[FOLDER]</translation>
     </message>
@@ -91,7 +87,7 @@ During the show, Escape or a click brings back the settings dialog.
     </message>
     <message>
         <source>tire les effets de chaque image parmi ceux de LISTE, des numéros et des plages séparés par des virgules (ainsi : 1-13,21) ; 27 est un fondu enchaîné, que seule une liste fait jouer</source>
-        <translation>draws each picture's effect from those of LIST, numbers and ranges separated by commas (for instance: 1-13,21); 27 is a crossfade, played only when a list names it</translation>
+        <translation>draws each picture&apos;s effect from those of LIST, numbers and ranges separated by commas (for instance: 1-13,21); 27 is a crossfade, played only when a list names it</translation>
     </message>
     <message>
         <source>lance le diaporama tout de suite, sans la boîte de réglages (avec ses valeurs de départ, ou celles des options) ; Échap, un clic ou Alt+F4 finissent alors le programme</source>
@@ -115,7 +111,11 @@ During the show, Escape or a click brings back the settings dialog.
     </message>
     <message>
         <source>sans DOSSIER, ouvre d&apos;abord le sélecteur de dossiers du système ; annulé, le programme finit sans rien dire (statut 0)</source>
-        <translation>without FOLDER, first opens the system's folder chooser; cancelled, the program ends quietly (status 0)</translation>
+        <translation>without FOLDER, first opens the system&apos;s folder chooser; cancelled, the program ends quietly (status 0)</translation>
+    </message>
+    <message>
+        <source>retient aussi les photos %1 et %2 (%3, toute casse)</source>
+        <translation>also takes %1 and %2 photos (%3, any case)</translation>
     </message>
 </context>
 <context>
