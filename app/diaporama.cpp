@@ -5,6 +5,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
+#include "platform/session.h"
 #include "ui_diaporama.h"
 
 #include <QCloseEvent>
@@ -63,6 +64,7 @@ void TDiaporama::BitBtn1Click()
 
 void TDiaporama::BitBtn2Click()
 {
+    OuvreSur(*FrmAPropos, *this);
     FrmAPropos->exec();
 }
 

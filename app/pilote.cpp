@@ -201,6 +201,7 @@ void TPilote::Montre()
     Note(montree);
     const bool reussi = Protege([&] {
         libgr->Charge(std::move(lue.Image), ecran);
+        libgr->NommeImage(QFile::decodeName(montree.Vue.Chemin));
         arret = false; // la fenêtre l'efface aussi en se préparant
         libgr->JoueEffet(montree.Vue.Effet);
         // Tirée après l'effet, qui peut lui-même réamorcer le générateur, comme à l'origine.

@@ -2,9 +2,11 @@
 
 #include "platform/ecran.h"
 #include "platform/minuteries.h"
+#include "platform/session.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -12,7 +14,8 @@
 
 TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::LibGr>()),
-      mode(mode)
+      mode(mode),
+      transparente(!mode.PleinEcran && (Plateforme::SessionWayland() || Plateforme::SousXWayland()))
 {
     ui->setupUi(this);
     visu = ui->Visu;
@@ -23,6 +26,8 @@ TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     connect(tmProcPuissant, &QTimer::timeout, this, &TLibGr::iTmProcPuissantTimer);
     connect(visu, &TVisu::BoutonRelache, this, &TLibGr::VisuMouseUp);
     visu->installEventFilter(this);
+    if (transparente)
+        PrepareTransparente();
 }
 
 TLibGr::~TLibGr() = default;
@@ -64,7 +69,7 @@ int TLibGr::P() const
 void TLibGr::Prepare()
 {
     // En plein écran, la fenêtre reste : seule la place de l'image change.
-    if (!mode.PleinEcran)
+    if (!ResteMontree())
         hide();
     arret = false;
     const QSize taille = TaillePhoto();
@@ -107,7 +112,7 @@ void TLibGr::MontreVide()
     const QRect ecran = Plateforme::Ecran();
     QRect fenetre;
     if (!mode.PleinEcran) {
-        const QSize taille = size().boundedTo(ecran.size());
+        const QSize taille = (transparente ? visu->size() : size()).boundedTo(ecran.size());
         fenetre = QRect(
             QPoint((ecran.width() - taille.width()) / 2, (ecran.height() - taille.height()) / 2),
             taille);
@@ -123,6 +128,10 @@ void TLibGr::MontreVide()
 // l'image à cette même place.
 void TLibGr::Place(QRect fenetre, const QRect &ecran)
 {
+    if (transparente) {
+        PlaceSurTransparente(fenetre, ecran);
+        return;
+    }
     if (!mode.PleinEcran) {
         fenetre.translate(ecran.topLeft());
         setGeometry(fenetre);
@@ -140,6 +149,29 @@ void TLibGr::Place(QRect fenetre, const QRect &ecran)
     visu->setGeometry(fenetre);
     // Même place que l'image précédente : rien d'autre ne ferait repeindre l'image effacée.
     visu->update();
+}
+
+// Une fenêtre de Wayland ne choisit pas sa place : une seule surface, sur tout l'écran et
+// jamais recréée, transparente hors de l'image, qui ne prend les clics que sur elle.
+void TLibGr::PrepareTransparente()
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+
+void TLibGr::PlaceSurTransparente(const QRect &fenetre, const QRect &ecran)
+{
+    setGeometry(ecran);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    visu->setGeometry(fenetre);
+    setMask(QRegion(fenetre));
+    // Même place que l'image précédente : rien d'autre ne ferait repeindre l'image effacée.
+    visu->update();
+}
+
+void TLibGr::NommeImage(const QString &chemin)
+{
+    setAccessibleName(QFileInfo(chemin).fileName());
 }
 
 void TLibGr::JoueEffet(int n)

@@ -51,6 +51,8 @@ public:
     void MontreVide();
     void Libere();
     void Temporise();
+    // Le nom du fichier montré, sans son dossier, pour les lecteurs d'écran.
+    void NommeImage(const QString &chemin);
 
     void iTmProcPuissantTimer();
     void FormKeyPress(QChar touche);
@@ -100,6 +102,9 @@ private:
 
     void DemandeArret();
     void Place(QRect fenetre, const QRect &ecran);
+    bool ResteMontree() const { return mode.PleinEcran || transparente; }
+    void PrepareTransparente();
+    void PlaceSurTransparente(const QRect &fenetre, const QRect &ecran);
     void Note(const TRect &r);
     QSize TaillePhoto() const;
 
@@ -107,6 +112,8 @@ private:
     TVisu *visu;            // l'image d'affichage, sur toute la fenêtre
     QTimer *tmProcPuissant; // la minuterie de rythme, 1 ms
     const TModeAffichage mode;
+    // Sous Wayland, une surface transparente sur tout l'écran, l'image à sa place.
+    const bool transparente;
     bool procPuissant = false; // machine rapide : chaque point de rythme attend un top
     bool arret = false;        // demande d'arrêt : Échap ou un clic, jusqu'à Prepare
     bool topHorloge = false;   // un top de la minuterie de rythme est arrivé

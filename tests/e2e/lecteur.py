@@ -6,6 +6,9 @@ lecteur.py boite          : la boîte de réglages, contrôle par contrôle : r�
                             et les étiquettes liées aux boîtes numériques.
 lecteur.py apropos        : « A propos... » pressé par son action AT-SPI, la boîte lue de même,
                             puis fermée par l'action de « Ok ».
+lecteur.py lance          : « Lancer » pressé par son action AT-SPI (sans clavier, sous Wayland).
+lecteur.py image NOM...   : la fenêtre du diaporama paraît sous le nom de l'un de ces fichiers
+                            (sans dossier), tel quel, puis sous celui d'une autre image.
 Chaque ligne lue est imprimée ; la première différence avec la table attendue finit en erreur.
 """
 import os
@@ -156,4 +159,31 @@ def apropos():
     print("« Ok » pressé par AT-SPI : la boîte « A propos » est fermée")
 
 
-{"active": active, "boite": boite, "apropos": apropos}[sys.argv[1]]()
+def lance():
+    objets = lis(attends(lambda: fenetre("Pivorelle V1.0"), 10, "la boîte"), BOITE)
+    presse(objets["Lancer"])
+    print("« Lancer » pressé par AT-SPI")
+
+
+def fenetre_image(noms, sauf=None):
+    for nom in noms:
+        if nom != sauf:
+            trouvee = fenetre(nom)
+            if trouvee is not None:
+                return trouvee
+    return None
+
+
+def image():
+    noms = sys.argv[2:]
+    premiere = attends(lambda: fenetre_image(noms), 20, f"une fenêtre nommée parmi {noms}")
+    print(f"  {premiere.getRoleName()} « {premiere.name} »")
+    # Chaque image renomme la même fenêtre (--shuffle : la deuxième n'est pas la première).
+    if len(noms) > 1:
+        suivante = attends(lambda: fenetre_image(noms, premiere.name), 20,
+                           "la fenêtre renommée par l'image suivante")
+        print(f"  puis « {suivante.name} »")
+
+
+{"active": active, "boite": boite, "apropos": apropos, "lance": lance,
+ "image": image}[sys.argv[1]]()
