@@ -166,21 +166,29 @@ def lance():
 
 
 def fenetre_image(noms, sauf=None):
-    for nom in noms:
-        if nom != sauf:
-            trouvee = fenetre(nom)
-            if trouvee is not None:
-                return trouvee
+    import pyatspi
+    app = application()
+    if app is None:
+        return None
+    # Sans écouter ses événements, AT-SPI garderait le nom lu la première fois.
+    app.clear_cache()
+    for i in range(app.childCount):
+        enfant = app.getChildAtIndex(i)
+        if (enfant is not None and enfant.name in noms and enfant.name != sauf
+                and enfant.getState().contains(pyatspi.STATE_SHOWING)):
+            return enfant
     return None
 
 
 def image():
     noms = sys.argv[2:]
     premiere = attends(lambda: fenetre_image(noms), 20, f"une fenêtre nommée parmi {noms}")
-    print(f"  {premiere.getRoleName()} « {premiere.name} »")
+    # Le nom lu tout de suite : l'objet, le même pour toutes les images, changera de nom.
+    nom = premiere.name
+    print(f"  {premiere.getRoleName()} « {nom} »")
     # Chaque image renomme la même fenêtre (--shuffle : la deuxième n'est pas la première).
     if len(noms) > 1:
-        suivante = attends(lambda: fenetre_image(noms, premiere.name), 20,
+        suivante = attends(lambda: fenetre_image(noms, nom), 20,
                            "la fenêtre renommée par l'image suivante")
         print(f"  puis « {suivante.name} »")
 

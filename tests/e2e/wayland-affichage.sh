@@ -42,7 +42,7 @@ mkdir -p "$HOME"
 ecran_l=1280
 ecran_h=800
 weston=
-trap '[[ -n $weston ]] && kill "$weston" 2>/dev/null; [[ -n ${GARDE:-} ]] && cp -r "$travail" "$GARDE"; nettoie' EXIT
+trap '[[ -n $weston ]] && kill "$weston" 2>/dev/null; nettoie' EXIT
 prise=wayland-affichage
 options=()
 [[ $variante == --xwayland ]] && options=(--xwayland)
@@ -80,9 +80,17 @@ declare -A attendue=(
 if [[ $variante == --xwayland ]]; then
     env QT_QPA_PLATFORM=xcb "$programme" --shuffle "$travail/images" >"$travail/programme.log" 2>&1 &
 else
-    env -u QT_QPA_PLATFORM "$programme" --shuffle "$travail/images" >"$travail/programme.log" 2>&1 &
+    env -u QT_QPA_PLATFORM WAYLAND_DEBUG=client "$programme" --shuffle "$travail/images" \
+        >"$travail/programme.log" 2>&1 &
 fi
 pid=$!
+if [[ $variante != --xwayland ]]; then
+    echo "La boîte « A propos », fille de la boîte de réglages"
+    "$python" "$ici/lecteur.py" apropos >/dev/null || echec "« A propos » par AT-SPI"
+    grep -q 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel@[0-9]*)' "$travail/programme.log" ||
+        echec "la boîte « A propos » n'a pas de mère pour le compositeur"
+    echo "  xdg_toplevel.set_parent : le compositeur l'ouvre sur la boîte"
+fi
 "$python" "$ici/lecteur.py" lance >/dev/null || echec "« Lancer » par AT-SPI"
 
 # Une capture de tout l'écran, et la place de chaque couleur en LARGEURxHAUTEUR+X+Y.
@@ -115,5 +123,14 @@ toutes_vues() {
     done
     ((${#vues[@]} == 2))
 }
+echo "Le diaporama : chaque image à sa place centrée"
 attends 30 toutes_vues || echec "les deux images ne se sont pas montrées à leur place"
+if [[ $variante == --xwayland ]]; then
+    # Sans écran, weston n'a pas de clavier et ne donne le focus à personne : la touche est
+    # envoyée à la fenêtre elle-même.
+    echo "Échap : la boîte revient"
+    xdotool key --window "$(fenetre LibGr)" Escape 2>/dev/null
+    attends 10 trouve "$titre_boite" || echec "la boîte n'est pas revenue après Échap"
+    echo "  « $titre_boite » de nouveau à l'écran"
+fi
 echo "Tout va bien."
