@@ -157,16 +157,25 @@ void TLibGr::PrepareTransparente()
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
+    // La fenêtre vide d'avant la première image a la taille de la fenêtre d'origine.
+    visu->resize(size());
 }
 
 void TLibGr::PlaceSurTransparente(const QRect &fenetre, const QRect &ecran)
 {
     setGeometry(ecran);
     setWindowState(windowState() | Qt::WindowFullScreen);
+    const QRect avant = visu->geometry();
     visu->setGeometry(fenetre);
+    // Qt ne peint que dans le masque : la place de l'image précédente y reste le temps de la
+    // rendre transparente, tout de suite, avant l'effet qui ne rend pas la main (weston montre
+    // par XWayland ce qu'un masque X devrait cacher).
+    if (isVisible()) {
+        setMask(QRegion(fenetre) | avant);
+        repaint();
+    }
     setMask(QRegion(fenetre));
-    // Même place que l'image précédente : rien d'autre ne ferait repeindre l'image effacée.
-    visu->update();
+    update();
 }
 
 void TLibGr::NommeImage(const QString &chemin)
