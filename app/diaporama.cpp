@@ -7,6 +7,7 @@
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
 #include "platform/langue.h"
+#include "platform/session.h"
 #include "ui_diaporama.h"
 
 #include <QCloseEvent>
@@ -76,6 +77,7 @@ void TDiaporama::BitBtn1Click()
 
 void TDiaporama::BitBtn2Click()
 {
+    OuvreSur(*FrmAPropos, *this);
     FrmAPropos->exec();
 }
 
