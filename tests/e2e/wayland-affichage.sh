@@ -8,13 +8,8 @@
 # Utilisation : wayland-affichage.sh PIVORELLE [--xwayland]
 set -euo pipefail
 
-if [[ ${1:-} != --dans-le-bus ]]; then
-    command -v dbus-run-session >/dev/null || {
-        echo "dbus-run-session manque (bash scripts/installe-dependances.sh) : essai ignoré"
-        exit 77
-    }
-    exec dbus-run-session -- bash "$0" --dans-le-bus "$@"
-fi
+# shellcheck source=tests/e2e/bus.sh
+source "$(dirname "$0")/bus.sh" "$@"
 shift
 programme=$(realpath "$1")
 variante=${2:-}
