@@ -44,6 +44,7 @@ void TDiaporama::FormCreate()
     Catalogue.Vide();
     // La remontée finale peut échouer : les images trouvées jusque-là restent.
     Protege([this] { Catalogue.Parcours(dossierDepart); });
+    Pilote.Range();
 }
 
 void TDiaporama::iBbtQuitterClick()

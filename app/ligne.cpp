@@ -21,6 +21,17 @@ QString AideDesFormats()
                           "casse)");
 }
 
+QString PrendOrdre(TLigne &ligne, const TValeur &valeur)
+{
+    int rang = 0;
+    const QString faute = valeur.Choix({"random", "shuffle", "name", "date"}, rang);
+    if (faute.isEmpty()) {
+        ligne.Options.Melange = rang == 1;
+        ligne.Options.Ordre = rang == 2 ? TOrdre::Nom : rang == 3 ? TOrdre::Date : TOrdre::Tirage;
+    }
+    return faute;
+}
+
 // Les options, dans l'ordre de l'aide. Une option de plus : sa ligne ici, son champ dans
 // TOptions (options.h).
 constexpr TOptionLigne Options[] = {
@@ -44,6 +55,13 @@ constexpr TOptionLigne Options[] = {
      .Aide = "montre chaque image une fois, dans un ordre tiré au hasard, avant d'en remontrer "
              "une ; un nouvel ordre à chaque tour",
      .Allume = [](TLigne &l) { l.Options.Melange = true; }},
+    {.Nom = "--order",
+     .Argument = "ORDRE",
+     .Aide = "l'ordre des images : random, le tirage d'origine (par défaut) ; shuffle, comme "
+             "--shuffle ; name, par chemin, les nombres comptés comme tels (« 2 » avant "
+             "« 10 ») ; date, par date de prise de vue (EXIF, sinon celle du fichier), la plus "
+             "ancienne d'abord ; après la dernière, la première revient",
+     .Prend = PrendOrdre},
     {.Nom = "--fullscreen",
      .Aide = "tout l'écran en noir, chaque image au centre",
      .Allume = [](TLigne &l) { l.Options.PleinEcran = true; }},
@@ -59,7 +77,8 @@ constexpr TOptionLigne Options[] = {
                           .Ajuste = true,
                           .Melange = true,
                           .PleinEcran = true,
-                          .Touches = true};
+                          .Touches = true,
+                          .Ordre = l.Options.Ordre};
          }},
     {.Nom = "--help",
      .Aide = "affiche cette aide",

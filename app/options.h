@@ -1,5 +1,8 @@
 #pragma once
 
+// --order : le tirage d'origine (ou --shuffle), ou un ordre fixe parcouru en boucle.
+enum class TOrdre { Tirage, Nom, Date };
+
 // Ce que la ligne de commande ajoute au diaporama d'origine ; sans option, rien.
 struct TOptions
 {
@@ -8,4 +11,5 @@ struct TOptions
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
+    TOrdre Ordre = TOrdre::Tirage; // --order name|date : par nom, par date de prise de vue
 };

@@ -1,5 +1,8 @@
 #include "pilote.h"
 
+#include "app/ordre.h"
+#include "catalogue/catalogue.h"
+
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
@@ -47,7 +50,8 @@ void SurLaSortieDErreur(const QString &texte)
 } // namespace
 
 TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options)
-    : Avertit(SurLaSortieDErreur), options(options), tirage(catalogue, options.Melange)
+    : Avertit(SurLaSortieDErreur), options(options), tirage(catalogue, options.Melange),
+      catalogue(catalogue)
 {
     horloge.setObjectName(QStringLiteral("horloge"));
     horloge.setInterval(1000);
@@ -69,8 +73,23 @@ void TPilote::Relie(TLibGr &fenetre)
     connect(libgr, &TLibGr::ToucheDiaporama, this, &TPilote::Commande);
 }
 
+void TPilote::Range()
+{
+    if (options.Ordre == TOrdre::Tirage || range || rangement.isValid())
+        return;
+    std::vector<QByteArray> chemins;
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+        chemins.push_back(e->Nom);
+    rangement = QtConcurrent::run(::Range, std::move(chemins), options.Ordre, nullptr);
+}
+
 void TPilote::Lance(const TReglages &reglages)
 {
+    if (options.Ordre != TOrdre::Tirage && !range) {
+        Range();
+        tirage.Fixe(rangement.takeResult());
+        range = true;
+    }
     Reamorce();
     libgr->Regle(reglages);
     tirage.Recommence();

@@ -70,6 +70,10 @@ public:
     // Le fil de travail lit encore (une lecture voulue ou abandonnée).
     bool LectureEnCours() const { return fil.activeThreadCount() > 0; }
 
+    // --order name|date : les images se rangent hors du fil de l'interface, dès le parcours
+    // fini ; le premier lancement attend le rangement s'il n'est pas fait.
+    void Range();
+
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
     // Un top : la demande d'arrêt d'abord, puis le compte comparé à la durée d'affichage,
@@ -124,4 +128,8 @@ private:
     QFutureWatcher<TLue> surveillant;
     QThreadPool fil; // un seul fil : une seule lecture à la fois, même abandonnée
     QSet<QByteArray> signalees;
+
+    const TCatalogue &catalogue;
+    QFuture<std::vector<QByteArray>> rangement;
+    bool range = false; // l'ordre fixe est donné au tirage
 };

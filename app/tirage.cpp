@@ -13,10 +13,25 @@ void TTirage::Recommence()
     restantes.clear();
     tour.clear();
     derniere.clear();
+    suiteFixe = ordreFixe;
+    rangFixe = 0;
+}
+
+void TTirage::Fixe(std::vector<QByteArray> ordre)
+{
+    fixe = true;
+    ordreFixe = std::move(ordre);
+    suiteFixe = ordreFixe;
+    rangFixe = 0;
 }
 
 QByteArray TTirage::Suivante()
 {
+    if (fixe && !suiteFixe.empty()) {
+        Reamorce(); // l'effet reste tiré comme à l'origine
+        rangFixe %= suiteFixe.size();
+        return suiteFixe[rangFixe++];
+    }
     if (!melange && ecartees.isEmpty())
         return catalogue.DonneNom();
     Reamorce();
@@ -56,4 +71,10 @@ void TTirage::Ecarte(const QByteArray &chemin)
     ecartees.insert(chemin);
     std::erase(restantes, chemin);
     std::erase(tour, chemin);
+    const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), chemin);
+    if (place != suiteFixe.end()) {
+        if (std::size_t(place - suiteFixe.begin()) < rangFixe)
+            --rangFixe;
+        suiteFixe.erase(place);
+    }
 }

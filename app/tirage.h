@@ -18,6 +18,8 @@ public:
     // Un nouveau diaporama : toutes les images, un nouveau tour.
     void Recommence();
     QByteArray Suivante();
+    // --order name|date : les images dans cet ordre, en boucle, au lieu du tirage.
+    void Fixe(std::vector<QByteArray> ordre);
     void Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
     bool Epuise() const { return !ecartees.isEmpty() && restantes.empty(); }
@@ -32,4 +34,9 @@ private:
     std::vector<QByteArray> restantes; // la liste sans les écartées, dès la première
     std::vector<QByteArray> tour;      // ce qui reste du tour, la prochaine à la fin
     QByteArray derniere;
+
+    bool fixe = false;
+    std::vector<QByteArray> ordreFixe; // toutes les images, dans l'ordre voulu
+    std::vector<QByteArray> suiteFixe; // sans les écartées
+    std::size_t rangFixe = 0;          // la prochaine dans suiteFixe
 };

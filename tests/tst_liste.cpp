@@ -208,6 +208,15 @@ void TstListe::fautes_data()
     QTest::newRow("--null, --list après le dossier")
         << QStringList{"--null", "a", "--list"}
         << QStringLiteral("l'option --null ne va qu'avec --list");
+
+    const QString ordres = QStringLiteral("n'est ni random, ni shuffle, ni name, ni date");
+    QTest::newRow("--order sans valeur")
+        << QStringList{"--order"} << QStringLiteral("l'option --order demande une valeur (ORDRE)");
+    QTest::newRow("--order vide") << QStringList{"--order=", "a"}
+                                  << QStringLiteral("la valeur «  » de --order ") + ordres;
+    QTest::newRow("--order d'une autre casse")
+        << QStringList{"--order", "Name", "a"}
+        << QStringLiteral("la valeur « Name » de --order ") + ordres;
 }
 
 void TstListe::fautes()
