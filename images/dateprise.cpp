@@ -237,14 +237,15 @@ std::optional<qint64> DateJpeg(const TPartFichier &fichier)
 std::optional<qint64> DatePng(const TPartFichier &fichier)
 {
     quint64 pos = 8;
-    for (int i = 0; i < MorceauxMax; ++i) {
+    for (int i = 0; i < 1 << 20; ++i) {
         uchar m[8];
         if (!fichier.Lit(pos, m, 8))
             return {};
         const quint64 longueur = Gros(m, 4);
         if (std::memcmp(m + 4, "eXIf", 4) == 0)
             return DateDuMorceau(fichier, pos + 8, longueur);
-        if (std::memcmp(m + 4, "IDAT", 4) == 0 || std::memcmp(m + 4, "IEND", 4) == 0)
+        // eXIf vient souvent après les données (ImageMagick l'y met) : on les saute.
+        if (std::memcmp(m + 4, "IEND", 4) == 0)
             return {};
         pos += 12 + longueur;
     }

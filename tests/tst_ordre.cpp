@@ -111,6 +111,9 @@ void TstOrdre::dates_data()
     QTest::newRow("JPEG Motorola, décalage")
         << Date("jpeg-decalage.jpg") << "2010-06-15T12:00:00+02:00";
     QTest::newRow("PNG eXIf, décalage négatif") << Date("png.png") << "2003-04-05T06:07:08-05:30";
+    QTest::newRow("PNG d'ImageMagick, eXIf après IDAT")
+        << Date("imagemagick.png") << "2010-06-15T12:00:00+02:00";
+    QTest::newRow("WebP d'ImageMagick") << Date("imagemagick.webp") << "2010-06-15T12:00:00+02:00";
     QTest::newRow("WebP EXIF") << Date("webp.webp") << "2004-05-06T07:08:09Z";
     QTest::newRow("TIFF, IFD d'EXIF") << Date("tiff.tif") << "2005-06-07T08:09:10+09:00";
     QTest::newRow("HEIF, élément Exif") << Date("heif.heic") << "2006-07-08T09:10:11+01:00";
