@@ -58,6 +58,7 @@ TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options)
     // Chaque image reste ses secondes, pas à 5 % près.
     horloge.setTimerType(Qt::PreciseTimer);
     fil.setMaxThreadCount(1);
+    rangeur.setMaxThreadCount(1);
     connect(&surveillant, &QFutureWatcher<TLue>::finished, this, &TPilote::Arrivee);
 }
 
@@ -80,7 +81,7 @@ void TPilote::Range()
     std::vector<QByteArray> chemins;
     for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
         chemins.push_back(e->Nom);
-    rangement = QtConcurrent::run(::Range, std::move(chemins), options.Ordre, nullptr);
+    rangement = QtConcurrent::run(&rangeur, ::Range, std::move(chemins), options.Ordre, nullptr);
 }
 
 void TPilote::Lance(const TReglages &reglages)

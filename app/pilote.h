@@ -130,6 +130,9 @@ private:
     QSet<QByteArray> signalees;
 
     const TCatalogue &catalogue;
+    // Le rangement a son fil à lui : les dates se lisent sur ceux de Qt, qu'il attend ; pris
+    // parmi eux, il pourrait tenir le seul.
+    QThreadPool rangeur;
     QFuture<std::vector<QByteArray>> rangement;
     bool range = false; // l'ordre fixe est donné au tirage
 };
