@@ -62,6 +62,11 @@ constexpr TOptionLigne Options[] = {
              "« 10 ») ; date, par date de prise de vue (EXIF, sinon celle du fichier), la plus "
              "ancienne d'abord ; après la dernière, la première revient",
      .Prend = PrendOrdre},
+    {.Nom = "--watch",
+     .Aide = "suit le dossier pendant le diaporama : les images qui y arrivent s'y joignent en "
+             "quelques secondes (avec --shuffle, au tour suivant), celles qui s'en vont le "
+             "quittent sans rien dire",
+     .Allume = [](TLigne &l) { l.Options.Suivi = true; }},
     {.Nom = "--fullscreen",
      .Aide = "tout l'écran en noir, chaque image au centre",
      .Allume = [](TLigne &l) { l.Options.PleinEcran = true; }},
@@ -78,7 +83,8 @@ constexpr TOptionLigne Options[] = {
                           .Melange = true,
                           .PleinEcran = true,
                           .Touches = true,
-                          .Ordre = l.Options.Ordre};
+                          .Ordre = l.Options.Ordre,
+                          .Suivi = l.Options.Suivi};
          }},
     {.Nom = "--help",
      .Aide = "affiche cette aide",

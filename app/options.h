@@ -12,4 +12,5 @@ struct TOptions
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
     TOrdre Ordre = TOrdre::Tirage; // --order name|date : par nom, par date de prise de vue
+    bool Suivi = false;            // --watch : le dossier suivi pendant le diaporama
 };

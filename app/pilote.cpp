@@ -84,6 +84,24 @@ void TPilote::Range()
     rangement = QtConcurrent::run(&rangeur, ::Range, std::move(chemins), options.Ordre, nullptr);
 }
 
+void TPilote::Renouvelle(std::vector<QByteArray> rangees)
+{
+    if (options.Ordre != TOrdre::Tirage && !range) {
+        rangement = {};
+        range = true;
+        tirage.Fixe(std::move(rangees));
+    } else {
+        tirage.Renouvelle(std::move(rangees));
+    }
+    // La suivante, déjà tirée, est partie : une autre à sa place, pas une image périmée.
+    const bool tiree = demandee && prochaine.Indice < 0 && (etat == Affichage || etat == Attente);
+    if (tiree && !QFile::exists(QFile::decodeName(prochaine.Vue.Chemin)) && !tirage.Epuise() &&
+        catalogue.NbElements > 0) {
+        Abandonne();
+        Demande(Suivante());
+    }
+}
+
 void TPilote::Lance(const TReglages &reglages)
 {
     if (options.Ordre != TOrdre::Tirage && !range) {
@@ -225,6 +243,21 @@ void TPilote::Montre()
 void TPilote::Echec(const QString &message)
 {
     const QByteArray chemin = prochaine.Vue.Chemin;
+    // --watch : une image partie entre son choix et sa lecture n'est pas une faute.
+    if (options.Suivi && !QFile::exists(QFile::decodeName(chemin))) {
+        tirage.Ecarte(chemin);
+        Oublie(chemin);
+        if (!tirage.Epuise()) {
+            Demande(Suivante());
+            return;
+        }
+        NomFichier = chemin;
+        etat = Repos;
+        MessageErreur(options.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
+                                          : QStringLiteral("Aucune image BMP n'a été trouvée !"));
+        FinSpectacle();
+        return;
+    }
     if (options.TousFormats) {
         tirage.Ecarte(chemin);
         Oublie(chemin);

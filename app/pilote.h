@@ -74,6 +74,10 @@ public:
     // fini ; le premier lancement attend le rangement s'il n'est pas fait.
     void Range();
 
+    // --watch : la liste des images a changé (le catalogue est déjà refait), rangée comme
+    // le veut --order.
+    void Renouvelle(std::vector<QByteArray> rangees);
+
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
     // Un top : la demande d'arrêt d'abord, puis le compte comparé à la durée d'affichage,

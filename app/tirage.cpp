@@ -25,6 +25,28 @@ void TTirage::Fixe(std::vector<QByteArray> ordre)
     rangFixe = 0;
 }
 
+void TTirage::Renouvelle(std::vector<QByteArray> ordre)
+{
+    const std::vector<QByteArray> toutes = Toutes();
+    const QSet<QByteArray> presentes(toutes.begin(), toutes.end());
+    const auto ecartee = [this](const QByteArray &c) { return ecartees.contains(c); };
+    if (!ecartees.isEmpty()) {
+        restantes = toutes;
+        std::erase_if(restantes, ecartee);
+    }
+    std::erase_if(tour, [&presentes](const QByteArray &c) { return !presentes.contains(c); });
+    if (!fixe)
+        return;
+    const QByteArray suivante =
+        suiteFixe.empty() ? QByteArray() : suiteFixe[rangFixe % suiteFixe.size()];
+    ordreFixe = std::move(ordre);
+    suiteFixe = ordreFixe;
+    std::erase_if(suiteFixe, ecartee);
+    const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), suivante);
+    rangFixe = place != suiteFixe.end() ? std::size_t(place - suiteFixe.begin())
+                                        : std::min(rangFixe, suiteFixe.size());
+}
+
 QByteArray TTirage::Suivante()
 {
     if (fixe && !suiteFixe.empty()) {

@@ -20,6 +20,10 @@ public:
     QByteArray Suivante();
     // --order name|date : les images dans cet ordre, en boucle, au lieu du tirage.
     void Fixe(std::vector<QByteArray> ordre);
+    // --watch : le catalogue a changé ; ordre est le nouvel ordre fixe (sans ordre fixe, rien).
+    // La suivante garde sa place, les disparues sortent du tour, les nouvelles attendent le
+    // tour suivant avec --shuffle.
+    void Renouvelle(std::vector<QByteArray> ordre);
     void Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
     bool Epuise() const { return !ecartees.isEmpty() && restantes.empty(); }
