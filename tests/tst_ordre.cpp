@@ -24,6 +24,8 @@ private slots:
     void parNom();
     void parDate();
     void enBoucle();
+    void renouvele();
+    void renouveleMelange();
 };
 
 namespace {
@@ -216,6 +218,77 @@ void TstOrdre::enBoucle()
     // Un nouveau diaporama les reprend toutes, depuis la première.
     tirage.Recommence();
     QCOMPARE(tirage.Suivante(), "d/a.bmp");
+}
+
+namespace {
+
+void Remplit(TCatalogue &catalogue, std::initializer_list<const char *> noms)
+{
+    catalogue.Vide();
+    for (const char *nom : noms)
+        catalogue.AjoutElement("d", nom);
+}
+
+} // namespace
+
+// --watch : la suivante garde sa place dans l'ordre fixe, une nouvelle y prend la sienne,
+// une partie en sort.
+void TstOrdre::renouvele()
+{
+    TCatalogue catalogue;
+    Remplit(catalogue, {"a.bmp", "c.bmp", "e.bmp"});
+    TTirage tirage(catalogue, false);
+    tirage.Fixe({"d/a.bmp", "d/c.bmp", "d/e.bmp"});
+    tirage.Recommence();
+    QCOMPARE(tirage.Suivante(), "d/a.bmp");
+    Remplit(catalogue, {"a.bmp", "b.bmp", "e.bmp"});
+    tirage.Renouvelle({"d/a.bmp", "d/b.bmp", "d/e.bmp"});
+    QByteArrayList vues;
+    for (int i = 0; i < 4; ++i)
+        vues << tirage.Suivante();
+    QCOMPARE(vues, QByteArrayList({"d/b.bmp", "d/e.bmp", "d/a.bmp", "d/b.bmp"}));
+    // La suivante (e) reste la suivante quand une autre arrive juste avant elle.
+    Remplit(catalogue, {"a.bmp", "b.bmp", "d.bmp", "e.bmp"});
+    tirage.Renouvelle({"d/a.bmp", "d/b.bmp", "d/d.bmp", "d/e.bmp"});
+    vues.clear();
+    for (int i = 0; i < 4; ++i)
+        vues << tirage.Suivante();
+    QCOMPARE(vues, QByteArrayList({"d/e.bmp", "d/a.bmp", "d/b.bmp", "d/d.bmp"}));
+}
+
+// --shuffle : une partie sort du tour en cours ; une nouvelle entre au tour suivant.
+void TstOrdre::renouveleMelange()
+{
+    TCatalogue catalogue;
+    Remplit(catalogue, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
+    TTirage tirage(catalogue, true);
+    tirage.Recommence();
+    QByteArrayList tour{tirage.Suivante()};
+    // Les trois autres restent au tour ; l'une part, une autre arrive.
+    QByteArray partie;
+    for (const char *c : {"d/a.bmp", "d/b.bmp", "d/c.bmp", "d/d.bmp"})
+        if (tour.first() != c && partie.isEmpty())
+            partie = c;
+    QByteArrayList restent;
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+        if (e->Nom != partie)
+            restent << e->Nom;
+    catalogue.Vide();
+    for (const QByteArray &c : restent)
+        catalogue.AjoutElement("d", c.mid(2));
+    catalogue.AjoutElement("d", "neuve.bmp");
+    tirage.Renouvelle({});
+    tour << tirage.Suivante() << tirage.Suivante();
+    QVERIFY(!tour.contains(partie));
+    QVERIFY(!tour.contains("d/neuve.bmp"));
+    QCOMPARE(QSet<QByteArray>(tour.begin(), tour.end()).size(), 3);
+    QByteArrayList suivant;
+    for (int i = 0; i < 4; ++i)
+        suivant << tirage.Suivante();
+    std::sort(suivant.begin(), suivant.end());
+    restent << "d/neuve.bmp";
+    std::sort(restent.begin(), restent.end());
+    QCOMPARE(suivant, restent);
 }
 
 QTEST_GUILESS_MAIN(TstOrdre)
