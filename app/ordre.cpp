@@ -5,9 +5,9 @@
 #include <QCollator>
 #include <QFile>
 #include <QStringList>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -44,9 +44,25 @@ QCollator Collation()
     return collation;
 }
 
+// Des fils à nous, pas ceux de Qt : le rangement peut lui-même tourner sur l'un d'eux.
+void LitLesDates(std::vector<TRangee> &rangees, int fils)
+{
+    if (fils <= 0)
+        fils = int(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    std::atomic<std::size_t> prochaine = 0;
+    const auto lit = [&] {
+        for (std::size_t i; (i = prochaine++) < rangees.size();)
+            rangees[i].Date = DatePriseOuFichier(rangees[i].Chemin);
+    };
+    std::vector<std::jthread> equipe;
+    for (int i = 1; i < fils; ++i)
+        equipe.emplace_back(lit);
+    lit();
+}
+
 } // namespace
 
-std::vector<QByteArray> Range(std::vector<QByteArray> chemins, TOrdre ordre, QThreadPool *reservoir)
+std::vector<QByteArray> Range(std::vector<QByteArray> chemins, TOrdre ordre, int fils)
 {
     if (ordre == TOrdre::Tirage)
         return chemins;
@@ -60,8 +76,7 @@ std::vector<QByteArray> Range(std::vector<QByteArray> chemins, TOrdre ordre, QTh
         return AvantParNom(collation, a, b);
     });
     if (ordre == TOrdre::Date) {
-        QtConcurrent::blockingMap(reservoir ? reservoir : QThreadPool::globalInstance(), rangees,
-                                  [](TRangee &r) { r.Date = DatePriseOuFichier(r.Chemin); });
+        LitLesDates(rangees, fils);
         std::stable_sort(rangees.begin(), rangees.end(),
                          [](const TRangee &a, const TRangee &b) { return a.Date < b.Date; });
     }

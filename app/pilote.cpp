@@ -81,7 +81,7 @@ void TPilote::Range()
     std::vector<QByteArray> chemins;
     for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
         chemins.push_back(e->Nom);
-    rangement = QtConcurrent::run(&rangeur, ::Range, std::move(chemins), options.Ordre, nullptr);
+    rangement = QtConcurrent::run(&rangeur, ::Range, std::move(chemins), options.Ordre, 0);
 }
 
 void TPilote::Renouvelle(std::vector<QByteArray> rangees)

@@ -12,11 +12,11 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -150,13 +150,11 @@ int main(int argc, char **argv)
                                       [](const QByteArray &c) { return DatePrise(c).has_value(); });
     std::printf("%lld photos datées par l'EXIF sur %d\n", qlonglong(datees), NbPhotos);
     std::vector<QByteArray> melange(chemins.rbegin(), chemins.rend());
-    QThreadPool unSeul;
-    unSeul.setMaxThreadCount(1);
     const double date = Mediane([&] { Range(melange, TOrdre::Date); });
-    const double dateUnFil = Mediane([&] { Range(melange, TOrdre::Date, &unSeul); });
+    const double dateUnFil = Mediane([&] { Range(melange, TOrdre::Date, 1); });
     const double nom = Mediane([&] { Range(melange, TOrdre::Nom); });
     std::printf("%d photos, médianes de %d passes, cache chaud, %d fils\n", NbPhotos, Passes,
-                QThreadPool::globalInstance()->maxThreadCount());
+                int(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)));
     std::printf("--order date : %.1f ms (but < 1000 ms : %s)\n", date,
                 date < 1000 ? "tenu" : "manqué");
     std::printf("--order date, un seul fil : %.1f ms\n", dateUnFil);
