@@ -6,26 +6,37 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
+#include "platform/langue.h"
 #include "ui_diaporama.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace Plateforme;
 
 TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Pilote(Catalogue, options), horloge(&Pilote.horloge), ui(std::make_unique<Ui::Diaporama>()),
-      dossierDepart(dossierDepart), options(options)
+      Pilote(Catalogue, options, [this] { return Attente(); }),
+      ui(std::make_unique<Ui::Diaporama>()), dossierDepart(dossierDepart),
+      sansBoite(options.Demarre), options(options)
 {
     Catalogue.TousFormats = options.TousFormats;
     PrepareRessources();
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
-    connect(horloge, &QTimer::timeout, this, &TDiaporama::horlogeTimer);
-    connect(&Pilote, &TPilote::Fini, this, &QWidget::show);
+    if (options.Vitesse > 0)
+        ui->vitesse->setValue(options.Vitesse);
+    if (options.Duree > 0) {
+        ui->attente->setValue(options.Duree);
+        if (options.Duree > ui->attente->maximum())
+            dureeDemandee = options.Duree;
+    }
+    // La boîte changée par l'utilisateur reprend la main sur --duration.
+    connect(ui->attente, &QSpinBox::valueChanged, this, [this] { dureeDemandee = 0; });
+    connect(&Pilote, &TPilote::Fini, this, &TDiaporama::SpectacleFini);
     connect(ui->iBbtQuitter, &QPushButton::clicked, this, &TDiaporama::iBbtQuitterClick);
     connect(ui->iBbtLancer, &QPushButton::clicked, this, &TDiaporama::iBbtLancerClick);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TDiaporama::BitBtn2Click);
@@ -84,7 +95,8 @@ void TDiaporama::Renouvelle(const std::vector<QByteArray> &chemins, std::vector<
 
 void TDiaporama::iBbtQuitterClick()
 {
-    horloge->stop();
+    // L'horloge du pilote ne tourne jamais quand la boîte est là.
+    Q_ASSERT(!Pilote.Horloge().isActive());
     close();
 }
 
@@ -93,8 +105,8 @@ void TDiaporama::BitBtn1Click()
     const QString lisezMoi =
         QCoreApplication::applicationDirPath() + QStringLiteral("/LisezMoi.txt");
     if (!OuvreTexte(lisezMoi))
-        MessageErreur(
-            QStringLiteral("Impossible de trouver le bloc-notes ou le fichier LisezMoi.txt !"));
+        MessageErreur(Traduit("Diaporama",
+                              "Impossible de trouver le bloc-notes ou le fichier LisezMoi.txt !"));
 }
 
 void TDiaporama::BitBtn2Click()
@@ -102,21 +114,69 @@ void TDiaporama::BitBtn2Click()
     FrmAPropos->exec();
 }
 
+bool TDiaporama::ListeVide()
+{
+    if (Catalogue.NbElements > 0)
+        return false;
+    DitLesPhotos();
+    MessageErreur(Catalogue.TousFormats
+                      ? Traduit("Diaporama", "Aucune image n'a été trouvée !")
+                      : Traduit("Diaporama", "Aucune image BMP n'a été trouvée !"));
+    return true;
+}
+
+// Des photos que le parcours des bitmaps a passées : la sortie d'erreur dit comment les
+// voir ; la boîte garde le message d'origine.
+void TDiaporama::DitLesPhotos() const
+{
+    const quint32 n = Catalogue.PhotosPassees;
+    if (Catalogue.TousFormats || n == 0)
+        return;
+    const QString texte = QStringLiteral("pivorelle : aucune image BMP, mais %1 %2 (JPEG, PNG…) : "
+                                         "pivorelle --photos les montre\n")
+                              .arg(n)
+                              .arg(n == 1 ? QStringLiteral("photo") : QStringLiteral("photos"));
+    std::fputs(texte.toLocal8Bit().constData(), stderr);
+}
+
 void TDiaporama::iBbtLancerClick()
 {
-    if (Catalogue.NbElements == 0) {
-        MessageErreur(Catalogue.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
-                                            : QStringLiteral("Aucune image BMP n'a été trouvée !"));
+    if (ListeVide())
         return;
-    }
     hide();
     Pilote.Lance({ui->iChxProcPuissant->isChecked(),
                   static_cast<quint8>(ui->vitesse->LueDansBornes() & 0xFF)});
 }
 
+bool TDiaporama::Demarre()
+{
+    if (ListeVide())
+        return false;
+    iBbtLancerClick();
+    return true;
+}
+
+void TDiaporama::SpectacleFini()
+{
+    // Sans boîte, l'erreur se dit aussi par le statut (pour qui relance le cadre photo).
+    if (sansBoite && Pilote.Echoue())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    else if (sansBoite)
+        DemandeFin();
+    else
+        show();
+}
+
 void TDiaporama::horlogeTimer()
 {
-    Pilote.Top(ui->attente->LueDansBornes());
+    Pilote.Top();
+}
+
+// La durée d'affichage, relue à chaque top : --duration au-delà de la boîte, sinon la boîte.
+int TDiaporama::Attente() const
+{
+    return dureeDemandee > 0 ? dureeDemandee : ui->attente->LueDansBornes();
 }
 
 void TDiaporama::keyPressEvent(QKeyEvent *evenement)

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <memory>
 
-class QTimer;
 class TLibGr;
 class TFrmAPropos;
 namespace Ui {
@@ -28,18 +27,20 @@ public:
     ~TDiaporama() override;
 
     TCatalogue Catalogue; // les images trouvées en naissant
-    TPilote Pilote;
-    QTimer *const horloge; // celle du pilote
+    TPilote Pilote;       // qui tient l'horloge d'une seconde
 
     // Les deux autres fenêtres du programme, créées après elle.
     void Relie(TLibGr &libgr, TFrmAPropos &apropos);
 
+    // Un top de l'horloge du pilote : il lit la durée de la boîte (Attente).
     void horlogeTimer();
     void FormCreate();
     void iBbtQuitterClick();
     void iBbtLancerClick();
     void BitBtn2Click();
     void BitBtn1Click();
+    // --start : le diaporama sans la boîte. Faux pour une liste vide, après le message.
+    bool Demarre();
 
 protected:
     void keyPressEvent(QKeyEvent *evenement) override;
@@ -47,10 +48,18 @@ protected:
     void closeEvent(QCloseEvent *evenement) override;
 
 private:
+    void DitLesPhotos() const;
+
     std::unique_ptr<Ui::Diaporama> ui;
     TFrmAPropos *FrmAPropos = nullptr;
     QByteArray dossierDepart;
     bool dejaMontree = false;
+    const bool sansBoite;  // --start : la fin du diaporama est celle du programme
+    int dureeDemandee = 0; // --duration au-delà de la boîte, tant qu'on n'y touche pas
+
+    void SpectacleFini();
+    bool ListeVide();
+    int Attente() const;
 
     // --watch : le catalogue refait, sur le fil de l'interface, de la liste vue par le suivi.
     void Renouvelle(const std::vector<QByteArray> &chemins, std::vector<QByteArray> rangees);

@@ -4,7 +4,9 @@
 #include "catalogue/catalogue.h"
 #include "display/effets.h"
 #include "platform/erreurs.h"
+#include "platform/langue.h"
 
+#include <QRegularExpression>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
@@ -16,9 +18,40 @@ namespace {
 // Ce que l'aide dit des formats des photos ; la table des formats le donnera.
 QString AideDesFormats()
 {
-    return QStringLiteral("retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF "
-                          "(.jpg .jpeg .png .gif .webp .tif .tiff .heic .heif .avif, toute "
-                          "casse)");
+    return Plateforme::Traduit("Aide",
+                               "retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF "
+                               "(.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic "
+                               ".heif .avif, toute casse)");
+}
+
+// « 1-13,21 » : des numéros et des plages de la table des effets, séparés par des virgules ;
+// chaque effet une fois, en ordre, quel que soit l'ordre de la liste.
+QString LitEffets(TLigne &l, const TValeur &v)
+{
+    std::vector<bool> permis(NombreEffets + 1, false);
+    const QString liste = QString::fromLocal8Bit(v.Texte());
+    bool lue = !liste.isEmpty();
+    static const QRegularExpression forme(QStringLiteral("^([0-9]+)(?:-([0-9]+))?$"));
+    for (const QString &morceau : liste.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = forme.match(morceau);
+        // Un nombre trop grand pour un int vaut 0 : hors de la table comme un autre.
+        const int de = m.captured(1).toInt();
+        const int a = m.hasCaptured(2) ? m.captured(2).toInt() : de;
+        if (!m.hasMatch() || de < 1 || a < de || a > NombreEffets) {
+            lue = false;
+            break;
+        }
+        for (int n = de; n <= a; ++n)
+            permis[size_t(n)] = true;
+    }
+    if (!lue)
+        return v.Faute(QStringLiteral("n'est pas une liste d'effets de 1 à %1 (ainsi : 1-13,21)")
+                           .arg(NombreEffets));
+    l.Options.Effets.clear();
+    for (int n = 1; n <= NombreEffets; ++n)
+        if (permis[size_t(n)])
+            l.Options.Effets.push_back(n);
+    return {};
 }
 
 QString PrendOrdre(TLigne &ligne, const TValeur &valeur)
@@ -33,65 +66,116 @@ QString PrendOrdre(TLigne &ligne, const TValeur &valeur)
 }
 
 // Les options, dans l'ordre de l'aide. Une option de plus : sa ligne ici, son champ dans
-// TOptions (options.h).
+// TOptions (options.h) ; son aide marquée QT_TRANSLATE_NOOP("Aide", …) pour lupdate.
 constexpr TOptionLigne Options[] = {
     {.Nom = "--list",
-     .Argument = "[DOSSIER]",
-     .Aide = "affiche les chemins des images trouvées, un par ligne, sans ouvrir de fenêtre "
-             "(sur un terminal, ce qui ne s'imprime pas y devient « ? »)",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "[DOSSIER]"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "affiche les chemins des images trouvées, un par ligne, sans ouvrir de fenêtre "
+                 "(sur un terminal, ce qui ne s'imprime pas y devient « ? »)"),
      .Allume = [](TLigne &l) { l.mode = TLigne::Liste; }},
     {.Nom = "--null",
-     .Aide = "avec --list, finit chaque chemin par l'octet nul au lieu du saut de ligne (pour "
-             "xargs -0)",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "avec --list, finit chaque chemin par l'octet nul au lieu du saut de ligne (pour "
+                 "xargs -0)"),
      .Allume = [](TLigne &l) { l.Nul = true; }},
     {.Nom = "--all-formats",
      .AideFaite = AideDesFormats,
      .Allume = [](TLigne &l) { l.Options.TousFormats = true; }},
     {.Nom = "--fit",
-     .Aide = "réduit à la taille de l'écran, proportions gardées, chaque image qui le dépasse ; "
-             "les autres restent telles",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide",
+         "réduit à la taille de l'écran, proportions gardées, chaque image qui le dépasse ; "
+         "les autres restent telles"),
      .Allume = [](TLigne &l) { l.Options.Ajuste = true; }},
     {.Nom = "--shuffle",
-     .Aide = "montre chaque image une fois, dans un ordre tiré au hasard, avant d'en remontrer "
-             "une ; un nouvel ordre à chaque tour",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "montre chaque image une fois, dans un ordre tiré au hasard, avant d'en remontrer "
+                 "une ; un nouvel ordre à chaque tour"),
      .Allume = [](TLigne &l) { l.Options.Melange = true; }},
     {.Nom = "--order",
-     .Argument = "ORDRE",
-     .Aide = "l'ordre des images : random, le tirage d'origine (par défaut) ; shuffle, comme "
-             "--shuffle ; name, par chemin, les nombres comptés comme tels (« 2 » avant "
-             "« 10 ») ; date, par date de prise de vue (EXIF, sinon celle du fichier), la plus "
-             "ancienne d'abord ; après la dernière, la première revient",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "ORDRE"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "l'ordre des images : random, le tirage d'origine (par défaut) ; shuffle, comme "
+                 "--shuffle ; name, par chemin, les nombres comptés comme tels (« 2 » avant "
+                 "« 10 ») ; date, par date de prise de vue (EXIF, sinon celle du fichier), la "
+                 "plus ancienne d'abord ; après la dernière, la première revient"),
      .Prend = PrendOrdre},
     {.Nom = "--watch",
-     .Aide = "suit le dossier pendant le diaporama : les images qui y arrivent s'y joignent en "
-             "quelques secondes (avec --shuffle, au tour suivant), celles qui s'en vont le "
-             "quittent sans rien dire",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "suit le dossier pendant le diaporama : les images qui y arrivent s'y joignent "
+                 "en quelques secondes (avec --shuffle, au tour suivant), celles qui s'en vont le "
+                 "quittent sans rien dire"),
      .Allume = [](TLigne &l) { l.Options.Suivi = true; }},
     {.Nom = "--fullscreen",
-     .Aide = "tout l'écran en noir, chaque image au centre",
+     .Aide = QT_TRANSLATE_NOOP("Aide", "tout l'écran en noir, chaque image au centre"),
      .Allume = [](TLigne &l) { l.Options.PleinEcran = true; }},
+    {.Nom = "--screen",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "N"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "le diaporama et ses boîtes sur l'écran N, compté de 1 dans l'ordre où le "
+                 "système donne les écrans (sans elle, l'écran principal) ; --fullscreen couvre "
+                 "cet écran seul, --fit y réduit les images"),
+     .Prend = [](TLigne &l, const TValeur &v) { return v.Entier(1, 99, l.Options.Ecran); }},
     {.Nom = "--keys",
-     .Aide = "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
-             "l'image suivante, Gauche la précédente",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
+                 "l'image suivante, Gauche la précédente"),
      .Allume = [](TLigne &l) { l.Options.Touches = true; }},
+    {.Nom = "--caption",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, "
+                 "la date de son fichier (sa dernière modification)"),
+     .Allume = [](TLigne &l) { l.Options.Legende = true; }},
+    {.Nom = "--effects",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "LISTE"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "tire les effets de chaque image parmi ceux de LISTE, des numéros et des plages "
+                 "séparés par des virgules (ainsi : 1-13,21) ; 27 est un fondu enchaîné, que seule "
+                 "une liste fait jouer"),
+     .Prend = LitEffets},
     {.Nom = "--photos",
-     .Aide = "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys"),
      .Allume =
          [](TLigne &l) {
-             l.Options = {.TousFormats = true,
-                          .Ajuste = true,
-                          .Melange = true,
-                          .PleinEcran = true,
-                          .Touches = true,
-                          .Ordre = l.Options.Ordre,
-                          .Suivi = l.Options.Suivi};
+             // Les autres options gardent ce qu'on leur a donné, avant comme après.
+             l.Options.TousFormats = l.Options.Ajuste = l.Options.Melange = true;
+             l.Options.PleinEcran = l.Options.Touches = true;
          }},
+    {.Nom = "--start",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "lance le diaporama tout de suite, sans la boîte de réglages (avec ses valeurs "
+                 "de départ, ou celles des options) ; Échap, un clic ou Alt+F4 finissent alors "
+                 "le programme"),
+     .Allume = [](TLigne &l) { l.Options.Demarre = true; }},
+    {.Nom = "--duration",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "SECONDES"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "chaque image reste SECONDES secondes (1 à 86400, 3 par défaut) ; la boîte en "
+                 "montre 60 au plus, et la durée demandée vaut tant qu'on n'y touche pas"),
+     .Prend = [](TLigne &l, const TValeur &v) { return v.Entier(1, 86400, l.Options.Duree); }},
+    {.Nom = "--speed",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "N"),
+     .Aide = QT_TRANSLATE_NOOP("Aide",
+                               "la vitesse de l'effet, mise dans la boîte (1 à 20, 1 par défaut)"),
+     .Prend = [](TLigne &l, const TValeur &v) { return v.Entier(1, 20, l.Options.Vitesse); }},
+    {.Nom = "--once",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "un seul tour : chaque image une fois, dans l'ordre de --shuffle (qu'il "
+                 "entraîne), puis la boîte revient (avec --start, le programme finit)"),
+     .Allume = [](TLigne &l) { l.Options.UnTour = l.Options.Melange = true; }},
+    {.Nom = "--choose",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "sans DOSSIER, ouvre d'abord le sélecteur de dossiers du système ; annulé, le "
+                 "programme finit sans rien dire (statut 0)"),
+     .Allume = [](TLigne &l) { l.Options.Choisit = true; }},
     {.Nom = "--help",
-     .Aide = "affiche cette aide",
+     .Aide = QT_TRANSLATE_NOOP("Aide", "affiche cette aide"),
      .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},
     {.Nom = "-h", .Allume = [](TLigne &l) { l.mode = TLigne::Aide; }},
     {.Nom = "--version",
-     .Aide = "affiche la version",
+     .Aide = QT_TRANSLATE_NOOP("Aide", "affiche la version"),
      .Allume = [](TLigne &l) { l.mode = TLigne::Version; }},
 };
 static_assert(TableJuste(Options));
@@ -103,23 +187,24 @@ TLigne AnalyseLigne(int argc, char **argv)
     TLigne ligne = LitLigne(Options, argc, argv);
     if (ligne.Nul && ligne.mode == TLigne::Diaporama) {
         ligne.mode = TLigne::Faute;
-        ligne.Message = QStringLiteral("l'option --null ne va qu'avec --list");
+        ligne.Message = Plateforme::Traduit("Ligne", "l'option --null ne va qu'avec --list");
     }
     return ligne;
 }
 
 QString TexteAide()
 {
-    return QStringLiteral(
-               "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
-               "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
-               "le dossier courant), chaque image dévoilée par l'un des %1 effets.\n"
-               "\n")
-               .arg(NombreEffets) +
+    return Plateforme::Traduit(
+               "Aide", "Utilisation : pivorelle [OPTION]... [DOSSIER]\n"
+                       "Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,\n"
+                       "le dossier courant), chaque image dévoilée par l'un des %1 effets.\n"
+                       "\n")
+               .arg(NombreEffetsTires) +
            AideDe(Options) +
-           QStringLiteral("\n"
-                          "Les options de Qt (-platform, -display…) sont aussi comprises.\n"
-                          "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
+           Plateforme::Traduit(
+               "Aide", "\n"
+                       "Les options de Qt (-platform, -display…) sont aussi comprises.\n"
+                       "Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.\n");
 }
 
 namespace {
@@ -158,7 +243,8 @@ int ExecuteListe(const QByteArray &dossier, bool tousFormats, bool nul)
 {
     bool echec = false;
     Plateforme::Intercepte([&echec](Plateforme::Boite, const QString &texte) {
-        std::fprintf(stderr, "pivorelle : %s\n", texte.toLocal8Bit().constData());
+        const QString ligne = Plateforme::Traduit("Ligne", "pivorelle : %1\n").arg(texte);
+        std::fputs(ligne.toLocal8Bit().constData(), stderr);
         echec = true;
     });
     TCatalogue catalogue;

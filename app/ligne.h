@@ -7,7 +7,8 @@
 
 // La ligne de commande : pivorelle [DOSSIER], --help, --version, --list [DOSSIER], et
 // le mode photo (--all-formats, --fit), avec le diaporama comme avec la liste, et les
-// options du diaporama (--shuffle, --fullscreen, --keys ; --photos pour toutes).
+// options du diaporama (--shuffle, --fullscreen, --keys ; --photos pour toutes ; --start,
+// --duration, --speed, --once).
 struct TLigne
 {
     enum Mode { Diaporama, Liste, Aide, Version, Faute };

@@ -1,19 +1,27 @@
 #include "app/demarrage.h"
 #include "app/diaporama.h"
 #include "app/ligne.h"
+#include "app/travailleur.h"
+#include "platform/ecran.h"
+#include "platform/langue.h"
 #include "platform/serveur.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 int Faute(const QString &message)
 {
-    std::fprintf(stderr, "pivorelle : %s\nEssayez « pivorelle --help ».\n",
-                 message.toLocal8Bit().constData());
+    const QString texte =
+        Plateforme::Traduit("Ligne", "pivorelle : %1\nEssayez « pivorelle --help ».\n");
+    std::fputs(texte.arg(message).toLocal8Bit().constData(), stderr);
     return 2;
 }
 
@@ -30,11 +38,38 @@ const char *OptionDeQt(int argc, char **argv, const char *nom)
 
 int SansEcran(const QString &quoi)
 {
-    std::fprintf(stderr,
-                 "pivorelle : %s ; le diaporama demande un écran. --list, --help et --version "
-                 "s'en passent.\n",
-                 quoi.toLocal8Bit().constData());
+    const QString texte = Plateforme::Traduit(
+        "Ecran", "pivorelle : %1 ; le diaporama demande un écran. --list, --help et --version "
+                 "s'en passent.\n");
+    std::fputs(texte.arg(quoi).toLocal8Bit().constData(), stderr);
     return 1;
+}
+
+QString EcranAbsent(int numero)
+{
+    const auto n = QGuiApplication::screens().size();
+    return QStringLiteral("l'écran %1 n'existe pas : il n'y en a %2")
+        .arg(numero)
+        .arg(n == 1 ? QStringLiteral("qu'un") : QStringLiteral("que %1").arg(n));
+}
+
+// Le sélecteur de dossiers du système (le portail sous Wayland, là où Qt en a un) ; faux
+// quand on l'a annulé.
+bool ChoisitDossier(QByteArray &dossier)
+{
+    QFileDialog choix(nullptr, QStringLiteral("Choisir le dossier des images"),
+                      QDir::currentPath());
+    choix.setFileMode(QFileDialog::Directory);
+    choix.setOption(QFileDialog::ShowDirsOnly);
+    // Au centre de l'écran du diaporama, comme la boîte qui suivra (sans place donnée, Qt
+    // le mettrait sur l'écran du pointeur). Un sélecteur du bureau se place lui-même.
+    choix.setScreen(Plateforme::EcranDuDiaporama());
+    choix.adjustSize();
+    Plateforme::CentreSurEcran(choix);
+    if (choix.exec() != QDialog::Accepted || choix.selectedFiles().isEmpty())
+        return false;
+    dossier = QFile::encodeName(choix.selectedFiles().front());
+    return true;
 }
 
 } // namespace
@@ -68,13 +103,35 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pivorelle"));
+    Plateforme::InstalleLangue(application);
     // Qt a retiré ses propres options : reste la ligne du programme.
     const TLigne ligne = AnalyseLigne(argc, argv);
     if (ligne.mode == TLigne::Faute)
         return Faute(ligne.Message);
+    // Les écrans présents au départ : un numéro de trop est une faute de la ligne.
+    if (ligne.Options.Ecran && !Plateforme::ChoisitEcran(ligne.Options.Ecran))
+        return Faute(EcranAbsent(ligne.Options.Ecran));
 
-    TFenetres fenetres(ligne.Dossier, ligne.Options);
-    fenetres.Diaporama->show();
-    application.exec();
-    return 0;
+    // --choose sans dossier : celui du sélecteur du système, ou rien et la fin.
+    QByteArray dossier = ligne.Dossier;
+    if (ligne.Options.Choisit && dossier.isEmpty() && !ChoisitDossier(dossier))
+        return 0;
+
+    auto fenetres = std::make_unique<TFenetres>(dossier, ligne.Options);
+    if (!ligne.Options.Demarre)
+        fenetres->Diaporama->show();
+    else if (!fenetres->Diaporama->Demarre())
+        return 1; // --start sans image : rien à montrer, et pas de boîte pour attendre
+    const int fin = application.exec();
+    // --start : 1 quand le diaporama a fini sur une erreur ; sans lui, toujours 0.
+    const int statut = ligne.Options.Demarre ? fin : 0;
+    // Fenêtres fermées, plus aucune lecture ne commence. Une lecture abandonnée qui tourne
+    // encore n'est pas attendue : le programme finit sans défaire ce qu'elle peut toucher
+    // (Qt, ses greffons, les bibliothèques des formats).
+    fenetres.reset();
+    if (TTravailleur::LecturesEnCours() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(statut);
+    }
+    return statut;
 }

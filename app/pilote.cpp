@@ -6,6 +6,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
+#include "platform/langue.h"
 #include "platform/minuteries.h"
 
 #include <QCoreApplication>
@@ -17,16 +18,17 @@ using namespace Plateforme;
 
 namespace {
 
-// Gauche remonte jusqu'à tant d'images.
-constexpr std::size_t TailleHistorique = 20;
+// Une première image lue plus vite paraît comme à l'origine, sans fenêtre vide avant elle.
+constexpr int AvantFenetreVide = 300; // ms
+constexpr std::chrono::microseconds AttenteDUnRefus{200};
 
 // Sur le fil de travail : tout ce qui coûte, jusqu'au format de l'image d'affichage (la
 // copie par lignes des effets le veut). Aucun widget ici.
-TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLecture &lecture)
+TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLecture &lecture)
 {
     TLue lue;
     try {
-        QImage image = lecteur(chemin, lecture);
+        QImage image = liseuse(chemin, lecture);
         if (image.format() != FormatAffichage)
             image = image.convertToFormat(FormatAffichage);
         if (image.isNull())
@@ -34,38 +36,48 @@ TLue Lis(const TPilote::TLecteur &lecteur, const QByteArray &chemin, const TLect
         lue.Image = std::move(image);
     } catch (const Erreur &e) {
         lue.Erreur = e.Message();
+        lue.Raison = e.Raison();
     } catch (const std::bad_alloc &) {
-        lue.Erreur = QStringLiteral("Mémoire insuffisante");
+        lue.Erreur = Traduit("Erreurs", "Mémoire insuffisante");
     } catch (const std::exception &e) {
         lue.Erreur = QString::fromLocal8Bit(e.what());
     }
     return lue;
 }
 
+// Le chemin (s'il n'y est déjà) et la raison du refus, quand on la sait.
+QString Avertissement(const QByteArray &chemin, const QString &message, const QString &raison)
+{
+    const QString nom = QFile::decodeName(chemin);
+    return (message.contains(nom) ? message : nom + QStringLiteral(" : ") + message) +
+           (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison);
+}
+
 void SurLaSortieDErreur(const QString &texte)
 {
-    std::fprintf(stderr, "pivorelle : %s\n", texte.toLocal8Bit().constData());
+    const QString ligne = Traduit("Ligne", "pivorelle : %1\n").arg(texte);
+    std::fputs(ligne.toLocal8Bit().constData(), stderr);
 }
 
 } // namespace
 
-TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options)
-    : Avertit(SurLaSortieDErreur), options(options), tirage(catalogue, options.Melange),
-      catalogue(catalogue)
+TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree)
+    : options(options), duree(std::move(duree)), avertit(SurLaSortieDErreur),
+      tirage(catalogue, options.Melange), catalogue(catalogue)
 {
     horloge.setObjectName(QStringLiteral("horloge"));
     horloge.setInterval(1000);
     // Chaque image reste ses secondes, pas à 5 % près.
     horloge.setTimerType(Qt::PreciseTimer);
-    fil.setMaxThreadCount(1);
     rangeur.setMaxThreadCount(1);
-    connect(&surveillant, &QFutureWatcher<TLue>::finished, this, &TPilote::Arrivee);
+    connect(&horloge, &QTimer::timeout, this, &TPilote::Top);
+    attenteVide.setSingleShot(true);
+    attenteVide.setInterval(AvantFenetreVide);
+    connect(&attenteVide, &QTimer::timeout, this, &TPilote::AttenteVide);
+    connect(&travailleur, &TTravailleur::Lue, this, &TPilote::Arrivee);
 }
 
-TPilote::~TPilote()
-{
-    Abandonne();
-}
+TPilote::~TPilote() = default;
 
 void TPilote::Relie(TLibGr &fenetre)
 {
@@ -110,18 +122,19 @@ void TPilote::Lance(const TReglages &reglages)
         range = true;
     }
     Reamorce();
+    echoue = false;
     libgr->Regle(reglages);
     tirage.Recommence();
-    historique.clear();
-    position = -1;
+    historique.Vide();
     pause = false;
     commandeDifferee = 0;
     veille.Empeche(libgr);
     etat = Attente;
+    attenteVide.start();
     Demande(Suivante());
 }
 
-void TPilote::Top(int attente)
+void TPilote::Top()
 {
     TVeille::Activite();
     if (arret) {
@@ -130,11 +143,14 @@ void TPilote::Top(int attente)
     }
     if (pause)
         return;
-    ++Secondes;
-    if (attente != Secondes)
+    ++secondes;
+    ++ecoulees;
+    const int attente = duree();
+    if (attente <= 255 ? attente != secondes : quint32(attente) != ecoulees)
         return;
     horloge.stop();
-    AuTour();
+    if (!TourFini())
+        AuTour();
 }
 
 // Le cadre de --fit est l'écran tel qu'il est à la lecture de chaque image ; la couleur de
@@ -149,11 +165,12 @@ TLecture TPilote::Lecture() const
 // effet, tiré juste après elle depuis le même réamorçage.
 TPilote::TProchaine TPilote::Suivante()
 {
-    if (position + 1 < int(historique.size()))
-        return {historique[std::size_t(position + 1)], position + 1};
+    if (const int revue = historique.Suivante(); revue >= 0)
+        return {historique[revue], revue};
     TVue vue;
     vue.Chemin = tirage.Suivante();
-    vue.Effet = static_cast<int>(Aleatoire(NombreEffets)) + 1;
+    vue.FinDeTour = tirage.FinDeTour();
+    vue.Effet = TireEffet(options.Effets);
     return {vue, -1};
 }
 
@@ -164,35 +181,40 @@ void TPilote::Demande(const TProchaine &suivante)
     ecran = options.Ajuste ? std::optional(Ecran()) : std::nullopt;
     prete.reset();
     demandee = true;
-    surveillant.setFuture(QtConcurrent::run(&fil, Lis, Lecteur, suivante.Vue.Chemin, Lecture()));
+    travailleur.Demande([liseuse = liseuse, chemin = suivante.Vue.Chemin,
+                         lecture = Lecture()](const Photos::TAnnulation &annulation) mutable {
+        lecture.Annulation = annulation;
+        return Lis(liseuse, chemin, lecture);
+    });
+    // Un refus (un fichier vide, pas une image) vient aussitôt : pris ici, il évite l'aller et
+    // retour par la file d'événements, mais n'est traité qu'au tour suivant de la boucle, qui
+    // garde la main entre deux refus.
+    if (std::optional<TLue> lue = travailleur.Attends(AttenteDUnRefus)) {
+        prete = std::move(*lue);
+        QMetaObject::invokeMethod(this, &TPilote::Reprend, Qt::QueuedConnection);
+    }
 }
 
-// La lecture en cours n'est plus voulue : son résultat sera jeté à son arrivée.
+void TPilote::Reprend()
+{
+    if (etat == Attente && prete)
+        Montre();
+}
+
+// La lecture en cours n'est plus voulue : annulée, son résultat ne viendra pas.
 void TPilote::Abandonne()
 {
     demandee = false;
     prete.reset();
+    travailleur.Abandonne();
 }
 
-// Le résultat pris au fil de travail, s'il est là.
-bool TPilote::Recueille()
+void TPilote::Arrivee(TLue lue)
 {
-    QFuture<TLue> lecture = surveillant.future();
-    if (!prete && demandee && lecture.isFinished() && lecture.isValid())
-        prete = lecture.takeResult();
-    return prete.has_value();
-}
-
-void TPilote::Arrivee()
-{
-    if (!demandee) {
-        // Abandonnée : l'image ne reste pas en mémoire.
-        QFuture<TLue> lecture = surveillant.future();
-        if (lecture.isValid())
-            lecture.takeResult();
+    if (!demandee)
         return;
-    }
-    if (etat == Attente && Recueille())
+    prete = std::move(lue);
+    if (etat == Attente)
         Montre();
 }
 
@@ -201,8 +223,17 @@ void TPilote::Arrivee()
 void TPilote::AuTour()
 {
     etat = Attente;
-    if (Recueille())
+    if (!prete && demandee)
+        prete = travailleur.Prends();
+    if (prete)
         Montre();
+}
+
+// Échap, un clic et Alt+F4 ont leur fenêtre pendant que la première image se lit.
+void TPilote::AttenteVide()
+{
+    if (etat == Attente)
+        libgr->MontreVide();
 }
 
 void TPilote::Montre()
@@ -211,25 +242,30 @@ void TPilote::Montre()
     prete.reset();
     demandee = false;
     if (!lue.Erreur.isEmpty()) {
-        Echec(lue.Erreur);
+        Echec(lue.Erreur, lue.Raison);
         return;
     }
     const TProchaine montree = prochaine;
+    attenteVide.stop();
     etat = Devoilement;
-    NomFichier = montree.Vue.Chemin;
-    Effet = montree.Vue.Effet;
-    Note(montree);
+    nomFichier = montree.Vue.Chemin;
+    effet = montree.Vue.Effet;
+    finDeTour = montree.Vue.FinDeTour;
+    historique.Note(montree.Vue, montree.Indice);
     const bool reussi = Protege([&] {
+        libgr->Nomme(montree.Vue.Chemin);
         libgr->Charge(std::move(lue.Image), ecran);
         arret = false; // la fenêtre l'efface aussi en se préparant
         libgr->JoueEffet(montree.Vue.Effet);
         // Tirée après l'effet, qui peut lui-même réamorcer le générateur, comme à l'origine.
         Demande(Suivante());
-        Secondes = 0;
+        secondes = 0;
+        ecoulees = 0;
         QCoreApplication::processEvents();
         DemarreMinuterie(horloge);
     });
     if (!reussi) {
+        echoue = true;
         FinSpectacle();
         return;
     }
@@ -239,55 +275,49 @@ void TPilote::Montre()
 }
 
 // Une image illisible, à son tour : à l'origine, le rapport et la fin du diaporama. En mode
-// photo, elle est passée et le tirage suivant suit, jusqu'à la dernière image lisible.
-void TPilote::Echec(const QString &message)
+// photo, elle est écartée du tirage et de l'historique, dite une fois sur la sortie d'erreur,
+// et le tirage suivant suit ; quand toutes ont échoué, le rapport pour la dernière.
+void TPilote::Echec(const QString &message, const QString &raison)
 {
-    const QByteArray chemin = prochaine.Vue.Chemin;
+    const TVue vue = prochaine.Vue;
     // --watch : une image partie entre son choix et sa lecture n'est pas une faute.
-    if (options.Suivi && !QFile::exists(QFile::decodeName(chemin))) {
-        tirage.Ecarte(chemin);
-        Oublie(chemin);
-        if (!tirage.Epuise()) {
-            Demande(Suivante());
-            return;
-        }
-        NomFichier = chemin;
+    const bool partie = options.Suivi && !QFile::exists(QFile::decodeName(vue.Chemin));
+    bool premiere = true;
+    if (options.TousFormats || partie) {
+        premiere = tirage.Ecarte(vue.Chemin) && !partie;
+        historique.Oublie(vue.Chemin);
+    }
+    if (partie && tirage.Epuise()) {
+        nomFichier = vue.Chemin;
         etat = Repos;
-        MessageErreur(options.TousFormats ? QStringLiteral("Aucune image n'a été trouvée !")
-                                          : QStringLiteral("Aucune image BMP n'a été trouvée !"));
+        MessageErreur(options.TousFormats
+                          ? Traduit("Diaporama", "Aucune image n'a été trouvée !")
+                          : Traduit("Diaporama", "Aucune image BMP n'a été trouvée !"));
+        echoue = true;
         FinSpectacle();
         return;
     }
-    if (options.TousFormats) {
-        tirage.Ecarte(chemin);
-        Oublie(chemin);
+    if (!partie && (!options.TousFormats || tirage.Epuise())) {
+        Rapporte(vue.Chemin, message);
+        return;
     }
-    if (!options.TousFormats || tirage.Epuise()) {
-        NomFichier = chemin;
-        etat = Repos; // rien ne s'y joue pendant le rapport
-        RapportErreur(message);
+    // --once : la dernière du tour passée, la montrée avant elle a fini le tour.
+    if (options.UnTour && vue.FinDeTour && historique.Position() >= 0) {
         FinSpectacle();
         return;
     }
-    if (!signalees.contains(chemin)) {
-        signalees.insert(chemin);
-        Avertit(message.contains(QFile::decodeName(chemin))
-                    ? message
-                    : QFile::decodeName(chemin) + QStringLiteral(" : ") + message);
-    }
+    if (premiere)
+        avertit(Avertissement(vue.Chemin, message, raison));
     Demande(Suivante());
 }
 
-void TPilote::Note(const TProchaine &montree)
+void TPilote::Rapporte(const QByteArray &chemin, const QString &message)
 {
-    if (montree.Indice >= 0) {
-        position = montree.Indice;
-        return;
-    }
-    historique.push_back(montree.Vue);
-    if (historique.size() > TailleHistorique)
-        historique.erase(historique.begin());
-    position = int(historique.size()) - 1;
+    nomFichier = chemin;
+    etat = Repos; // rien ne s'y joue pendant le rapport
+    RapportErreur(message);
+    echoue = true;
+    FinSpectacle();
 }
 
 // --keys : Espace arrête le compte des secondes ou le reprend ; Droite montre la suivante
@@ -304,27 +334,36 @@ void TPilote::Commande(int touche)
         commandeDifferee = touche;
         return;
     }
-    if (touche == Qt::Key_Right) {
-        if (etat == Affichage) {
-            horloge.stop();
-            AuTour();
-        }
-    } else if (touche == Qt::Key_Left && position > 0) {
+    if (touche == Qt::Key_Right)
+        Droite();
+    else if (touche == Qt::Key_Left)
+        Gauche();
+}
+
+void TPilote::Droite()
+{
+    if (etat == Affichage) {
         horloge.stop();
+        if (!TourFini())
+            AuTour();
+    } else if (prochaine.Indice >= 0 && prochaine.Indice < historique.Position()) {
+        // En route vers une précédente : la suivante à sa place.
         Abandonne();
-        Demande({historique[std::size_t(position - 1)], position - 1});
-        AuTour();
+        Demande(Suivante());
     }
 }
 
-// Une image passée ne revient pas par Gauche ; la montrée garde sa place.
-void TPilote::Oublie(const QByteArray &chemin)
+void TPilote::Gauche()
 {
-    int avant = 0;
-    for (int i = 0; i < position; ++i)
-        avant += historique[std::size_t(i)].Chemin == chemin;
-    std::erase_if(historique, [&](const TVue &v) { return v.Chemin == chemin; });
-    position = std::min(position - avant, int(historique.size()) - 1);
+    const int precedente = historique.Precedente();
+    // Rien avant la première ; déjà demandée, sa lecture continue (une rafale ne la
+    // recommence pas).
+    if (precedente < 0 || (etat == Attente && prochaine.Indice == precedente))
+        return;
+    horloge.stop();
+    Abandonne();
+    Demande({historique[precedente], precedente});
+    AuTour();
 }
 
 // Échap, un clic ou Alt+F4 : pendant l'affichage, le prochain top les prend, comme à
@@ -336,10 +375,20 @@ void TPilote::ArretDemande()
         FinSpectacle();
 }
 
+// --once : après la dernière image du tour, le diaporama finit comme sur Échap.
+bool TPilote::TourFini()
+{
+    if (!options.UnTour || !finDeTour)
+        return false;
+    FinSpectacle();
+    return true;
+}
+
 // Le programme n'est jamais laissé sans fenêtre : la boîte revient.
 void TPilote::FinSpectacle()
 {
     horloge.stop();
+    attenteVide.stop();
     Abandonne();
     etat = Repos;
     libgr->hide();

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/historique.h"
 #include "app/options.h"
 #include "app/tirage.h"
+#include "app/travailleur.h"
 #include "display/window.h"
 #include "images/lecture.h"
 #include "platform/veille.h"
 
 #include <QByteArray>
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QThreadPool>
@@ -18,46 +20,29 @@
 
 class TCatalogue;
 
-// Une image du diaporama : son chemin et l'effet tiré pour elle.
-struct TVue
-{
-    QByteArray Chemin;
-    int Effet = 1;
-};
-
-// Ce que rend la lecture faite d'avance : l'image au format de l'affichage, ou le
-// message qui dit pourquoi elle n'a pu être lue.
-struct TLue
-{
-    QImage Image;
-    QString Erreur;
-};
-
 // Le pilote du diaporama, sans widget : les réglages pris au lancement, l'horloge d'une
-// seconde et son compte de tops, le tirage de l'image et de l'effet. Pendant qu'une image
+// seconde, à lui seul (la boîte n'en donne que la durée, lue à chaque top), et son compte de
+// tops, le tirage de l'image et de l'effet. Pendant qu'une image
 // est montrée, la suivante est déjà tirée et lue par un fil de travail (une seule
-// d'avance) ; son tour venu, elle est donnée à la fenêtre d'affichage, qui la dévoile.
+// d'avance) ; son tour venu, elle est donnée à la fenêtre d'affichage, qui la dévoile. Une
+// autre demande (Gauche, Droite) annule la lecture qui n'est plus voulue.
 class TPilote : public QObject
 {
     Q_OBJECT
 public:
-    using TLecteur = std::function<QImage(const QByteArray &chemin, const TLecture &lecture)>;
+    // La lecture d'une image, faite hors du fil de l'interface : LitImage, ou ce qu'y mettent
+    // les essais et les bancs.
+    using TLiseuse = std::function<QImage(const QByteArray &chemin, const TLecture &lecture)>;
+    // La durée d'affichage en secondes, que la boîte lit à chaque top.
+    using TDuree = std::function<int()>;
+    // Une image passée en mode photo : ce qu'on en dit.
+    using TAvertissement = std::function<void(const QString &texte)>;
 
-    TPilote(const TCatalogue &catalogue, const TOptions &options);
+    TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree);
     ~TPilote() override;
 
     // La fenêtre d'affichage, créée après la boîte qui tient le pilote.
     void Relie(TLibGr &fenetre);
-
-    QTimer horloge;        // la minuterie d'une seconde ; son top appelle Top
-    quint8 Secondes = 0;   // tops depuis la fin de l'effet de l'image en cours
-    QByteArray NomFichier; // le chemin de l'image montrée, ou de celle qu'on a tenté de lire
-    int Effet = 0;         // l'effet qui l'a dévoilée
-
-    // La lecture, faite hors du fil de l'interface : LitImage, ou ce qu'y mettent les essais.
-    TLecteur Lecteur = LitImage;
-    // Une image passée en mode photo : le message va là (la sortie d'erreur).
-    std::function<void(const QString &)> Avertit;
 
     enum TEtat {
         Repos,       // la boîte est là
@@ -68,7 +53,17 @@ public:
     TEtat Etat() const { return etat; }
     bool EnPause() const { return pause; }
     // Le fil de travail lit encore (une lecture voulue ou abandonnée).
-    bool LectureEnCours() const { return fil.activeThreadCount() > 0; }
+    bool LectureEnCours() const { return travailleur.Occupe(); }
+    // La minuterie d'une seconde, qui ne tourne que pendant l'affichage d'une image entière.
+    const QTimer &Horloge() const { return horloge; }
+    // Les tops depuis la fin de l'effet de l'image en cours.
+    quint8 Secondes() const { return secondes; }
+    // Le chemin de l'image montrée, ou de celle qu'on a tenté de lire ; l'effet qui l'a
+    // dévoilée.
+    const QByteArray &NomFichier() const { return nomFichier; }
+    int Effet() const { return effet; }
+    // Le dernier diaporama a fini sur une erreur, après son rapport.
+    bool Echoue() const { return echoue; }
 
     // --order name|date : les images se rangent hors du fil de l'interface, dès le parcours
     // fini ; le premier lancement attend le rangement s'il n'est pas fait.
@@ -81,8 +76,14 @@ public:
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
     // Un top : la demande d'arrêt d'abord, puis le compte comparé à la durée d'affichage,
-    // lue par la boîte à ce top même.
-    void Top(int attente);
+    // lue à ce top même (celle de la boîte, ou de --duration jusqu'à un jour).
+    void Top();
+
+    // Ce que les essais et les bancs changent : le compte des tops, la lecture, et où vont
+    // les avertissements (la sortie d'erreur sinon).
+    void FixeSecondes(quint8 tops) { secondes = tops; }
+    void LitAvec(TLiseuse lecture) { liseuse = std::move(lecture); }
+    void AvertitPar(TAvertissement avertissement) { avertit = std::move(avertissement); }
 
 signals:
     // Le diaporama est fini : la boîte revient.
@@ -96,23 +97,41 @@ private:
         int Indice = -1;
     };
 
+    // L'image suivante, lue d'avance, et son tour.
     TProchaine Suivante();
     void Demande(const TProchaine &prochaine);
     void Abandonne();
-    bool Recueille();
-    void Arrivee();
+    void Arrivee(TLue lue);
+    void Reprend();
+    void AttenteVide();
     void AuTour();
     void Montre();
-    void Echec(const QString &message);
-    void Note(const TProchaine &montree);
-    void Oublie(const QByteArray &chemin);
+    TLecture Lecture() const;
+
+    // Une image illisible à son tour : le rapport et la fin, ou en mode photo, la suivante.
+    void Echec(const QString &message, const QString &raison = {});
+    void Rapporte(const QByteArray &chemin, const QString &message);
+
+    // --keys : Espace, Droite et Gauche ; pendant un effet, Droite et Gauche attendent sa fin.
     void Commande(int touche);
+    void Droite();
+    void Gauche();
+
+    // La fin : Échap, un clic, Alt+F4, --once.
     void ArretDemande();
     void FinSpectacle();
-    TLecture Lecture() const;
+    bool TourFini();
 
     TLibGr *libgr = nullptr;
     const TOptions options;
+    const TDuree duree;
+    TLiseuse liseuse = LitImage;
+    TAvertissement avertit;
+    QTimer horloge;
+    quint8 secondes = 0;
+    QByteArray nomFichier;
+    int effet = 0;
+    bool echoue = false;
     TTirage tirage;
     Plateforme::TVeille veille;
 
@@ -120,18 +139,18 @@ private:
     bool arret = false;         // Échap, un clic ou Alt+F4 depuis la dernière préparation
     std::optional<QRect> ecran; // --fit : l'écran lu pour l'image demandée
     bool pause = false;
+    quint32 ecoulees = 0;     // « secondes » sans boucler, pour les durées au-delà de 255
+    bool finDeTour = false;   // --once : la montrée est la dernière du tour
     int commandeDifferee = 0; // une touche venue pendant un effet, jouée après lui
 
-    // Les images montrées, pour Gauche et Droite ; « position » est celle qui est montrée.
-    std::vector<TVue> historique;
-    int position = -1;
+    THistorique historique;
 
     TProchaine prochaine;
     bool demandee = false; // la lecture de « prochaine » est voulue
     std::optional<TLue> prete;
-    QFutureWatcher<TLue> surveillant;
-    QThreadPool fil; // un seul fil : une seule lecture à la fois, même abandonnée
-    QSet<QByteArray> signalees;
+    TTravailleur travailleur;
+    // La première image d'un diaporama se fait attendre : la fenêtre paraît vide avant elle.
+    QTimer attenteVide;
 
     const TCatalogue &catalogue;
     // Le rangement a son fil à lui : les dates se lisent sur ceux de Qt, qu'il attend ; pris

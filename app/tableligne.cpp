@@ -1,12 +1,14 @@
 #include "tableligne.h"
 
+#include "platform/langue.h"
+
 #include <QStringList>
 #include <charconv>
 #include <cstring>
 
 QString TValeur::Faute(const QString &attendu) const
 {
-    return QStringLiteral("la valeur « %1 » de %2 %3")
+    return Plateforme::Traduit("Ligne", "la valeur « %1 » de %2 %3")
         .arg(QString::fromLocal8Bit(texte), QString::fromLocal8Bit(option), attendu);
 }
 
@@ -22,7 +24,8 @@ QString TValeur::Entier(int min, int max, int &resultat) const
         resultat = static_cast<int>(nombre);
         return {};
     }
-    return Faute(QStringLiteral("n'est pas un nombre entier de %1 à %2").arg(min).arg(max));
+    return Faute(
+        Plateforme::Traduit("Ligne", "n'est pas un nombre entier de %1 à %2").arg(min).arg(max));
 }
 
 QString TValeur::Choix(std::initializer_list<const char *> mots, int &rang) const
@@ -33,9 +36,9 @@ QString TValeur::Choix(std::initializer_list<const char *> mots, int &rang) cons
             rang = static_cast<int>(permis.size());
             return {};
         }
-        permis << QStringLiteral("ni ") + QLatin1String(mot);
+        permis << Plateforme::Traduit("Ligne", "ni %1").arg(QLatin1String(mot));
     }
-    return Faute(QStringLiteral("n'est %1").arg(permis.join(QStringLiteral(", "))));
+    return Faute(Plateforme::Traduit("Ligne", "n'est %1").arg(permis.join(QStringLiteral(", "))));
 }
 
 namespace {
@@ -69,8 +72,10 @@ QString PrendValeur(const TOptionLigne &o, TLigne &ligne, const char *valeur, in
     if (!valeur && i + 1 < argc)
         valeur = argv[++i];
     if (!valeur)
-        return QStringLiteral("l'option %1 demande une valeur (%2)")
-            .arg(QLatin1String(o.Nom), QString::fromUtf8(o.Argument ? o.Argument : "VALEUR"));
+        return Plateforme::Traduit("Ligne", "l'option %1 demande une valeur (%2)")
+            .arg(QLatin1String(o.Nom),
+                 Plateforme::Traduit("Aide", o.Argument ? o.Argument
+                                                        : QT_TRANSLATE_NOOP("Aide", "VALEUR")));
     return o.Prend(ligne, TValeur(o.Nom, valeur));
 }
 
@@ -122,8 +127,8 @@ TLigne LitLigne(std::span<const TOptionLigne> table, int argc, char **argv)
                 return ligne;
         } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
             ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste && a[1] != '-';
-            return EnFaute(ligne,
-                           QStringLiteral("option inconnue « %1 »").arg(QString::fromLocal8Bit(a)));
+            return EnFaute(ligne, Plateforme::Traduit("Ligne", "option inconnue « %1 »")
+                                      .arg(QString::fromLocal8Bit(a)));
         } else {
             // Comme le programme d'origine : le premier paramètre, et rien après lui.
             ligne.Dossier = a;
@@ -141,8 +146,9 @@ QString AideDe(std::span<const TOptionLigne> table)
             continue;
         QString tete = QStringLiteral("  ") + QLatin1String(o.Nom);
         if (o.Argument)
-            tete += QLatin1Char(' ') + QString::fromUtf8(o.Argument);
-        texte += Paragraphe(tete, o.AideFaite ? o.AideFaite() : QString::fromUtf8(o.Aide));
+            tete += QLatin1Char(' ') + Plateforme::Traduit("Aide", o.Argument);
+        texte +=
+            Paragraphe(tete, o.AideFaite ? o.AideFaite() : Plateforme::Traduit("Aide", o.Aide));
     }
     return texte;
 }

@@ -3,18 +3,38 @@
 #include "catalogue/catalogue.h"
 #include "platform/hasard.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
+#include <numeric>
 
 using namespace Plateforme;
 
 void TTirage::Recommence()
 {
-    ecartees.clear();
+    toutes.clear();
     restantes.clear();
+    places.clear();
     tour.clear();
-    derniere.clear();
+    derniere = Aucune;
+    ecartees = 0;
     suiteFixe = ordreFixe;
     rangFixe = 0;
+}
+
+// La copie de la liste, une fois par diaporama : restantes y sont dans son ordre, celui que
+// le tirage d'origine et le premier mélange voient.
+void TTirage::Prepare()
+{
+    if (!toutes.empty())
+        return;
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+        toutes.push_back(e->Nom);
+    restantes.resize(toutes.size());
+    std::iota(restantes.begin(), restantes.end(), 0u);
+    places = restantes;
+    dejaEcartees.resize(toutes.size());
 }
 
 void TTirage::Fixe(std::vector<QByteArray> ordre)
@@ -27,21 +47,59 @@ void TTirage::Fixe(std::vector<QByteArray> ordre)
 
 void TTirage::Renouvelle(std::vector<QByteArray> ordre)
 {
-    const std::vector<QByteArray> toutes = Toutes();
-    const QSet<QByteArray> presentes(toutes.begin(), toutes.end());
-    const auto ecartee = [this](const QByteArray &c) { return ecartees.contains(c); };
-    if (!ecartees.isEmpty()) {
-        restantes = toutes;
-        std::erase_if(restantes, ecartee);
+    if (!toutes.empty())
+        Reindexe();
+    if (fixe)
+        RenouvelleFixe(std::move(ordre));
+}
+
+// Les indices de l'ancienne liste vers la nouvelle, par chemin : une fois par changement du
+// dossier, pas à chaque écartée. Le reste du tour garde son ordre, sans les parties.
+void TTirage::Reindexe()
+{
+    std::vector<QByteArray> anciennes = std::move(toutes);
+    toutes.clear();
+    QHash<QByteArray, quint32> indices;
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant) {
+        indices.insert(e->Nom, quint32(toutes.size()));
+        toutes.push_back(e->Nom);
     }
-    std::erase_if(tour, [&presentes](const QByteArray &c) { return !presentes.contains(c); });
-    if (!fixe)
-        return;
+    const auto nouvel = [&](quint32 i) { return indices.value(anciennes[i], Aucune); };
+    std::vector<bool> ecartee(toutes.size()), deja(toutes.size());
+    for (quint32 i = 0; i < anciennes.size(); ++i)
+        if (const quint32 j = nouvel(i); j != Aucune) {
+            ecartee[j] = places[i] == Aucune;
+            deja[j] = i < dejaEcartees.size() && dejaEcartees[i];
+        }
+    std::vector<quint32> reste;
+    for (const quint32 i : tour)
+        if (const quint32 j = nouvel(i); j != Aucune && places[i] != Aucune)
+            reste.push_back(j);
+    tour = std::move(reste);
+    derniere = derniere == Aucune ? Aucune : nouvel(derniere);
+    restantes.clear();
+    places.assign(toutes.size(), Aucune);
+    for (quint32 j = 0; j < toutes.size(); ++j)
+        if (!ecartee[j]) {
+            places[j] = quint32(restantes.size());
+            restantes.push_back(j);
+        }
+    ecartees = quint32(toutes.size() - restantes.size());
+    dejaEcartees = std::move(deja);
+}
+
+// La suivante garde sa place dans le nouvel ordre ; partie, la place de son rang.
+void TTirage::RenouvelleFixe(std::vector<QByteArray> ordre)
+{
     const QByteArray suivante =
         suiteFixe.empty() ? QByteArray() : suiteFixe[rangFixe % suiteFixe.size()];
+    const QSet<QByteArray> avant(ordreFixe.begin(), ordreFixe.end());
+    const QSet<QByteArray> gardees(suiteFixe.begin(), suiteFixe.end());
     ordreFixe = std::move(ordre);
-    suiteFixe = ordreFixe;
-    std::erase_if(suiteFixe, ecartee);
+    suiteFixe.clear();
+    for (const QByteArray &c : ordreFixe)
+        if (gardees.contains(c) || !avant.contains(c))
+            suiteFixe.push_back(c);
     const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), suivante);
     rangFixe = place != suiteFixe.end() ? std::size_t(place - suiteFixe.begin())
                                         : std::min(rangFixe, suiteFixe.size());
@@ -54,31 +112,35 @@ QByteArray TTirage::Suivante()
         rangFixe %= suiteFixe.size();
         return suiteFixe[rangFixe++];
     }
-    if (!melange && ecartees.isEmpty())
+    if (!melange && ecartees == 0)
         return catalogue.DonneNom();
     Reamorce();
-    if (!melange)
-        return restantes[Aleatoire(quint32(restantes.size()))];
+    if (!melange) {
+        derniere = restantes[Aleatoire(quint32(restantes.size()))];
+        return toutes[derniere];
+    }
+    // Une écartée pendant le tour y reste : elle est passée à son tour.
+    while (!tour.empty() && places[tour.back()] == Aucune)
+        tour.pop_back();
     if (tour.empty())
         NouveauTour();
     derniere = tour.back();
     tour.pop_back();
-    return derniere;
+    return toutes[derniere];
 }
 
-std::vector<QByteArray> TTirage::Toutes() const
+bool TTirage::FinDeTour() const
 {
-    std::vector<QByteArray> toutes;
-    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
-        toutes.push_back(e->Nom);
-    return toutes;
+    return melange && std::all_of(tour.rbegin(), tour.rend(),
+                                  [this](quint32 i) { return places[i] == Aucune; });
 }
 
 // Mélange de Fisher et Yates. La première du tour n'est jamais la dernière montrée : elle
 // change de place avec une autre tirée au hasard.
 void TTirage::NouveauTour()
 {
-    tour = ecartees.isEmpty() ? Toutes() : restantes;
+    Prepare();
+    tour = restantes;
     const quint32 n = quint32(tour.size());
     for (quint32 i = n; i > 1; --i)
         std::swap(tour[i - 1], tour[Aleatoire(i)]);
@@ -86,17 +148,40 @@ void TTirage::NouveauTour()
         std::swap(tour.back(), tour[Aleatoire(n - 1)]);
 }
 
-void TTirage::Ecarte(const QByteArray &chemin)
+// Presque toujours la dernière tirée ; sinon (une image revenue par Gauche), on la cherche.
+quint32 TTirage::Indice(const QByteArray &chemin) const
 {
-    if (ecartees.isEmpty())
-        restantes = Toutes();
-    ecartees.insert(chemin);
-    std::erase(restantes, chemin);
-    std::erase(tour, chemin);
+    if (derniere != Aucune && toutes[derniere] == chemin)
+        return derniere;
+    const auto i = std::find(toutes.begin(), toutes.end(), chemin);
+    return i == toutes.end() ? Aucune : quint32(i - toutes.begin());
+}
+
+bool TTirage::Ecarte(const QByteArray &chemin)
+{
+    Prepare();
+    EcarteFixe(chemin);
+    const quint32 i = Indice(chemin);
+    if (i == Aucune || places[i] == Aucune)
+        return false;
+    const quint32 place = places[i];
+    restantes[place] = restantes.back();
+    places[restantes[place]] = place;
+    restantes.pop_back();
+    places[i] = Aucune;
+    ++ecartees;
+    const bool premiere = !dejaEcartees[i];
+    dejaEcartees[i] = true;
+    return premiere;
+}
+
+// L'ordre fixe tient ses chemins : l'écartée y est cherchée, ce que --order coûte.
+void TTirage::EcarteFixe(const QByteArray &chemin)
+{
     const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), chemin);
-    if (place != suiteFixe.end()) {
-        if (std::size_t(place - suiteFixe.begin()) < rangFixe)
-            --rangFixe;
-        suiteFixe.erase(place);
-    }
+    if (place == suiteFixe.end())
+        return;
+    if (std::size_t(place - suiteFixe.begin()) < rangFixe)
+        --rangFixe;
+    suiteFixe.erase(place);
 }

@@ -139,6 +139,51 @@ bool Balayage(TLibGr &libgr, const QImage &mire)
     return true;
 }
 
+// L'heure de chaque pas de fondu : l'écart de deux pas est le temps d'un mélange.
+class TPasDeFondu : public TEnregistreur
+{
+public:
+    void Fondu(const TRect &, int, int) override { Heures.push_back(Maintenant(CLOCK_MONOTONIC)); }
+    std::vector<double> Heures;
+};
+
+// Le fondu sur 3840 × 2160 : chacun de ses pas face à la copie unique de l'effet 1.
+bool Fondu4K()
+{
+    const QSize grand(3840, 2160);
+    std::printf("\nf) Fondu (effet 27) sur 3840 × 2160, sans points de rythme (vitesse 255)\n");
+    Plateforme::FixeTailleEcran(grand);
+    const QImage mire = Mire(grand.width(), grand.height());
+    const QImage autre = mire.mirrored(true, true);
+    TLibGr libgr;
+    libgr.Regle({false, 255});
+    std::vector<double> direct[2], pas;
+    for (int passe = 0; passe < 11; ++passe) {
+        for (int i = 0; i < 2; ++i)
+            direct[i].push_back(Effet(libgr, mire, i == 0 ? 0 : 1, 1));
+        TPasDeFondu heures;
+        libgr.Enregistre(&heures);
+        libgr.Charge(autre);
+        libgr.JoueEffet(27);
+        libgr.Enregistre(nullptr);
+        for (size_t k = 1; k < heures.Heures.size(); ++k)
+            pas.push_back(heures.Heures[k] - heures.Heures[k - 1]);
+    }
+    Plateforme::FixeTailleEcran(Taille);
+    const auto mediane = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double copie = mediane(direct[1]) - mediane(direct[0]), unPas = mediane(pas);
+    Ligne("effet 1 seul (JoueEffet(1) moins JoueEffet(0))", copie * 1e3);
+    Ligne("un pas de fondu (médiane des pas)", unPas * 1e3,
+          Texte("%.0f pas mesurés", static_cast<double>(pas.size())));
+    const double rapport = unPas / copie;
+    std::printf("  pas de fondu / effet 1 : %.2f (objectif ≤ 2) : %s\n", rapport,
+                rapport <= 2 ? "tenu" : "MANQUÉ");
+    return rapport <= 2;
+}
+
 void MachineRapide(TLibGr &libgr, const QImage &mire)
 {
     std::printf("\nc) Même balayage, machine rapide (une attente d'un top de 1 ms par point)\n");
@@ -396,5 +441,7 @@ int main(int argc, char **argv)
         Peinture(libgr, mire);
     }
     Chargement(libgr);
+    if (argc != 2 || qstrcmp(argv[1], "e") != 0)
+        Fondu4K();
     return 0;
 }

@@ -8,6 +8,11 @@
 # Utilisation : rythme.sh PIVORELLE PIVORELLE-GUETTEUR [SECONDES] [DOSSIER]
 #   SECONDES : la durée du guet (40 par défaut) ; DOSSIER : où garder les photos fabriquées
 #   (par défaut un dossier temporaire, refait à chaque fois).
+#   RYTHME_FORMAT=heic : six HEIC de 6000 × 4000 de qualité 80 (16 à 17 Mo, le grain d'un
+#   appareil photo) au lieu des PNG ; RYTHME_OPTIONS : les options du programme
+#   (« --all-formats --fit » par défaut, « --photos » par exemple) ; RYTHME_PROCESSEURS : les
+#   seuls processeurs du programme (« 0,1 »), le serveur X et le guetteur restant où le script
+#   tourne (taskset -c 2-5 bash rythme.sh… : ils ne lui prennent rien).
 set -euo pipefail
 
 programme=$(realpath "$1")
@@ -17,14 +22,27 @@ secondes=${3:-40}
 source "$(dirname "$0")/../tests/e2e/outils.sh"
 photos=${4:-$travail/photos}
 
-if ! ls "$photos"/g*.png >/dev/null 2>&1; then
-    echo "Fabrication de 6 photos PNG de 6000 × 4000 dans $photos"
+format=${RYTHME_FORMAT:-png}
+read -r -a options <<<"${RYTHME_OPTIONS:---all-formats --fit}"
+if ! ls "$photos"/g*."$format" >/dev/null 2>&1; then
+    echo "Fabrication de 6 photos ${format^^} de 6000 × 4000 dans $photos"
     mkdir -p "$photos"
+    # ImageMagick borne la taille d'une image à 128 Mpx : ici, 256.
+    politique=$(mktemp -d)
+    printf '<policymap><policy domain="resource" name="area" value="256MP"/></policymap>\n' \
+        >"$politique/policy.xml"
     for i in 1 2 3 4 5 6; do
-        convert -seed "$i" -size 600x400 plasma:fractal -resize '6000x4000!' \
-            -attenuate 0.2 +noise Gaussian -depth 8 "$photos/g$i.png" &
+        if [[ $format == heic ]]; then
+            MAGICK_CONFIGURE_PATH=$politique convert -seed "$i" -size 1500x1000 plasma:fractal \
+                -blur 0x2 -resize '6000x4000!' -attenuate 0.18 +noise Gaussian -quality 80 \
+                "$photos/g$i.heic" &
+        else
+            convert -seed "$i" -size 600x400 plasma:fractal -resize '6000x4000!' \
+                -attenuate 0.2 +noise Gaussian -depth 8 "$photos/g$i.png" &
+        fi
     done
     wait
+    rm -rf "$politique"
 fi
 
 # La mémoire résidente du programme (Ko), relevée toutes les 0,5 s pendant le guet.
@@ -36,7 +54,8 @@ releve_memoire() {
 }
 
 demarre_serveur
-lance --all-formats --fit "$photos"
+lance "${options[@]}" "$photos"
+[[ -z ${RYTHME_PROCESSEURS:-} ]] || taskset -a -p -c "$RYTHME_PROCESSEURS" "$pid" >/dev/null
 boite_attendue
 lance_spectacle
 releve_memoire >"$travail/memoire" &

@@ -66,8 +66,9 @@ bool FinitParBmp(const char *nom, qsizetype longueur)
 
 bool FinitParPhoto(const char *nom, qsizetype longueur)
 {
-    for (std::string_view fin :
-         {".jpg", ".jpeg", ".png", ".gif", ".webp", ".tif", ".tiff", ".heic", ".heif", ".avif"})
+    // .jpe et .jfif : des JPEG, comme en enregistrent les navigateurs ; .apng : un PNG animé.
+    for (std::string_view fin : {".jpg", ".jpeg", ".jpe", ".jfif", ".png", ".apng", ".gif", ".webp",
+                                 ".tif", ".tiff", ".heic", ".heif", ".avif"})
         if (FinitPar(nom, longueur, fin))
             return true;
     return false;

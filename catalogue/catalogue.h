@@ -23,6 +23,8 @@ public:
     quint32 NbElements = 0; // plus de 65 535 images : toutes sont gardées
     // Le parcours retient aussi les photos (FinitParPhoto).
     bool TousFormats = false;
+    // Sans TousFormats : les fichiers au nom de photo que le dernier parcours a passés.
+    quint32 PhotosPassees = 0;
 
     // Ajoute le chemin dossier + "/" + nom ; le séparateur est toujours inséré.
     void AjoutElement(const QByteArray &dossier, const QByteArray &nom);
@@ -65,8 +67,8 @@ inline bool FinitParBmp(const QByteArray &nom)
     return FinitParBmp(nom.constData(), nom.size());
 }
 
-// Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .png, .gif,
-// .webp, .tif, .tiff, .heic, .heif ou .avif.
+// Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .jpe, .jfif, .png,
+// .apng, .gif, .webp, .tif, .tiff, .heic, .heif ou .avif.
 bool FinitParPhoto(const char *nom, qsizetype longueur);
 inline bool FinitParPhoto(const QByteArray &nom)
 {

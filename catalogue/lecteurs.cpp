@@ -224,6 +224,10 @@ void TLecteurs::Remplit(TDossierLu &d, int fd, TLectureDossier &lecture)
     while (lecture.Suivante(e)) {
         GenreEntree genre = e.Genre;
         const bool image = genre != GenreEntree::Dossier && Retenu(e, regles.TousFormats);
+        // Le nom seul, déjà lu : de quoi dire qu'il y a des photos, sans rien ouvrir.
+        if (!image && !regles.TousFormats && genre == GenreEntree::Fichier &&
+            FinitParPhoto(e.Nom, e.Longueur))
+            ++photosPassees;
         // Sans le bon nom, seul un dossier compte ; un lien n'en est jamais un.
         if (!image && genre != GenreEntree::Dossier && genre != GenreEntree::Inconnu)
             continue;

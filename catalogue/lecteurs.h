@@ -59,6 +59,9 @@ public:
     // Le dossier lu, en le lisant ici s'il attend encore ; relance l'erreur de sa lecture.
     void Attends(TDossierLu &d);
 
+    // Sans TousFormats, les fichiers au nom de photo passés jusque-là.
+    quint32 PhotosPassees() const { return photosPassees; }
+
 private:
     struct TAvant
     {
@@ -85,6 +88,7 @@ private:
     const TDossierLu *attendu = nullptr;
     qsizetype enAvance = 0;
     std::atomic<qsizetype> tenus = 0; // descripteurs gardés pour des sous-dossiers
+    std::atomic<quint32> photosPassees = 0;
     int oisifs = 0;
     bool fin = false;
     std::vector<std::thread> fils;

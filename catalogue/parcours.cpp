@@ -3,6 +3,7 @@
 #include "catalogue/lecteurs.h"
 #include "platform/dossiers.h"
 #include "platform/erreurs.h"
+#include "platform/langue.h"
 
 #include <QFile>
 #include <QString>
@@ -60,9 +61,10 @@ void Assemble(TCatalogue &catalogue, TLecteurs &lecteurs, QByteArray chemin)
 
 void TCatalogue::Parcours(const QByteArray &dossier)
 {
+    PhotosPassees = 0;
     if (ChangeDossier(dossier) != 0) {
-        MessageErreur(QStringLiteral("Le répertoire ") + QFile::decodeName(dossier) +
-                      QStringLiteral(" n'existe pas !"));
+        MessageErreur(Plateforme::Traduit("Catalogue", "Le répertoire %1 n'existe pas !")
+                          .arg(QFile::decodeName(dossier)));
         DemandeFin();
         return;
     }
@@ -73,6 +75,7 @@ void TCatalogue::Parcours(const QByteArray &dossier)
     if (const int racine = OuvreDossier(AT_FDCWD, "."); racine >= 0) {
         TLecteurs lecteurs(racine, chemin, {TousFormats, NbLecteurs, AvantLecture});
         Assemble(*this, lecteurs, chemin);
+        PhotosPassees = lecteurs.PhotosPassees();
     }
     // Comme toujours, le parcours finit un cran au-dessus du dossier de départ.
     ChangeDossierParent();

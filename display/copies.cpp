@@ -16,7 +16,55 @@ QRect Zone(const TRect &r)
     return QRect(QPoint(r.Gauche, r.Haut), QPoint(r.Droite - 1, r.Bas - 1));
 }
 
+// Rouge et bleu d'un côté, vert et opacité de l'autre, chacun sur 16 bits : les deux sommes
+// tiennent dans leur moitié de mot sans déborder sur l'autre. Pour la fin d'une ligne.
+quint32 MelangeMots(quint32 a, quint32 b, quint32 part)
+{
+    const quint32 reste = 256 - part;
+    const quint32 rb = ((a & 0x00FF00FF) * reste + (b & 0x00FF00FF) * part) >> 8;
+    const quint32 vo = ((a >> 8 & 0x00FF00FF) * reste + (b >> 8 & 0x00FF00FF) * part) >> 8;
+    return (rb & 0x00FF00FF) | (vo & 0x00FF00FF) << 8;
+}
+
+// Quatre pixels à la fois, chaque canal sur 16 bits (a × (256 − part) + b × part y tient) :
+// le compilateur en fait des instructions vectorielles, sans dépendre du processeur.
+using TOctets = quint8 __attribute__((vector_size(16)));
+using TCanaux = quint16 __attribute__((vector_size(32)));
+
+void MelangeLigne(const quint32 *a, const quint32 *b, quint32 *c, int n, quint32 part)
+{
+    constexpr int Large = sizeof(TOctets) / sizeof(quint32);
+    const auto p = static_cast<quint16>(part), reste = static_cast<quint16>(256 - part);
+    int x = 0;
+    for (; x + Large <= n; x += Large) {
+        TOctets va, vb;
+        std::memcpy(&va, a + x, sizeof va);
+        std::memcpy(&vb, b + x, sizeof vb);
+        const TCanaux m = (__builtin_convertvector(va, TCanaux) * reste +
+                           __builtin_convertvector(vb, TCanaux) * p) >>
+                          8;
+        const TOctets vc = __builtin_convertvector(m, TOctets);
+        std::memcpy(c + x, &vc, sizeof vc);
+    }
+    for (; x < n; ++x)
+        c[x] = MelangeMots(a[x], b[x], part);
+}
+
 } // namespace
+
+void Melange(const QImage &avant, const QImage &photo, QImage &image, int part)
+{
+    const QRect z = Domaine(photo, image).intersected(avant.rect());
+    if (z.isEmpty())
+        return;
+    const auto p = static_cast<quint32>(qBound(0, part, 256));
+    const uchar *a = avant.constBits(), *b = photo.constBits();
+    uchar *c = image.bits();
+    for (int y = 0; y < z.height();
+         ++y, a += avant.bytesPerLine(), b += photo.bytesPerLine(), c += image.bytesPerLine())
+        MelangeLigne(reinterpret_cast<const quint32 *>(a), reinterpret_cast<const quint32 *>(b),
+                     reinterpret_cast<quint32 *>(c), z.width(), p);
+}
 
 void TCopies::Verifie(const QImage &photo, const QImage &image)
 {

@@ -10,6 +10,11 @@
 // octets par pixel. La lecture y convertit la photo, sur son fil ; la fenêtre le vérifie.
 inline constexpr QImage::Format FormatAffichage = QImage::Format_RGB32;
 
+// Le pas de fondu : chaque octet de l'image devient (avant × (256 − part) + photo × part) / 256,
+// arrondi vers le bas, pour part de 0 à 256. Avant et l'image ont la même taille, la photo
+// au moins celle-là, toutes trois de FormatAffichage.
+void Melange(const QImage &avant, const QImage &photo, QImage &image, int part);
+
 // Les copies de la photo sur l'image d'affichage, pour ce que dévoilent les effets, sans
 // recopier ce qui est déjà montré. Une ligne part tout de suite. Une colonne, un rectangle ou
 // ce qu'une boîte gagne en grandissant attendent que l'image soit montrée (Vide) pour partir

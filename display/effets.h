@@ -3,6 +3,7 @@
 #include "display/toile.h"
 
 #include <iterator>
+#include <span>
 
 // Les effets de transition : chacun dévoile la photo sur la toile, par pas de dévoilement et
 // points de rythme, jusqu'à la montrer entière.
@@ -38,6 +39,8 @@ public:
     void EffetColonnesAleatoires();
     void EffetQuadrillageAleatoire();
     void EffetPavesAleatoires();
+    // Fondu enchaîné
+    void EffetFondu();
 
 private:
     void PasseDescendante(int r0);
@@ -56,6 +59,9 @@ struct TEffet
     int Numero;
     const char *Nom;
     void (TEffets::*Joue)();
+    // L'effet part de l'image montrée avant lui, que la préparation garde au lieu de
+    // l'effacer.
+    bool SurLImageDAvant = false;
 };
 
 inline constexpr TEffet Effets[] = {
@@ -85,10 +91,16 @@ inline constexpr TEffet Effets[] = {
     {24, "EffetColonnesAleatoires", &TEffets::EffetColonnesAleatoires},
     {25, "EffetQuadrillageAleatoire", &TEffets::EffetQuadrillageAleatoire},
     {26, "EffetPavesAleatoires", &TEffets::EffetPavesAleatoires},
+    {27, "EffetFondu", &TEffets::EffetFondu, true},
 };
 
-// Le nombre d'effets : le pilote tire parmi eux, l'aide le dit, les outils les parcourent.
+// Le nombre d'effets de la table : --effects en nomme parmi eux, les outils les parcourent.
 inline constexpr int NombreEffets = static_cast<int>(std::size(Effets));
+// Sans --effects, le tirage se fait parmi les 26 premiers, ceux d'origine, et l'aide le dit :
+// un effet ajouté à la table ne change aucun tirage.
+inline constexpr int NombreEffetsTires = 26;
+// Le fondu : tant de pas, le dernier une copie de la photo entière.
+inline constexpr int PasDuFondu = 32;
 
 // Les numéros vont de 1 à NombreEffets, dans l'ordre : le tirage en dépend. Le numéro n'a
 // que ses 8 bits bas pour choisir (JoueEffet).
@@ -100,9 +112,14 @@ constexpr bool NumerosALaSuite()
     return NombreEffets <= 255;
 }
 static_assert(NumerosALaSuite(), "la table des effets doit aller de 1 à NombreEffets");
+static_assert(NombreEffetsTires <= NombreEffets);
 
 // La ligne de l'effet n, ou nulle hors de la table.
 constexpr const TEffet *EffetNumero(int n)
 {
     return n >= 1 && n <= NombreEffets ? &Effets[n - 1] : nullptr;
 }
+
+// Le numéro de l'effet d'une image : tiré parmi ceux que nomme --effects, ou, sans liste,
+// parmi les NombreEffetsTires d'origine, comme à l'origine.
+int TireEffet(std::span<const int> permis);

@@ -13,7 +13,7 @@ struct TRect
     int Bas = 0;
 };
 
-// Reçoit ce que fait un effet : chaque pas de dévoilement, chaque point de rythme,
+// Reçoit ce que fait un effet : chaque pas de dévoilement ou de fondu, chaque point de rythme,
 // chaque rafraîchissement sans attente, et la place de la fenêtre préparée. Sert aux essais et à
 // l'outil de trace.
 class TEnregistreur
@@ -22,6 +22,8 @@ public:
     virtual ~TEnregistreur() = default;
     virtual void Preparation(const QRect & /*fenetre*/) {}
     virtual void Devoilement(const TRect &) {}
+    // Un pas de fondu sur ce rectangle : k parts de la photo sur n.
+    virtual void Fondu(const TRect &, int /*k*/, int /*n*/) {}
     virtual void Rythme() {}
     virtual void Rafraichissement() {}
 

@@ -28,6 +28,8 @@ protected:
     virtual void DevoileBoite(const TRect &r) = 0;
     virtual void Ligne(int r) = 0;
     virtual void Colonne(int c) = 0;
+    // Un pas de fondu : toute l'image, k parts de la photo sur n, le reste de l'image d'avant.
+    virtual void Melange(int k, int n) = 0;
 
     // L'attente de la machine rapide, puis la peinture de ce qui a changé.
     virtual void PointDeRythme() = 0;

@@ -5,10 +5,35 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 
 #include "ui_libgr.h"
+
+namespace {
+
+// La place d'une image de cette taille, comptée depuis le coin de l'écran : au centre,
+// coupée à l'écran en haut et à gauche quand elle le dépasse.
+QRect DansEcran(QSize taille, QSize ecran)
+{
+    QRect fenetre(0, 0, taille.width(), taille.height());
+    fenetre.moveLeft((ecran.width() - fenetre.width()) / 2);
+    fenetre.moveTop((ecran.height() - fenetre.height()) / 2);
+    if (taille.width() > ecran.width()) {
+        fenetre.setWidth(ecran.width());
+        fenetre.moveLeft(0);
+    }
+    if (taille.height() > ecran.height()) {
+        fenetre.setHeight(ecran.height());
+        fenetre.moveTop(0);
+    }
+    return fenetre;
+}
+
+} // namespace
 
 TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::LibGr>()),
@@ -23,6 +48,21 @@ TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     connect(tmProcPuissant, &QTimer::timeout, this, &TLibGr::iTmProcPuissantTimer);
     connect(visu, &TVisu::BoutonRelache, this, &TLibGr::VisuMouseUp);
     visu->installEventFilter(this);
+    // En plein écran, le pointeur ne reste pas sur les photos : caché après une seconde sans
+    // bouger, montré dès qu'il bouge.
+    immobile = new QTimer(this);
+    immobile->setSingleShot(true);
+    immobile->setInterval(1000);
+    connect(immobile, &QTimer::timeout, this, [this] { setCursor(Qt::BlankCursor); });
+    if (mode.Legende)
+        legende = new TLegende(this);
+    if (mode.PleinEcran) {
+        setMouseTracking(true);
+        visu->setMouseTracking(true);
+    }
+    // Un écran parti ou venu peut changer celui du diaporama : après le départ, pas avant.
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &TLibGr::Replace, Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TLibGr::Replace, Qt::QueuedConnection);
 }
 
 TLibGr::~TLibGr() = default;
@@ -46,6 +86,7 @@ void TLibGr::Charge(QImage photo, std::optional<QRect> ecran)
 void TLibGr::Libere()
 {
     photo.reset();
+    avant = QImage();
     ecranDeLaPhoto.reset();
 }
 
@@ -61,29 +102,56 @@ int TLibGr::P() const
     return TaillePhoto().height();
 }
 
+// Où l'image d'affichage est sur le bureau.
+QRect TLibGr::PlaceDeLImage() const
+{
+    return QRect(geometry().topLeft() + visu->pos(), visu->size());
+}
+
+// Ce que montrait l'écran à la place de la nouvelle image : l'image d'avant où elle était,
+// autour d'elle le noir du plein écran ou la couleur de la fenêtre.
+QImage TLibGr::ImageDAvant(const QRect &ancienne, const QRect &place) const
+{
+    if (ancienne == place && visu->Image.size() == place.size())
+        return visu->Image.copy();
+    QImage image(place.size(), FormatAffichage);
+    image.fill(mode.PleinEcran ? QColor(Qt::black) : palette().color(QPalette::Base));
+    if (!visu->Image.isNull()) {
+        QPainter peintre(&image);
+        peintre.setCompositionMode(QPainter::CompositionMode_Source);
+        peintre.drawImage(ancienne.topLeft() - place.topLeft(), visu->Image);
+    }
+    return image;
+}
+
 void TLibGr::Prepare()
 {
-    // En plein écran, la fenêtre reste : seule la place de l'image change.
-    if (!mode.PleinEcran)
+    // L'image montrée, pour un effet qui part d'elle ; rien si la fenêtre était cachée.
+    const bool montree = garde && isVisible() && !visu->Image.isNull();
+    const QRect ancienne = PlaceDeLImage();
+    if (garde && !montree)
+        visu->Image = QImage();
+    // En plein écran, la fenêtre reste : seule la place de l'image change. Le fondu part de
+    // l'image montrée : cacher la fenêtre la ferait clignoter.
+    if (!mode.PleinEcran && !montree)
         hide();
     arret = false;
     const QSize taille = TaillePhoto();
     // En pixels du bureau : un pixel de la photo en est un, à toute échelle.
     const QRect ecran = ecranDeLaPhoto ? *ecranDeLaPhoto : Plateforme::Ecran();
-    QRect fenetre(0, 0, taille.width(), taille.height());
-    fenetre.moveLeft((ecran.width() - fenetre.width()) / 2);
-    fenetre.moveTop((ecran.height() - fenetre.height()) / 2);
-    if (taille.width() > ecran.width()) {
-        fenetre.setWidth(ecran.width());
-        fenetre.moveLeft(0);
-    }
-    if (taille.height() > ecran.height()) {
-        fenetre.setHeight(ecran.height());
-        fenetre.moveTop(0);
-    }
+    const QRect fenetre = DansEcran(taille, ecran.size());
+    SuitEcran();
     Place(fenetre, ecran);
+    // Au-dessus de l'image, jamais dedans ; en plein écran, dans le coin de l'écran.
+    if (legende)
+        legende->Montre(TexteLegende(nom, mode.Datee),
+                        QRect(QPoint(0, 0), mode.PleinEcran ? ecran.size() : fenetre.size()),
+                        ecran.height());
 
-    if (photo && !fenetre.isEmpty()) {
+    if (photo && !fenetre.isEmpty() && garde) {
+        avant = ImageDAvant(ancienne, PlaceDeLImage());
+        visu->Image = avant.copy();
+    } else if (photo && !fenetre.isEmpty()) {
         // Même taille que l'image précédente : le tampon resservira, sans réallocation.
         if (visu->Image.size() != fenetre.size())
             visu->Image = QImage(fenetre.size(), FormatAffichage);
@@ -96,13 +164,63 @@ void TLibGr::Prepare()
         enregistreur->Preparation(geometry());
     show();
     activateWindow();
+    if (mode.PleinEcran && !immobile->isActive() && cursor().shape() != Qt::BlankCursor)
+        immobile->start();
     QCoreApplication::processEvents();
+}
+
+// À sa taille du moment, centrée, de la couleur de la fenêtre (en plein écran, tout l'écran en
+// noir) : Échap, un clic et la fermeture y valent déjà. Rien n'est noté : ce n'est pas un effet.
+void TLibGr::MontreVide()
+{
+    arret = false;
+    const QRect ecran = Plateforme::Ecran();
+    QRect fenetre;
+    if (!mode.PleinEcran) {
+        const QSize taille = size().boundedTo(ecran.size());
+        fenetre = QRect(
+            QPoint((ecran.width() - taille.width()) / 2, (ecran.height() - taille.height()) / 2),
+            taille);
+    }
+    Place(fenetre, ecran);
+    visu->Image = QImage();
+    visu->update();
+    show();
+    activateWindow();
+}
+
+// Un mouvement du pointeur le montre et relance l'attente. Seul compte un vrai déplacement :
+// l'image qui change de place sous lui n'en est pas un.
+void TLibGr::Bouge(const QPoint &ou)
+{
+    if (!mode.PleinEcran || ou == pointeur)
+        return;
+    pointeur = ou;
+    unsetCursor();
+    immobile->start();
+}
+
+void TLibGr::mouseMoveEvent(QMouseEvent *evenement)
+{
+    Bouge(evenement->globalPosition().toPoint());
+}
+
+// Le diaporama fini, le pointeur redevient celui de toujours.
+void TLibGr::hideEvent(QHideEvent *evenement)
+{
+    immobile->stop();
+    unsetCursor();
+    QWidget::hideEvent(evenement);
 }
 
 // La fenêtre à la taille de l'image, centrée ; ou, en plein écran, tout l'écran en noir et
 // l'image à cette même place.
 void TLibGr::Place(QRect fenetre, const QRect &ecran)
 {
+    // Sur l'écran du diaporama avant d'y prendre sa place : le plein écran couvre celui-là.
+    QScreen *cible = Plateforme::EcranDuDiaporama();
+    if (cible && screen() != cible)
+        setScreen(cible);
     if (!mode.PleinEcran) {
         fenetre.translate(ecran.topLeft());
         setGeometry(fenetre);
@@ -122,11 +240,35 @@ void TLibGr::Place(QRect fenetre, const QRect &ecran)
     visu->update();
 }
 
+// Un changement de l'écran du diaporama (résolution, place) replace l'image montrée.
+void TLibGr::SuitEcran()
+{
+    QScreen *ecran = Plateforme::EcranDuDiaporama();
+    if (ecran == ecranSuivi)
+        return;
+    if (ecranSuivi)
+        disconnect(ecranSuivi, &QScreen::geometryChanged, this, &TLibGr::Replace);
+    ecranSuivi = ecran;
+    if (ecran)
+        connect(ecran, &QScreen::geometryChanged, this, &TLibGr::Replace);
+}
+
+void TLibGr::Replace()
+{
+    if (!isVisible() || visu->Image.isNull())
+        return;
+    SuitEcran();
+    const QRect ecran = Plateforme::Ecran();
+    Place(DansEcran(visu->Image.size(), ecran.size()), ecran);
+}
+
 void TLibGr::JoueEffet(int n)
 {
-    Prepare();
     // Seuls les 8 bits bas choisissent ; hors de la table, la fenêtre reste vide.
     const TEffet *effet = EffetNumero(n & 0xFF);
+    garde = effet && effet->SurLImageDAvant;
+    Prepare();
+    garde = false;
     try {
         if (effet)
             (this->*effet->Joue)();
@@ -173,6 +315,16 @@ void TLibGr::Colonne(int c)
         visu->Marque(copies.Colonne(*photo, visu->Image, c));
 }
 
+void TLibGr::Melange(int k, int n)
+{
+    if (enregistreur)
+        enregistreur->Fondu({0, 0, W(), H()}, k, n);
+    if (!photo || avant.size() != visu->Image.size())
+        return;
+    ::Melange(avant, *photo, visu->Image, k * 256 / n);
+    visu->Marque(visu->rect());
+}
+
 const QImage &TLibGr::ImageAJour()
 {
     if (photo)
@@ -185,6 +337,8 @@ bool TLibGr::eventFilter(QObject *objet, QEvent *evenement)
 {
     if (objet == visu && evenement->type() == QEvent::Paint)
         ImageAJour();
+    if (objet == visu && evenement->type() == QEvent::MouseMove)
+        Bouge(static_cast<QMouseEvent *>(evenement)->globalPosition().toPoint());
     return QWidget::eventFilter(objet, evenement);
 }
 

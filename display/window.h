@@ -3,9 +3,11 @@
 #include "display/copies.h"
 #include "display/effets.h"
 #include "display/enregistreur.h"
+#include "display/legende.h"
 #include "display/visu.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -14,6 +16,7 @@
 namespace Ui {
 class LibGr;
 }
+class QScreen;
 
 // Ce qu'un diaporama fixe à son lancement, pour tous ses effets.
 struct TReglages
@@ -27,6 +30,8 @@ struct TModeAffichage
 {
     bool PleinEcran = false; // --fullscreen : la fenêtre couvre l'écran, en noir
     bool Touches = false;    // --keys : Espace, Droite et Gauche vont au pilote
+    bool Legende = false;    // --caption : le nom du fichier dans un coin
+    bool Datee = false;      // avec lui, en mode photo, la date du fichier
 };
 
 // La fenêtre d'affichage : sans bord, à la taille de l'image (jamais plus grande que
@@ -45,10 +50,16 @@ public:
     // Avec l'écran pour lequel elle a été lue (--fit), la fenêtre s'y place ; sans lui, sur
     // l'écran tel qu'il est à la préparation.
     void Charge(QImage photo, std::optional<QRect> ecran = std::nullopt);
+    // Le fichier de la prochaine photo, pour sa légende (--caption).
+    void Nomme(const QByteArray &chemin) { nom = chemin; }
     void JoueEffet(int n);
     void Prepare();
+    // Avant la première image, quand sa lecture se fait attendre : la fenêtre vide.
+    void MontreVide();
     void Libere();
     void Temporise();
+    // L'écran a changé de taille : l'image montrée y reprend sa place, sans être relue.
+    void Replace();
 
     void iTmProcPuissantTimer();
     void FormKeyPress(QChar touche);
@@ -63,6 +74,7 @@ public:
     const QImage &ImageAJour();
 
     // Ce qu'en lisent les essais et les outils.
+    const TLegende *Legende() const { return legende; } // nulle sans --caption
     TVisu *Visu() const { return visu; }
     const QTimer *iTmProcPuissant() const { return tmProcPuissant; }
     bool ProcPuissant() const { return procPuissant; }
@@ -82,6 +94,8 @@ protected:
     void keyPressEvent(QKeyEvent *evenement) override;
     void mouseReleaseEvent(QMouseEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
+    void mouseMoveEvent(QMouseEvent *evenement) override;
+    void hideEvent(QHideEvent *evenement) override;
 
 private:
     // La toile des effets.
@@ -93,17 +107,26 @@ private:
     void DevoileBoite(const TRect &r) override;
     void Ligne(int r) override;
     void Colonne(int c) override;
+    void Melange(int k, int n) override;
     void PointDeRythme() override; // Temporise, puis peint ce qui a changé
     void Rafraichit() override;    // peint ce qui a changé, sans attendre
 
     void DemandeArret();
+    void Bouge(const QPoint &ou);
+    QRect PlaceDeLImage() const;
+    QImage ImageDAvant(const QRect &avant, const QRect &place) const;
     void Place(QRect fenetre, const QRect &ecran);
+    void SuitEcran();
     void Note(const TRect &r);
     QSize TaillePhoto() const;
 
     std::unique_ptr<Ui::LibGr> ui;
     TVisu *visu;            // l'image d'affichage, sur toute la fenêtre
     QTimer *tmProcPuissant; // la minuterie de rythme, 1 ms
+    QTimer *immobile;       // plein écran : le pointeur se cache au bout d'une seconde
+    QPoint pointeur;        // sa dernière place connue, sur le bureau
+    TLegende *legende = nullptr;
+    QByteArray nom; // le fichier de la photo, pour la légende
     const TModeAffichage mode;
     bool procPuissant = false; // machine rapide : chaque point de rythme attend un top
     bool arret = false;        // demande d'arrêt : Échap ou un clic, jusqu'à Prepare
@@ -111,6 +134,9 @@ private:
     quint8 vitesse = 0;        // pas de dévoilement entre deux points de rythme
     std::unique_ptr<QImage> photo;
     std::optional<QRect> ecranDeLaPhoto;
+    QPointer<QScreen> ecranSuivi; // celui dont un changement replace l'image
     TEnregistreur *enregistreur = nullptr;
     TCopies copies;
+    bool garde = false; // la préparation garde l'image montrée (le fondu part d'elle)
+    QImage avant;       // l'image montrée avant l'effet, à la place de la nouvelle
 };

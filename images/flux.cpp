@@ -1,5 +1,7 @@
 #include "flux.h"
 
+#include "images/refus.h"
+
 #include <cstring>
 
 namespace Photos {
@@ -37,7 +39,7 @@ bool TFlux::Lit(char *destination, qint64 n)
 bool TFlux::Ajoute(QByteArray &destination, qint64 n)
 {
     if (n < 0 || n > Reste())
-        return false;
+        return Refuse(TRefus::Tronque);
     const qsizetype avant = destination.size();
     destination.resize(avant + n);
     if (Lit(destination.data() + avant, n))
@@ -49,7 +51,7 @@ bool TFlux::Ajoute(QByteArray &destination, qint64 n)
 bool TFlux::Saute(qint64 n)
 {
     if (n < 0 || n > Reste())
-        return false;
+        return Refuse(TRefus::Tronque);
     if (n <= fin - debut) {
         debut += n;
         return true;

@@ -282,7 +282,7 @@ bool TDecodeur::Prepare()
     const qint64 coefficients = Coefficients(info);
     const qint64 permis = TravailPermis(stockee, 4, montree, coefficients);
     if (coefficients + sortie > permis)
-        return false;
+        return Refuse(TRefus::Memoire);
     info.mem->max_memory_to_use = long(permis - sortie);
     image = QImage(int(info.output_width), int(info.output_height), format);
     return !image.isNull();

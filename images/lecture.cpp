@@ -5,9 +5,13 @@
 #include "images/couleurs.h"
 #include "images/formats.h"
 #include "images/photos.h"
+#include "images/silence.h"
+#include "images/source.h"
 #include "platform/erreurs.h"
+#include "platform/langue.h"
 
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -34,12 +38,19 @@ public:
     explicit TFichier(const QByteArray &chemin)
         : fd(open(chemin.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
     {
+        if (fd < 0) {
+            Photos::Refuse(errno == ENOENT ? Photos::TRefus::Introuvable
+                                           : Photos::TRefus::Inaccessible);
+            return;
+        }
         struct stat etat;
-        if (fd >= 0 && fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode)) {
+        if (fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode)) {
             taille = etat.st_size;
             ouvert = fichier.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
                                   QFileDevice::DontCloseHandle);
         }
+        if (!ouvert)
+            Photos::Refuse(Photos::TRefus::Inaccessible);
     }
     ~TFichier()
     {
@@ -83,19 +94,36 @@ void En32Bits(QImage &image)
 // fenêtre, chaque fois sur place quand le format le permet.
 QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
 {
-    if (!fichier.Ouvert() || fichier.Taille() > TailleFichierMax)
+    using Photos::TRefus;
+    if (!fichier.Ouvert())
         return {};
-    const Photos::TDemande demande{lecture.Cadre, Photos::TEcheance(lecture.Delai)};
+    if (fichier.Taille() == 0 || fichier.Taille() > TailleFichierMax) {
+        Photos::Refuse(fichier.Taille() == 0 ? TRefus::Vide : TRefus::FichierTropGros);
+        return {};
+    }
+    const Photos::TDemande demande{lecture.Cadre,
+                                   Photos::TEcheance(lecture.Delai, lecture.Annulation)};
     const QByteArray tete = fichier.Fichier().read(Photos::TeteMax);
     const Photos::TFormat *format = Photos::FormatDe(tete);
-    if (!format || !fichier.Fichier().seek(0))
+    if (!format) {
+        Photos::Refuse(TRefus::Format);
         return {};
-    QImage image = format->Lit(fichier.Fichier(), demande);
+    }
+    if (!fichier.Fichier().seek(0))
+        return {};
+    Photos::TaitLesBibliotheques();
+    // Tout lecteur lit par une source : elle dit quand il voudrait lire au-delà de la fin.
+    Photos::TSource source(fichier.Fichier());
+    QImage image = format->Lit(source, demande);
     // Ce que le décodeur a rendu (plans YCbCr, coefficients, tampons) retourne au système
     // avant que la suite n'alloue : malloc garderait sinon les pages du milieu de son tas.
     malloc_trim(0);
-    if (image.isNull())
+    if (image.isNull()) {
+        // Ce qui a échoué passé l'échéance a échoué par elle.
+        if (demande.Echeance.Depassee())
+            Photos::ImposeRefus(TRefus::TropLong);
         return {};
+    }
     const QColorSpace espace = Photos::EspaceAConvertir(image);
     image = Ajustement::Ajuste(std::move(image), lecture.Cadre);
     if (espace.isValid()) {
@@ -121,14 +149,18 @@ QImage LitBitmap(const QByteArray &chemin, QSize cadre)
 QImage LitImage(const QByteArray &chemin, const TLecture &lecture)
 {
     QImage image;
+    Photos::OublieRefus();
     if (lecture.TousFormats) {
         TFichier fichier(chemin);
         image = LitPhoto(fichier, lecture);
     } else {
         image = LitBitmap(chemin, lecture.Cadre);
     }
-    if (image.isNull())
-        throw Plateforme::Erreur(QStringLiteral("Impossible de lire l'image ") +
-                                 QFile::decodeName(chemin));
-    return image;
+    if (!image.isNull())
+        return image;
+    const QString message = Plateforme::Traduit("Lecture", "Impossible de lire l'image %1")
+                                .arg(QFile::decodeName(chemin));
+    if (!lecture.TousFormats)
+        throw Plateforme::Erreur(message);
+    throw Plateforme::Erreur(message, Photos::TexteDuRefus(Photos::RefusRetenu()));
 }

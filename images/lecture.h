@@ -1,5 +1,7 @@
 #pragma once
 
+#include "images/echeance.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -16,6 +18,8 @@ struct TLecture
     // plus grande taille admise (128 Mi pixels) ; une plus petite en a d'autant moins, jusqu'au
     // quart. Au-delà, elle est refusée comme abîmée : aucun fichier ne tient le diaporama.
     std::chrono::milliseconds Delai{10000};
+    // Levée de dehors, elle finit le délai tout de suite : la photo n'est plus voulue.
+    Photos::TAnnulation Annulation = nullptr;
 };
 
 // Lit l'image nommée par ce chemin (octets du système de fichiers). Sans le mode photo, seul

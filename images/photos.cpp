@@ -3,8 +3,8 @@
 #include "bitmap/limites.h"
 #include "images/ajustement.h"
 #include "images/formats.h"
-#include "images/source.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
 #include <QTransform>
@@ -34,9 +34,13 @@ qint64 Octets(QSize taille, int octetsParPixel)
 
 bool TailleAdmise(QSize taille)
 {
-    return taille.width() >= 1 && taille.height() >= 1 && taille.width() <= Bitmap::CoteMax &&
-           taille.height() <= Bitmap::CoteMax &&
-           qint64(taille.width()) * taille.height() <= Bitmap::PixelsMax;
+    if (taille.width() < 1 || taille.height() < 1)
+        return false;
+    if (taille.width() > Bitmap::CoteMax || taille.height() > Bitmap::CoteMax)
+        return Refuse(TRefus::Cote);
+    if (qint64(taille.width()) * taille.height() > Bitmap::PixelsMax)
+        return Refuse(TRefus::Pixels);
+    return true;
 }
 
 qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur)
@@ -81,7 +85,8 @@ bool ToileAdmise(QSize image, QSize toile, QPoint place, QSize cadre)
     if (image == toile && place.isNull())
         return true;
     const QSize montree = Ajustement::TailleAjustee(toile, cadre);
-    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree);
+    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree) ||
+           Refuse(TRefus::Memoire);
 }
 
 QImage SurToile(QImage image, QSize toile, QPoint place)
@@ -94,6 +99,7 @@ QImage SurToile(QImage image, QSize toile, QPoint place)
     if (resultat.isNull())
         return {};
     resultat.fill(Qt::transparent);
+    resultat.setColorSpace(image.colorSpace());
     QPainter peintre(&resultat);
     peintre.setCompositionMode(QPainter::CompositionMode_Source);
     peintre.drawImage(place, image);
@@ -125,13 +131,6 @@ QImage SurFond(QImage image, const QColor &fond)
     }
     image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
-}
-
-// libtiff lit au fil de son décodage : l'échéance l'arrête à sa lecture suivante.
-QImage LitTiff(QIODevice &fichier, const TDemande &demande)
-{
-    TSource borne(fichier, &demande.Echeance);
-    return LitParQt(borne, "tiff", demande);
 }
 
 } // namespace Photos

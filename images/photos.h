@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include "images/formats.h"
+#include "images/refus.h"
 
 // Ce que partagent les lecteurs du mode photo : les bornes, le lecteur de Qt, la toile et
 // le fond. Rien n'est confié à un lecteur avant que la taille annoncée soit admise.
@@ -17,7 +18,8 @@ namespace Photos {
 // tout profil de matrices d'appareil photo ou d'écran.
 constexpr qint64 ProfilMax = 4 * 1024 * 1024;
 
-// Vrai si une image de cette taille peut se charger (mêmes bornes que le bitmap).
+// Vrai si une image de cette taille peut se charger (mêmes bornes que le bitmap) ; sinon, la
+// borne dépassée est retenue comme raison du refus.
 bool TailleAdmise(QSize taille);
 
 // Ce qu'une lecture peut tenir à la fois : l'image décodée à pleine taille (tant d'octets par

@@ -1,6 +1,7 @@
 // Les PNG : leurs morceaux parcourus avant que libpng, par le lecteur de Qt, en croie aucun.
 // libpng alloue la longueur que chaque morceau annonce avant d'en lire les données, et
-// décompresse les textes ; il ne reçoit plus que ce qui sert à montrer l'image.
+// décompresse les textes ; il ne reçoit plus que ce qui sert à montrer l'image (d'un PNG animé
+// dont l'image par défaut n'est pas de l'animation, la première trame).
 #include "formats.h"
 #include "images/couleurs.h"
 #include "photos.h"
@@ -9,6 +10,7 @@
 #include <QColorSpace>
 #include <QtEndian>
 #include <cstring>
+#include <memory>
 #include <zlib.h>
 
 namespace Photos {
@@ -86,14 +88,126 @@ bool Ajoute(QList<TPlage> &gardees, TPlage plage)
     return gardees.size() <= PlagesMax;
 }
 
+// D'un PNG animé, ce qui fera sa première trame quand l'image par défaut n'en est pas une
+// (son fcTL vient après IDAT).
+struct TAnimation
+{
+    bool Vue = false;         // acTL avant IDAT
+    bool DefautAnime = false; // un fcTL avant IDAT : l'image par défaut est la première trame
+    QByteArray Entete;        // les données de IHDR
+    QList<TPlage> Avant;      // les morceaux gardés d'avant IDAT, hors IHDR
+    QByteArray Controle;      // le début du premier fcTL venu après IDAT
+    QList<TPlage> Donnees;    // ses fdAT, faits IDAT
+    bool Finie = false;       // un autre fcTL est venu après lui
+
+    bool EnCours() const { return Vue && !DefautAnime && !Controle.isEmpty() && !Finie; }
+};
+
+QByteArray GrosBout(quint32 valeur)
+{
+    QByteArray octets(4, Qt::Uninitialized);
+    qToBigEndian(valeur, octets.data());
+    return octets;
+}
+
+quint32 Somme(quint32 depart, const char *octets, qint64 n)
+{
+    return quint32(crc32(depart, reinterpret_cast<const Bytef *>(octets), uInt(n)));
+}
+
+QByteArray Morceau(const char *nature, const QByteArray &donnees)
+{
+    const QByteArray corps = QByteArray(nature, 4) + donnees;
+    return GrosBout(quint32(donnees.size())) + corps +
+           GrosBout(Somme(0, corps.constData(), corps.size()));
+}
+
+// Un fdAT de la première trame, lu en entier : sa somme de contrôle vérifiée (libpng ne la
+// verra pas), et calculée celle du même contenu en IDAT. Les données restent dans le fichier.
+bool TrameEnIdat(TFlux &flux, qint64 debut, qint64 longueur, TAnimation &a)
+{
+    char numero[4];
+    if (longueur < 4 || !flux.Lit(numero, 4))
+        return false;
+    quint32 fdat = Somme(Somme(0, "fdAT", 4), numero, 4);
+    quint32 idat = Somme(0, "IDAT", 4);
+    constexpr qint64 Bloc = 64 * 1024;
+    const std::unique_ptr<char[]> bloc(new char[Bloc]);
+    for (qint64 reste = longueur - 4; reste > 0;) {
+        const qint64 part = qMin(reste, Bloc);
+        if (!flux.Lit(bloc.get(), part))
+            return false;
+        fdat = Somme(fdat, bloc.get(), part);
+        idat = Somme(idat, bloc.get(), part);
+        reste -= part;
+    }
+    char somme[4];
+    if (!flux.Lit(somme, 4) || qFromBigEndian<quint32>(somme) != fdat)
+        return false;
+    a.Donnees.append(TPlage(GrosBout(quint32(longueur - 4)) + "IDAT"));
+    a.Donnees.append({debut + 12, longueur - 4});
+    a.Donnees.append(TPlage(GrosBout(idat)));
+    return a.Donnees.size() <= 3 * PlagesMax;
+}
+
+// Ce qu'un morceau, avant ou après IDAT, dit de l'animation ; faux si elle a trop de parties.
+void Note(const char *nature, TPlage morceau, const QByteArray &debut, bool garde, bool idat,
+          TAnimation &a)
+{
+    if (Nature(nature, "IHDR")) {
+        a.Entete = debut;
+    } else if (Nature(nature, "acTL")) {
+        a.Vue = a.Vue || !idat;
+    } else if (Nature(nature, "fcTL")) {
+        if (!idat)
+            a.DefautAnime = true;
+        else if (a.Controle.isEmpty())
+            a.Controle = debut;
+        else
+            a.Finie = true;
+    } else if (garde && !idat && !Nature(nature, "IDAT")) {
+        a.Avant.append(morceau);
+    }
+}
+
+quint32 Mot(const QByteArray &octets, int position)
+{
+    return qFromBigEndian<quint32>(octets.constData() + position);
+}
+
+// La première trame en PNG d'une seule image, si l'animation en a une qui tient dans sa
+// toile ; sinon, l'image par défaut reste celle qu'on montre.
+void PremiereTrame(const TAnimation &a, TMorceauxPng &png)
+{
+    if (!a.Vue || a.DefautAnime || a.Controle.size() < 26 || a.Donnees.isEmpty() ||
+        a.Entete.size() < 13)
+        return;
+    const qint64 l = Mot(a.Controle, 4), h = Mot(a.Controle, 8);
+    const qint64 x = Mot(a.Controle, 12), y = Mot(a.Controle, 16);
+    const qint64 lt = Mot(a.Entete, 0), ht = Mot(a.Entete, 4);
+    if (l < 1 || h < 1 || x + l > lt || y + h > ht || lt > LongueurMax || ht > LongueurMax)
+        return;
+    QByteArray entete = a.Entete.left(13);
+    entete.replace(0, 8, GrosBout(quint32(l)) + GrosBout(quint32(h)));
+    png.Trame = {{0, 8}, TPlage(Morceau("IHDR", entete))};
+    png.Trame += a.Avant;
+    png.Trame += a.Donnees;
+    png.Trame.append(TPlage(Morceau("IEND", {})));
+    png.TailleTrame = QSize(int(l), int(h));
+    png.Toile = QSize(int(lt), int(ht));
+    png.Place = QPoint(int(x), int(y));
+}
+
 } // namespace
 
-bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees, QByteArray *icc)
+bool MorceauxPng(TFlux &flux, TMorceauxPng &png)
 {
     char signature[8];
     if (!flux.Lit(signature, 8) || std::memcmp(signature, "\x89PNG\r\n\x1A\n", 8) != 0)
         return false;
-    gardees = {{0, 8}};
+    png.Gardees = {{0, 8}};
+    TAnimation animation;
+    bool idat = false;
     for (;;) {
         const qint64 debut = flux.Position();
         char entete[8];
@@ -101,46 +215,68 @@ bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees, QByteArray *icc)
             return false;
         const qint64 longueur = qFromBigEndian<quint32>(entete);
         // Les données et leur somme de contrôle doivent tenir dans ce qui reste.
-        if (longueur > LongueurMax || longueur + 4 > flux.Reste())
+        if (longueur > LongueurMax)
             return false;
+        if (longueur + 4 > flux.Reste())
+            return Refuse(TRefus::Tronque);
         const char *nature = entete + 4;
         bool garde = Sert(nature);
-        qint64 passe = 0;
-        if (Nature(nature, "iCCP")) {
-            QByteArray profil;
-            passe = qMin(longueur, DebutProfil);
-            if (!flux.Ajoute(profil, passe))
+        // Le début des morceaux qu'on lit : le profil, l'en-tête, le contrôle d'une trame.
+        QByteArray lu;
+        if (Nature(nature, "iCCP") || Nature(nature, "IHDR") || Nature(nature, "fcTL")) {
+            if (!flux.Ajoute(lu, qMin(longueur, DebutProfil)))
                 return false;
-            garde = ProfilAdmis(profil);
-            // Gardé pour lcms, au cas où Qt ne le lirait pas.
-            if (garde && icc && longueur <= ProfilMax && flux.Ajoute(profil, longueur - passe)) {
-                passe = longueur;
-                *icc = Decompresse(profil);
+            if (Nature(nature, "iCCP")) {
+                garde = ProfilAdmis(lu);
+                // Gardé pour lcms, au cas où Qt ne le lirait pas.
+                if (garde && longueur <= ProfilMax && flux.Ajoute(lu, longueur - lu.size()))
+                    png.Profil = Decompresse(lu);
             }
         }
-        if (!flux.Saute(longueur - passe + 4))
+        if (Nature(nature, "fdAT") && animation.EnCours()) {
+            if (!TrameEnIdat(flux, debut, longueur, animation))
+                return false;
+        } else if (!flux.Saute(longueur - lu.size() + 4)) {
             return false;
-        if (garde && !Ajoute(gardees, {debut, 12 + longueur}))
+        }
+        const TPlage morceau{debut, 12 + longueur};
+        if (garde && !Ajoute(png.Gardees, morceau))
             return false;
-        if (Nature(nature, "IEND"))
+        Note(nature, morceau, lu, garde, idat, animation);
+        if (animation.Avant.size() > PlagesMax)
+            return false;
+        idat = idat || Nature(nature, "IDAT");
+        if (Nature(nature, "IEND")) {
+            PremiereTrame(animation, png);
             return true;
+        }
     }
 }
 
+// Un PNG animé dont l'image par défaut n'est pas de l'animation montre sa première trame,
+// posée à sa place sur une toile transparente de la taille de l'animation.
 QImage LitPng(QIODevice &fichier, const TDemande &demande)
 {
-    QList<TPlage> gardees;
-    QByteArray profil;
+    TMorceauxPng png;
     {
         TSource borne(fichier, &demande.Echeance);
         TFlux flux(borne);
-        if (!MorceauxPng(flux, gardees, &profil))
+        if (!MorceauxPng(flux, png))
             return {};
     }
-    TSource morceaux(fichier, &demande.Echeance, gardees);
-    QImage image = LitParQt(morceaux, "png", demande);
-    if (!image.isNull() && !image.colorSpace().isValid() && !profil.isEmpty())
-        EnSrgbParLcms(image, profil);
+    QImage image;
+    if (png.Trame.isEmpty()) {
+        TSource morceaux(fichier, &demande.Echeance, png.Gardees);
+        image = LitParQt(morceaux, "png", demande);
+    } else {
+        if (!TailleAdmise(png.Toile) ||
+            !ToileAdmise(png.TailleTrame, png.Toile, png.Place, demande.Cadre))
+            return {};
+        TSource trame(fichier, &demande.Echeance, png.Trame);
+        image = SurToile(LitParQt(trame, "png", demande), png.Toile, png.Place);
+    }
+    if (!image.isNull() && !image.colorSpace().isValid() && !png.Profil.isEmpty())
+        EnSrgbParLcms(image, png.Profil);
     return image;
 }
 

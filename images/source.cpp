@@ -1,5 +1,9 @@
 #include "source.h"
 
+#include "images/refus.h"
+
+#include <cstring>
+
 namespace Photos {
 
 TSource::TSource(QIODevice &fichier, const TEcheance *echeance, QList<TPlage> plages)
@@ -45,6 +49,13 @@ qint64 TSource::readData(char *donnees, qint64 n)
             continue;
         }
         const qint64 part = qMin(n, p.Longueur - dedans);
+        if (!p.Octets.isEmpty()) {
+            std::memcpy(donnees + lus, p.Octets.constData() + dedans, size_t(part));
+            lus += part;
+            position += part;
+            n -= part;
+            continue;
+        }
         if (fichier.pos() != p.Debut + dedans && !fichier.seek(p.Debut + dedans))
             return lus > 0 ? lus : -1;
         const qint64 obtenus = fichier.read(donnees + lus, part);
@@ -56,6 +67,9 @@ qint64 TSource::readData(char *donnees, qint64 n)
         if (obtenus < part)
             break;
     }
+    // Rien à rendre, à la fin : le lecteur veut plus que le fichier n'en a.
+    if (lus == 0 && n > 0 && position >= taille)
+        Refuse(TRefus::Tronque);
     return lus;
 }
 

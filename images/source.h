@@ -2,16 +2,23 @@
 
 #include "images/echeance.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QList>
 
 namespace Photos {
 
-// Une partie d'un fichier : sa position et sa longueur.
+// Une partie d'un fichier : sa position et sa longueur. Ou, quand Octets n'est pas vide, ces
+// octets-là (Longueur est leur nombre) : un en-tête refait entre deux parties du fichier.
 struct TPlage
 {
+    TPlage() = default;
+    TPlage(qint64 debut, qint64 longueur) : Debut(debut), Longueur(longueur) {}
+    explicit TPlage(QByteArray octets) : Longueur(octets.size()), Octets(std::move(octets)) {}
+
     qint64 Debut = 0;
     qint64 Longueur = 0;
+    QByteArray Octets;
 };
 
 // Ce que les lecteurs lisent : des parties d'un fichier ouvert, mises bout à bout (tout le

@@ -19,9 +19,21 @@ inline bool Nature(const char *nature, const char *nom)
     return std::memcmp(nature, nom, 4) == 0;
 }
 
+// Ce qui sert d'un PNG : les parties du fichier qui font son image ; d'un PNG animé dont
+// l'image par défaut n'est pas de l'animation, un PNG fait de sa première trame (son en-tête
+// refait, ses données en IDAT), à poser à sa place sur la toile, comme le font les navigateurs.
+struct TMorceauxPng
+{
+    QList<TPlage> Gardees;
+    QList<TPlage> Trame; // vide : l'image par défaut est celle qu'on montre
+    QSize TailleTrame;
+    QSize Toile;
+    QPoint Place;
+    QByteArray Profil; // décompressé, pour lcms ; vide au-delà de Photos::ProfilMax
+};
+
 // PNG : les morceaux, de la signature à IEND, chacun dans ce qui reste du fichier (sinon,
-// faux : le fichier est tronqué). Rend les parties du fichier qui servent à l'image et, si on
-// le demande, le profil de couleurs décompressé (vide au-delà de Photos::ProfilMax).
-bool MorceauxPng(TFlux &flux, QList<TPlage> &gardees, QByteArray *profil = nullptr);
+// faux : le fichier est tronqué).
+bool MorceauxPng(TFlux &flux, TMorceauxPng &png);
 
 } // namespace Photos

@@ -42,7 +42,7 @@ bool EnteteMorceau(TFlux &flux, char nature[4], qint64 &longueur)
         return false;
     std::memcpy(nature, entete, 4);
     longueur = qFromLittleEndian<quint32>(entete + 4);
-    return longueur <= flux.Reste();
+    return longueur <= flux.Reste() || Refuse(TRefus::Tronque);
 }
 
 qint64 AvecBourrage(qint64 longueur)
@@ -273,9 +273,12 @@ QImage LitWebp(QIODevice &original, const TDemande &demande)
         alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     const QSize sortie = anime ? webp.Toile : Ajustement::TailleAjustee(taille, demande.Cadre);
     qint64 tenu = 0;
-    if (!TenuParLibwebp(seule, webp, taille, demande.Echeance, tenu) ||
-        tenu + 4 * qint64(sortie.width()) * sortie.height() > TravailPermis(taille, 4, sortie))
+    if (!TenuParLibwebp(seule, webp, taille, demande.Echeance, tenu))
         return {};
+    if (tenu + 4 * qint64(sortie.width()) * sortie.height() > TravailPermis(taille, 4, sortie)) {
+        Refuse(TRefus::Memoire);
+        return {};
+    }
     QImage image(sortie, format);
     if (image.isNull())
         return {};

@@ -48,7 +48,7 @@ install(FILES packaging/copyright ${PIVORELLE_COMPRESSES_DANS}/doc/changelog.gz
 
 # Paquet Debian : les dépendances des bibliothèques liées sont calculées par
 # dpkg-shlibdeps ; les greffons d'affichage de Qt (X et Wayland) se chargent à l'exécution,
-# ils sont nommés.
+# ils sont nommés, comme libheif et libde265, chargées au premier HEIF (dlopen).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pivorelle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -65,7 +65,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-dejavu-extra")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins, libheif1 (>= 1.15), libde265-0 (>= 1.0)")
+# qt6-translations-l10n : les textes de Qt lui-même en français (menu des boîtes numériques).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "xdg-utils, fonts-dejavu-core, fonts-dejavu-extra, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

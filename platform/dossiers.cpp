@@ -84,7 +84,7 @@ int ChangeDossier(const QByteArray &chemin)
 void ChangeDossierParent()
 {
     if (chdir("..") != 0)
-        throw Erreur(QStringLiteral("Erreur d'entrée-sortie %1").arg(errno));
+        throw Erreur(Traduit("Dossiers", "Erreur d'entrée-sortie %1").arg(errno));
 }
 
 QByteArray DossierCourant()

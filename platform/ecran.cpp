@@ -1,6 +1,7 @@
 #include "ecran.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QtMath>
@@ -9,6 +10,8 @@
 namespace Plateforme {
 namespace {
 std::optional<QRect> ecranImpose;
+QPointer<QScreen> ecranChoisi;
+QString nomChoisi; // un écran rebranché (ou que le serveur refait) sous ce nom le redevient
 
 // La plus grande longueur logique qui, arrondie par Qt, tient dans ces pixels réels.
 int LongueurLogique(int reels, double facteur)
@@ -50,11 +53,30 @@ QRect EcranLogique(const QRect &reel, double facteur)
             QSize(LongueurLogique(reel.width(), facteur), LongueurLogique(reel.height(), facteur))};
 }
 
+QScreen *EcranDuDiaporama()
+{
+    if (!ecranChoisi && !nomChoisi.isEmpty())
+        for (QScreen *ecran : QGuiApplication::screens())
+            if (ecran->name() == nomChoisi)
+                ecranChoisi = ecran;
+    return ecranChoisi ? ecranChoisi.data() : QGuiApplication::primaryScreen();
+}
+
+bool ChoisitEcran(int numero)
+{
+    const QList<QScreen *> ecrans = QGuiApplication::screens();
+    if (numero < 1 || numero > ecrans.size())
+        return false;
+    ecranChoisi = ecrans[numero - 1];
+    nomChoisi = ecranChoisi->name();
+    return true;
+}
+
 QRect Ecran()
 {
     if (ecranImpose)
         return *ecranImpose;
-    const QScreen *ecran = QGuiApplication::primaryScreen();
+    const QScreen *ecran = EcranDuDiaporama();
     if (!ecran)
         return {0, 0, 640, 480};
     const QRect logique = ecran->geometry();

@@ -4,11 +4,19 @@
 #include <QSize>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace Plateforme {
 
-// L'écran principal en pixels du bureau (logiques) : son origine, telle que Qt place les
+// L'écran du diaporama et de ses boîtes : celui qu'a choisi --screen, sinon l'écran
+// principal (et lui encore tant que le choisi a disparu ; revenu sous son nom, il l'est de
+// nouveau).
+QScreen *EcranDuDiaporama();
+// Le numéro de 1 dans l'ordre où Qt donne les écrans ; faux s'il n'y en a pas autant.
+bool ChoisitEcran(int numero);
+
+// L'écran du diaporama en pixels du bureau (logiques) : son origine, telle que Qt place les
 // fenêtres, et la plus grande taille dont chaque fenêtre tient entière en pixels de
 // l'écran. Imposable pour les essais et les outils.
 QRect Ecran();

@@ -18,13 +18,16 @@ void Affiche(const QString &titre, const QString &texte, const QString &bouton)
 }
 } // namespace
 
-Erreur::Erreur(QString texte) : message(std::move(texte)), utf8(message.toUtf8()) {}
+Erreur::Erreur(QString texte, QString raison)
+    : message(std::move(texte)), raison(std::move(raison)), utf8(message.toUtf8())
+{
+}
 
 void MessageErreur(const QString &texte)
 {
     if (intercepteur)
         return intercepteur(Boite::Erreur, texte);
-    Affiche(QStringLiteral("Erreur"), texte, QStringLiteral("&OK"));
+    Affiche(Traduit("Erreurs", "Erreur"), texte, Traduit("Erreurs", "&OK"));
 }
 
 void RapportErreur(const QString &message)
@@ -32,7 +35,7 @@ void RapportErreur(const QString &message)
     const QString texte = message + QLatin1Char('.');
     if (intercepteur)
         return intercepteur(Boite::Rapport, texte);
-    Affiche(QStringLiteral("Pivorelle"), texte, QStringLiteral("OK"));
+    Affiche(QStringLiteral("Pivorelle"), texte, Traduit("Erreurs", "OK"));
 }
 
 void DemandeFin()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/langue.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -7,16 +9,19 @@
 
 namespace Plateforme {
 
-// Erreur levée par un gestionnaire ; son message finit dans le rapport standard.
+// Erreur levée par un gestionnaire ; son message finit dans le rapport standard. La raison,
+// à part, ne va qu'où le message d'origine peut être complété (la sortie d'erreur).
 class Erreur : public std::exception
 {
 public:
-    explicit Erreur(QString message);
+    explicit Erreur(QString message, QString raison = {});
     const QString &Message() const { return message; }
+    const QString &Raison() const { return raison; }
     const char *what() const noexcept override { return utf8.constData(); }
 
 private:
     QString message;
+    QString raison;
     QByteArray utf8;
 };
 
@@ -43,7 +48,7 @@ template <typename F> bool Protege(F &&gestionnaire) noexcept
     } catch (const Erreur &e) {
         RapportErreur(e.Message());
     } catch (const std::bad_alloc &) {
-        RapportErreur(QStringLiteral("Mémoire insuffisante"));
+        RapportErreur(Traduit("Erreurs", "Mémoire insuffisante"));
     } catch (const std::exception &e) {
         RapportErreur(QString::fromLocal8Bit(e.what()));
     }

@@ -15,7 +15,7 @@ void DemarreMinuterie(QTimer &minuterie)
         minuterie.start();
     if (manqueSimule || minuterie.timerId() <= 0) {
         minuterie.stop();
-        throw Erreur(QStringLiteral("Pas assez de timers disponibles"));
+        throw Erreur(Traduit("Erreurs", "Pas assez de timers disponibles"));
     }
 }
 

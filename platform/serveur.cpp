@@ -1,5 +1,7 @@
 #include "serveur.h"
 
+#include "langue.h"
+
 #include <QByteArrayList>
 #include <QStringList>
 #include <cstdlib>
@@ -27,8 +29,8 @@ QString FauteX(const TDemandeEcran &d)
     if (joint)
         return {};
     if (d.ecranX.isEmpty())
-        return QStringLiteral("aucun écran n'est nommé (DISPLAY est vide)");
-    return QStringLiteral("l'écran « %1 » (%2) ne répond pas")
+        return Traduit("Ecran", "aucun écran n'est nommé (DISPLAY est vide)");
+    return Traduit("Ecran", "l'écran « %1 » (%2) ne répond pas")
         .arg(Local(d.ecranX), d.parOption ? QStringLiteral("-display") : QStringLiteral("DISPLAY"));
 }
 
@@ -54,16 +56,17 @@ QString FauteWayland(const TDemandeEcran &d)
     const bool relatif = !nom.startsWith('/');
     if (relatif && d.execution.isEmpty()) {
         if (d.wayland.isEmpty())
-            return QStringLiteral("aucun écran Wayland n'est nommé (WAYLAND_DISPLAY est vide)");
-        return QStringLiteral("l'écran Wayland « %1 » (WAYLAND_DISPLAY) est introuvable : "
-                              "XDG_RUNTIME_DIR est vide")
+            return Traduit("Ecran", "aucun écran Wayland n'est nommé (WAYLAND_DISPLAY est vide)");
+        return Traduit("Ecran", "l'écran Wayland « %1 » (WAYLAND_DISPLAY) est introuvable : "
+                                "XDG_RUNTIME_DIR est vide")
             .arg(Local(nom));
     }
     if (PriseJointe(relatif ? d.execution + '/' + nom : nom))
         return {};
     if (d.wayland.isEmpty())
-        return QStringLiteral("aucun écran Wayland n'est nommé (WAYLAND_DISPLAY est vide)");
-    return QStringLiteral("l'écran Wayland « %1 » (WAYLAND_DISPLAY) ne répond pas").arg(Local(nom));
+        return Traduit("Ecran", "aucun écran Wayland n'est nommé (WAYLAND_DISPLAY est vide)");
+    return Traduit("Ecran", "l'écran Wayland « %1 » (WAYLAND_DISPLAY) ne répond pas")
+        .arg(Local(nom));
 }
 
 // Sans greffon nommé, Qt essaie X puis Wayland : on parle de celui qui est nommé, des deux
@@ -80,8 +83,8 @@ QString FauteXPuisWayland(const TDemandeEcran &d)
         return x;
     if (d.ecranX.isEmpty())
         return wayland;
-    return QStringLiteral("ni l'écran « %1 » (%2) ni l'écran Wayland « %3 » (WAYLAND_DISPLAY) "
-                          "ne répondent")
+    return Traduit("Ecran", "ni l'écran « %1 » (%2) ni l'écran Wayland « %3 » (WAYLAND_DISPLAY) "
+                            "ne répondent")
         .arg(Local(d.ecranX), d.parOption ? QStringLiteral("-display") : QStringLiteral("DISPLAY"),
              Local(d.wayland));
 }

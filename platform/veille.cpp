@@ -1,5 +1,7 @@
 #include "veille.h"
 
+#include "langue.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -26,7 +28,11 @@ const QString Portail = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString ObjetPortail = QStringLiteral("/org/freedesktop/portal/desktop");
 constexpr uint InhibeInactivite = 8;
 
-const QString Raison = QStringLiteral("Diaporama en cours");
+// Ce que le bureau montre de la suspension, dans la langue du programme.
+QString Raison()
+{
+    return Traduit("Veille", "Diaporama en cours");
+}
 
 QDBusMessage Appel(int chemin, const QString &methode)
 {
@@ -140,7 +146,7 @@ void TVeille::DemandePortail()
     QDBusMessage appel = QDBusMessage::createMethodCall(
         Portail, ObjetPortail, QStringLiteral("org.freedesktop.portal.Inhibit"),
         QStringLiteral("Inhibit"));
-    appel << identifiant << InhibeInactivite << QVariantMap{{QStringLiteral("reason"), Raison}};
+    appel << identifiant << InhibeInactivite << QVariantMap{{QStringLiteral("reason"), Raison()}};
     enCours = true;
     auto *attente = new QDBusPendingCallWatcher(bus.asyncCall(appel, DelaiReponse), this);
     connect(attente, &QDBusPendingCallWatcher::finished, this,
@@ -164,7 +170,7 @@ void TVeille::DemandePortail()
 void TVeille::DemandeEconomiseur(int chemin)
 {
     QDBusMessage appel = Appel(chemin, QStringLiteral("Inhibit"));
-    appel << QCoreApplication::applicationName() << Raison;
+    appel << QCoreApplication::applicationName() << Raison();
     enCours = true;
     auto *attente = new QDBusPendingCallWatcher(
         QDBusConnection::sessionBus().asyncCall(appel, DelaiReponse), this);

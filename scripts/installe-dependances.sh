@@ -6,12 +6,14 @@ set -euo pipefail
 paquets=(
     g++ cmake ninja-build          # compilation
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-    qt6-image-formats-plugins      # le lecteur TIFF de --all-formats
+    qt6-image-formats-plugins      # le lecteur TIFF de Qt, auquel les essais comparent le nôtre
     libgl-dev                      # demandé par la configuration CMake de Qt6Gui
     pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
+    libde265-dev libdav1d-dev      # nos greffons HEVC et AV1 de libheif (leurs en-têtes)
     libjpeg62-turbo-dev            # les photos JPEG, lues par libjpeg-turbo
     libwebp-dev                    # les photos WebP, lues par libwebp
     liblcms2-dev                   # le CMJN et les profils de couleurs que Qt ne lit pas
+    libtiff-dev                    # les photos TIFF, lues par libtiff
     libxcb1-dev                    # joindre le serveur X avant Qt, pour le dire s'il manque
     zlib1g-dev                     # le profil d'un PNG jugé avant libpng ; le grand PNG des essais
     libx11-dev                     # l'écran gardé éveillé : XResetScreenSaver à chaque top
@@ -35,7 +37,24 @@ paquets=(
     weston                         # un compositeur Wayland sans écran, pour l'essai de l'écran joint
     xdg-utils                      # xdg-mime : le paquet installé n'ouvre pas les dossiers
     at-spi2-core python3-pyatspi   # les contrôles lus comme un lecteur d'écran, par AT-SPI
+    x11-xserver-utils              # xrandr : deux moniteurs sur un Xvfb, pour l'essai des écrans
+    qt6-l10n-tools                 # lrelease et lupdate : les traductions du programme
+    qt6-translations-l10n          # les textes de Qt lui-même en français (qtbase_fr.qm)
+    locales                        # fr_FR.UTF-8 et en_US.UTF-8 pour les essais des deux langues
 )
+
+# Les locales des essais, française et anglaise (C.UTF-8 existe toujours ; elle parle français).
+genere_locales() {
+    local manque=() l
+    for l in fr_FR en_US; do
+        locale -a 2>/dev/null | grep -qx "$l.utf8" || manque+=("$l.UTF-8 UTF-8")
+    done
+    ((${#manque[@]})) && command -v locale-gen >/dev/null || return 0
+    local par=()
+    [[ $(id -u) -eq 0 ]] || par=(sudo)
+    printf '%s\n' "${manque[@]}" | "${par[@]}" tee -a /etc/locale.gen >/dev/null
+    "${par[@]}" locale-gen
+}
 
 manquants=()
 for paquet in "${paquets[@]}"; do
@@ -45,6 +64,7 @@ for paquet in "${paquets[@]}"; do
 done
 if ((${#manquants[@]} == 0)); then
     echo "Dépendances : tout est déjà installé."
+    genere_locales
     exit 0
 fi
 
@@ -61,3 +81,4 @@ echo "Installation de : ${manquants[*]}"
 "${root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
 "${root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "${manquants[@]}"
+genere_locales

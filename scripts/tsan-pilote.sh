@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Les essais du pilote (le fil de lecture d'avance) sous ThreadSanitizer. La construction
+# Les essais du pilote (le fil de lecture, ses annulations) sous ThreadSanitizer. La construction
 # instrumentée va dans build-tsan/ (TSAN_BUILD pour une autre). Qt n'est pas instrumenté :
-# ses propres accès sont ignorés (ignore_noninstrumented_modules), et scripts/tsan.supp dit
-# le seul passage qu'il ne voit pas. Tout autre signalement fait échouer le script.
+# ses propres accès sont ignorés (ignore_noninstrumented_modules) ; scripts/tsan.supp dirait
+# les passages qu'il ne voit pas. Tout signalement fait échouer le script.
 set -euo pipefail
 
 racine=$(cd "$(dirname "$0")/.." && pwd)

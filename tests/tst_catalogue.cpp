@@ -111,6 +111,8 @@ private slots:
     void dossierDeplaceEnRoute();
     void sousDossierJamaisParUnLien_data();
     void sousDossierJamaisParUnLien();
+    void photosPassees_data();
+    void photosPassees();
 };
 
 void TstCatalogue::cleanup()
@@ -350,6 +352,34 @@ void TstCatalogue::aucuneEntreeSautee()
     c.Parcours("bas");
     QCOMPARE(int(c.NbElements), nombre);
     QCOMPARE(DossierCourant(), Reel(bac.Racine()));
+}
+
+void TstCatalogue::photosPassees_data()
+{
+    QTest::addColumn<QByteArrayList>("fichiers");
+    QTest::addColumn<bool>("tousFormats");
+    QTest::addColumn<quint32>("passees");
+    const QByteArrayList photos{
+        "a.jpg", "sous/B.PNG", "sous/plus/c.webp", "d.jpg.txt", "album.heic/dedans.txt", "e.BMP"};
+    QTest::newRow("bitmaps") << photos << false << 3u;
+    QTest::newRow("tous formats : retenues, pas passées") << photos << true << 0u;
+    QTest::newRow("sans photo") << QByteArrayList{"x.txt", "y/z.bmp"} << false << 0u;
+}
+
+// Le parcours des bitmaps compte les fichiers au nom de photo qu'il passe, dans tout
+// l'arbre ; ni un dossier au nom de photo, ni un nom qui n'en finit pas par un suffixe.
+void TstCatalogue::photosPassees()
+{
+    QFETCH(QByteArrayList, fichiers);
+    QFETCH(bool, tousFormats);
+    TBacASable bac;
+    for (const QByteArray &f : fichiers)
+        bac.Fichier(f);
+    TCatalogue c;
+    c.TousFormats = tousFormats;
+    c.PhotosPassees = 99;
+    c.Parcours(bac.Racine());
+    QTEST(c.PhotosPassees, "passees");
 }
 
 void TstCatalogue::dossierNommeBmp_data()

@@ -92,14 +92,6 @@ QString MessageLeve(const QByteArray &chemin)
     return QStringLiteral("aucune erreur");
 }
 
-// Ouvrir puis fermer le tube en écriture rend la main à un lecteur bloqué.
-void Debloque(const QByteArray &chemin)
-{
-    const int fd = open(chemin.constData(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0)
-        close(fd);
-}
-
 } // namespace
 
 class TstChargement : public QObject

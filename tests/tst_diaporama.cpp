@@ -111,8 +111,8 @@ void TstDiaporama::fenetre()
     QVERIFY(!drapeaux.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!drapeaux.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!drapeaux.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!b.dialogue.horloge->isActive());
-    QCOMPARE(b.dialogue.horloge->interval(), 1000);
+    QVERIFY(!b.dialogue.Pilote.Horloge().isActive());
+    QCOMPARE(b.dialogue.Pilote.Horloge().interval(), 1000);
 }
 
 void TstDiaporama::controles_data()

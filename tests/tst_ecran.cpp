@@ -7,6 +7,8 @@
 #include "outils/bacasable.h"
 #include "platform/ecran.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -34,6 +36,9 @@ private slots:
     void cleanup();
     void geometries_data();
     void geometries();
+    void numeroDEcran();
+    void replacee_data();
+    void replacee();
 };
 
 void TstEcran::cleanup()
@@ -110,6 +115,62 @@ void TstEcran::geometries()
         QVERIFY(reel.contains(EnPixelsReels(boite->geometry(), reel.topLeft(), facteur)));
         boite->hide();
     }
+}
+
+// Le greffon sans écran n'en a qu'un : le numéro 1, et lui seul, le choisit.
+void TstEcran::numeroDEcran()
+{
+    QCOMPARE(QGuiApplication::screens().size(), 1);
+    QCOMPARE(Plateforme::EcranDuDiaporama(), QGuiApplication::primaryScreen());
+    QVERIFY(!Plateforme::ChoisitEcran(0));
+    QVERIFY(!Plateforme::ChoisitEcran(2));
+    QVERIFY(Plateforme::ChoisitEcran(1));
+    QCOMPARE(Plateforme::EcranDuDiaporama(), QGuiApplication::screens().front());
+    QCOMPARE(Plateforme::Ecran(), QGuiApplication::primaryScreen()->geometry());
+}
+
+void TstEcran::replacee_data()
+{
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<QRect>("avant");
+    QTest::addColumn<QRect>("apres");
+    QTest::addColumn<QRect>("place"); // l'image, en pixels du bureau, après le changement
+
+    const QRect xga(0, 0, 1024, 768);
+    QTest::newRow("plus petit") << false << xga << QRect(0, 0, 800, 600)
+                                << QRect(80, 100, 640, 400);
+    QTest::newRow("plus petit que l'image")
+        << false << xga << QRect(0, 0, 500, 300) << QRect(0, 0, 500, 300);
+    QTest::newRow("passé à droite")
+        << false << xga << QRect(1024, 0, 1280, 1024) << QRect(1344, 312, 640, 400);
+    QTest::newRow("plein écran, plus grand")
+        << true << xga << QRect(1024, 0, 1280, 1024) << QRect(1344, 312, 640, 400);
+    QTest::newRow("plein écran, plus petit")
+        << true << xga << QRect(0, 0, 800, 600) << QRect(80, 100, 640, 400);
+}
+
+// L'écran change pendant qu'une image est montrée : elle reprend sa place (au centre, ou
+// coupée) sur le nouvel écran à l'instant, telle quelle, sans être relue.
+void TstEcran::replacee()
+{
+    QFETCH(bool, pleinEcran);
+    QFETCH(QRect, avant);
+    QFETCH(QRect, apres);
+    QFETCH(QRect, place);
+
+    Plateforme::FixeEcran(avant);
+    TLibGr libgr(TModeAffichage{.PleinEcran = pleinEcran});
+    libgr.Charge(Mire(640, 400));
+    libgr.JoueEffet(1);
+    const QImage montree = libgr.Visu()->Image.copy();
+
+    Plateforme::FixeEcran(apres);
+    libgr.Replace();
+    const QRect image = libgr.Visu()->geometry().translated(libgr.geometry().topLeft());
+    QCOMPARE(image, place);
+    if (pleinEcran)
+        QCOMPARE(libgr.Visu()->geometry(), place.translated(-apres.topLeft()));
+    QCOMPARE(libgr.Visu()->Image, montree);
 }
 
 QTEST_MAIN(TstEcran)

@@ -18,7 +18,7 @@ private slots:
 void TstGalerie::bandeParEffet_data()
 {
     QTest::addColumn<int>("effet");
-    for (int effet : {1, 2, 16, 21, 26})
+    for (int effet : {1, 2, 16, 21, 26, 27})
         QTest::addRow("effet %d", effet) << effet;
 }
 
@@ -34,12 +34,33 @@ void TstGalerie::bandeParEffet()
     const QSize vue(320, 200);
     QCOMPARE(bande.size(), QSize(6 * vue.width() + 5 * 6, vue.height()));
     COMPARE_PIXELS(bande.copy(QRect(QPoint(5 * (vue.width() + 6), 0), vue)), Paysage(effet, vue));
+    if (effet != 27)
+        return;
+    // Le fondu part d'un autre paysage ; avant la dernière, chaque vue les mêle, de plus en
+    // plus proche du second.
+    const QImage avant = Paysage(28, vue), apres = Paysage(27, vue);
+    double part = 0;
+    for (int i = 0; i < 5; ++i) {
+        const QImage v = bande.copy(QRect(QPoint(i * (vue.width() + 6), 0), vue));
+        // La part du second paysage, mesurée sur le rouge de toute la vue.
+        qint64 vers = 0, ecart = 0;
+        for (int y = 0; y < vue.height(); ++y)
+            for (int x = 0; x < vue.width(); ++x) {
+                const int a = qRed(avant.pixel(x, y)), b = qRed(apres.pixel(x, y));
+                vers += qint64(qRed(v.pixel(x, y)) - a) * (b - a);
+                ecart += qint64(b - a) * (b - a);
+            }
+        const double p = double(vers) / double(ecart);
+        QVERIFY2(p > part + 0.05 && p < 0.95,
+                 qPrintable(QStringLiteral("vue %1 : %2").arg(i).arg(p)));
+        part = p;
+    }
 }
 
 void TstGalerie::effetInconnuRefuse()
 {
     QTemporaryDir dossier;
-    QCOMPARE(QProcess::execute(QStringLiteral(GALERIE), {dossier.path(), QStringLiteral("27")}), 2);
+    QCOMPARE(QProcess::execute(QStringLiteral(GALERIE), {dossier.path(), QStringLiteral("28")}), 2);
 }
 
 QTEST_MAIN(TstGalerie)

@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -75,7 +76,11 @@ public:
         : libgr(libgr), tousLes(tousLes), peinture(peinture)
     {
     }
-    void Preparation(const QRect &) override { reference = libgr.Visu()->Image.copy(); }
+    void Preparation(const QRect &) override
+    {
+        reference = libgr.Visu()->Image.copy();
+        Debut = reference;
+    }
     void Devoilement(const TRect &r) override
     {
         const QImage &photo = *libgr.Photo();
@@ -83,6 +88,22 @@ public:
             for (int x = qMax(r.Gauche, 0); x < r.Droite; ++x)
                 if (reference.rect().contains(x, y) && photo.rect().contains(x, y))
                     reference.setPixel(x, y, photo.pixel(x, y));
+    }
+    // Chaque canal : k parts de la photo sur n, le reste de l'image du début, arrondi en bas.
+    void Fondu(const TRect &r, int k, int n) override
+    {
+        const QImage &photo = *libgr.Photo();
+        const auto mele = [k, n](int a, int b) { return (a * (n - k) + b * k) / n; };
+        for (int y = qMax(r.Haut, 0); y < r.Bas; ++y)
+            for (int x = qMax(r.Gauche, 0); x < r.Droite; ++x) {
+                if (!reference.rect().contains(x, y) || !photo.rect().contains(x, y))
+                    continue;
+                const QColor a = Debut.pixelColor(x, y), b = photo.pixelColor(x, y);
+                reference.setPixelColor(x, y,
+                                        QColor(mele(a.red(), b.red()), mele(a.green(), b.green()),
+                                               mele(a.blue(), b.blue())));
+            }
+        ++Fondus;
     }
     void Rythme() override
     {
@@ -102,7 +123,9 @@ public:
     }
 
     int Comparaisons = 0;
+    int Fondus = 0;
     QString Ecart; // le premier, vide s'il n'y en a eu aucun
+    QImage Debut;  // l'image d'affichage préparée
 
 private:
     void Compare(const QImage &vue, const QString &quand)
@@ -150,6 +173,13 @@ private slots:
     void boutons();
     void ecranApresChaqueRafraichissement_data();
     void ecranApresChaqueRafraichissement();
+    void pointeurCache();
+    void legende_data();
+    void legende();
+    void texteLegende();
+    void fondu_data();
+    void fondu();
+    void tirageDesEffets();
     void chargeFichierAbsent();
     void chargeBitmap();
     void chargePhotoTransparente();
@@ -497,6 +527,194 @@ void TstLibGr::ecranApresChaqueRafraichissement()
     QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
     QVERIFY(ecrans.Comparaisons > 0);
     COMPARE_PIXELS(libgr.Visu()->Image, mire.copy(libgr.Visu()->Image.rect()));
+}
+
+// En plein écran, le pointeur se cache après une seconde sans bouger et revient dès qu'il
+// bouge ; dans la fenêtre d'origine, il reste ; le diaporama fini, il revient.
+void TstLibGr::pointeurCache()
+{
+    TLibGr plein({.PleinEcran = true}), fenetre;
+    for (TLibGr *libgr : {&plein, &fenetre}) {
+        libgr->Charge(Mire(40, 30));
+        libgr->JoueEffet(1);
+    }
+    QVERIFY(plein.cursor().shape() != Qt::BlankCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(plein.cursor().shape(), Qt::BlankCursor, 5000);
+    QVERIFY(fenetre.cursor().shape() != Qt::BlankCursor);
+    // Bouger sur l'image ou dans la marge noire le montre ; il se cache de nouveau ensuite.
+    for (QWidget *sous : {static_cast<QWidget *>(plein.Visu()), static_cast<QWidget *>(&plein)}) {
+        QTest::mouseMove(sous, QPoint(5, 5));
+        QTRY_VERIFY_WITH_TIMEOUT(plein.cursor().shape() != Qt::BlankCursor, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(plein.cursor().shape(), Qt::BlankCursor, 5000);
+    }
+    // Une image suivante ne le montre pas.
+    plein.Charge(Mire(20, 10));
+    plein.JoueEffet(2);
+    QCOMPARE(plein.cursor().shape(), Qt::BlankCursor);
+    plein.hide();
+    QVERIFY(plein.cursor().shape() != Qt::BlankCursor);
+}
+
+void TstLibGr::legende_data()
+{
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<int>("effet");
+    QTest::newRow("fenêtre, effet 1") << false << 1;
+    QTest::newRow("fenêtre, effet 16") << false << 16;
+    QTest::newRow("plein écran, effet 23") << true << 23;
+    QTest::newRow("fenêtre, fondu") << false << 27;
+}
+
+// La légende se pose par-dessus l'image, dans le coin bas gauche de la fenêtre (en plein
+// écran, de l'écran) : ce qu'on voit n'y change que sous elle ; l'image d'affichage et la
+// trace de l'effet sont celles d'une fenêtre sans légende.
+void TstLibGr::legende()
+{
+    QFETCH(bool, pleinEcran);
+    QFETCH(int, effet);
+    const QImage mire = Mire(300, 120);
+    TLibGr avec({.PleinEcran = pleinEcran, .Legende = true}), sans({.PleinEcran = pleinEcran});
+    TJournal traces[2];
+    int i = 0;
+    for (TLibGr *libgr : {&avec, &sans}) {
+        Plateforme::FixeHeure(QTime(9, 0));
+        libgr->Enregistre(&traces[i++]);
+        libgr->Regle({false, 3});
+        libgr->Nomme("/un/dossier/vacances.bmp");
+        libgr->Charge(mire);
+        libgr->JoueEffet(effet);
+    }
+    Plateforme::FixeHeure(std::nullopt);
+    QCOMPARE(traces[0].Lignes, traces[1].Lignes);
+    COMPARE_PIXELS(avec.Visu()->Image, sans.Visu()->Image);
+    COMPARE_PIXELS(avec.Visu()->Image, mire);
+    QVERIFY(!sans.Legende());
+    const QRect coin = avec.Legende()->geometry();
+    QVERIFY(avec.Legende()->isVisible());
+    QVERIFY(avec.rect().contains(coin));
+    // Un quarantième de l'écran pour la police : plus haute que 12 pixels à 480 lignes.
+    QVERIFY(coin.height() >= 12);
+    const QSize cadre = pleinEcran ? Ecran : mire.size();
+    QVERIFY(coin.left() < coin.height() && cadre.height() - 1 - coin.bottom() < coin.height());
+    // En plein écran, le coin de l'écran, dans la marge noire, loin de l'image.
+    QCOMPARE(avec.Visu()->geometry().intersects(coin), !pleinEcran);
+    const QImage vueAvec = avec.grab().toImage(), vueSans = sans.grab().toImage();
+    QCOMPARE(vueAvec.size(), vueSans.size());
+    int changes = 0;
+    for (int y = 0; y < vueAvec.height(); ++y)
+        for (int x = 0; x < vueAvec.width(); ++x) {
+            const bool egaux = vueAvec.pixel(x, y) == vueSans.pixel(x, y);
+            if (!coin.contains(x, y) && !egaux)
+                QFAIL(qPrintable(
+                    QStringLiteral("hors de la légende, (%1, %2) change").arg(x).arg(y)));
+            changes += egaux ? 0 : 1;
+        }
+    // Au moins le texte, blanc ; sur la photo, tout le bandeau.
+    QVERIFY2(changes > coin.width() * coin.height() / (pleinEcran ? 20 : 2),
+             qPrintable(QString::number(changes)));
+}
+
+// Le nom sans dossier, ce qui ne s'imprime pas en « ? » ; daté, la date du fichier.
+void TstLibGr::texteLegende()
+{
+    QCOMPARE(TexteLegende("/a/b/photo d'été.jpg", false), QStringLiteral("photo d'été.jpg"));
+    QCOMPARE(TexteLegende("seule.bmp", false), QStringLiteral("seule.bmp"));
+    QCOMPARE(TexteLegende("/a/mal\x1b[31m\nnommée.bmp", false),
+             QStringLiteral("mal?[31m?nommée.bmp"));
+    QCOMPARE(TexteLegende("/a/<b>gras<i>.png", false), QStringLiteral("<b>gras<i>.png"));
+    TBacASable bac;
+    bac.Fichier("datee.jpg", "x");
+    QFile fichier(QFile::decodeName(bac.Chemin("datee.jpg")));
+    QVERIFY(fichier.open(QIODevice::ReadWrite));
+    QVERIFY(fichier.setFileTime(QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5)),
+                                QFileDevice::FileModificationTime));
+    fichier.close();
+    QCOMPARE(TexteLegende(bac.Chemin("datee.jpg"), true),
+             QStringLiteral("datee.jpg  ·  14/07/2024 18:42"));
+    // Un fichier parti entre-temps : le nom seul.
+    QCOMPARE(TexteLegende(bac.Chemin("partie.jpg"), true), QStringLiteral("partie.jpg"));
+}
+
+void TstLibGr::fondu_data()
+{
+    QTest::addColumn<QSize>("avant"); // l'image montrée avant le fondu, vide : aucune
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<bool>("cachee"); // la fenêtre cachée entre les deux
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<QPoint>("decalage"); // où tombe l'image d'avant dans la nouvelle
+
+    QTest::newRow("même taille") << QSize(40, 30) << QSize(40, 30) << false << false << QPoint();
+    QTest::newRow("plus petite") << QSize(40, 30) << QSize(20, 10) << false << false
+                                 << QPoint(-10, -10);
+    QTest::newRow("plus grande") << QSize(20, 10) << QSize(40, 30) << false << false
+                                 << QPoint(10, 10);
+    QTest::newRow("plus grande, plein écran")
+        << QSize(20, 10) << QSize(40, 30) << false << true << QPoint(10, 10);
+    QTest::newRow("fenêtre cachée") << QSize(40, 30) << QSize(40, 30) << true << false << QPoint();
+    QTest::newRow("premier effet") << QSize() << QSize(40, 30) << false << false << QPoint();
+}
+
+// Le fondu part de ce que montrait l'écran à la place de la photo, la mêle à elle en
+// PasDuFondu pas, chacun à un point de rythme à la vitesse 1, et finit sur la photo ; l'effet
+// suivant repart d'une fenêtre effacée.
+void TstLibGr::fondu()
+{
+    QFETCH(QSize, avant);
+    QFETCH(QSize, photo);
+    QFETCH(bool, cachee);
+    QFETCH(bool, pleinEcran);
+    QFETCH(QPoint, decalage);
+    TLibGr libgr({.PleinEcran = pleinEcran});
+    libgr.Regle({false, 1});
+    const QImage ancienne =
+        Mire(qMax(avant.width(), 1), qMax(avant.height(), 1)).mirrored(true, true);
+    if (!avant.isEmpty()) {
+        libgr.Charge(ancienne);
+        libgr.JoueEffet(1);
+    }
+    if (cachee)
+        libgr.hide();
+    QImage attendue = pleinEcran ? Uni(photo, Qt::black) : Fond(libgr, photo);
+    if (!avant.isEmpty() && !cachee) {
+        QPainter peintre(&attendue);
+        peintre.drawImage(decalage, ancienne);
+    }
+    const QImage mire = Mire(photo.width(), photo.height());
+    TEcransDeReference ecrans(libgr, 1, false);
+    libgr.Enregistre(&ecrans);
+    libgr.Charge(mire);
+    libgr.JoueEffet(27);
+    QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
+    COMPARE_PIXELS(ecrans.Debut, attendue);
+    QCOMPARE(ecrans.Fondus, PasDuFondu - 1);
+    QCOMPARE(ecrans.Comparaisons, PasDuFondu + 1); // chaque pas, et le rafraîchissement
+    COMPARE_PIXELS(libgr.Visu()->Image, mire);
+    libgr.Charge(mire);
+    libgr.JoueEffet(0);
+    COMPARE_PIXELS(ecrans.Debut, Fond(libgr, photo));
+}
+
+// Sans liste, le tirage d'origine parmi 26 ; avec une liste, parmi ses seuls effets, chacun.
+void TstLibGr::tirageDesEffets()
+{
+    for (int centiemes = 0; centiemes < 300; ++centiemes) {
+        Plateforme::FixeHeure(QTime(8, 0).addMSecs(centiemes * 10));
+        Plateforme::Reamorce();
+        const int origine = static_cast<int>(Plateforme::Aleatoire(26)) + 1;
+        Plateforme::Reamorce();
+        QCOMPARE(TireEffet({}), origine);
+    }
+    Plateforme::FixeHeure(std::nullopt);
+    const std::vector<int> permis{3, 27};
+    QSet<int> vus;
+    for (int i = 0; i < 200; ++i) {
+        const int n = TireEffet(permis);
+        QVERIFY2(n == 3 || n == 27, qPrintable(QString::number(n)));
+        vus << n;
+    }
+    QCOMPARE(vus.size(), 2);
+    const std::vector<int> seul{27};
+    QCOMPARE(TireEffet(seul), 27);
 }
 
 void TstLibGr::chargeFichierAbsent()

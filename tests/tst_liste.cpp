@@ -127,6 +127,12 @@ private slots:
     void analyse();
     void optionsDuDiaporama_data();
     void optionsDuDiaporama();
+    void dureeEtVitesse_data();
+    void dureeEtVitesse();
+    void listeDEffets_data();
+    void listeDEffets();
+    void ecranChoisi_data();
+    void ecranChoisi();
     void liste_data();
     void liste();
     void nomsInsolites();
@@ -217,6 +223,38 @@ void TstListe::fautes_data()
     QTest::newRow("--order d'une autre casse")
         << QStringList{"--order", "Name", "a"}
         << QStringLiteral("la valeur « Name » de --order ") + ordres;
+    const QString duree = QStringLiteral("de --duration n'est pas un nombre entier de 1 à 86400");
+    const QString vitesse = QStringLiteral("de --speed n'est pas un nombre entier de 1 à 20");
+    for (const char *mauvaise : {"0", "86401", "-3", "+5", "2.5", "3s", "", "99999999999"})
+        QTest::addRow("--duration %s", mauvaise)
+            << QStringList{QStringLiteral("--duration=") + QLatin1String(mauvaise), "a"}
+            << QStringLiteral("la valeur « %1 » ").arg(QLatin1String(mauvaise)) + duree;
+    for (const char *mauvaise : {"0", "21", "vite"})
+        QTest::addRow("--speed %s", mauvaise)
+            << QStringList{"--start", "--speed", mauvaise, "a"}
+            << QStringLiteral("la valeur « %1 » ").arg(QLatin1String(mauvaise)) + vitesse;
+    QTest::newRow("--effects sans liste")
+        << QStringList{"--effects"}
+        << QStringLiteral("l'option --effects demande une valeur (LISTE)");
+    for (const char *liste : {"", "0", "28", "3-1", "1-", "-3", "a", "1,,2", ",1", " 1", "1-2-3",
+                              "+3", "1.5", "99999999999", "1-99999999999", "٣"})
+        QTest::addRow("--effects « %s »", liste)
+            << QStringList{"--effects", QString::fromUtf8(liste), "a"}
+            << QStringLiteral("la valeur « %1 » de --effects n'est pas une liste d'effets de 1 "
+                              "à 27 (ainsi : 1-13,21)")
+                   .arg(QString::fromUtf8(liste));
+    QTest::newRow("--screen 0") << QStringList{"--screen", "0", "a"}
+                                << QStringLiteral("la valeur « 0 » de --screen n'est pas un "
+                                                  "nombre entier de 1 à 99");
+    QTest::newRow("--screen=-1") << QStringList{"--screen=-1"}
+                                 << QStringLiteral("la valeur « -1 » de --screen n'est pas un "
+                                                   "nombre entier de 1 à 99");
+    QTest::newRow("--screen sans valeur")
+        << QStringList{"--screen"} << QStringLiteral("l'option --screen demande une valeur (N)");
+    // Le greffon sans écran n'en a qu'un : le deuxième n'est pas là au départ.
+    QTest::newRow("--screen au-delà des écrans")
+        << QStringList{"--screen", "2", "a"}
+        << QStringLiteral("l'écran 2 n'existe pas : il n'y en a qu'un");
 }
 
 void TstListe::fautes()
@@ -342,7 +380,7 @@ void TstListe::analyse()
 void TstListe::optionsDuDiaporama_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("allumees"); // T : tous formats, A : ajuste, M, P, K
+    QTest::addColumn<QString>("allumees"); // T : tous formats, A : ajuste, M, P, K, L
 
     QTest::newRow("aucune") << QStringList{"a"} << "";
     QTest::newRow("--shuffle") << QStringList{"--shuffle", "a"} << "M";
@@ -352,6 +390,14 @@ void TstListe::optionsDuDiaporama_data()
     QTest::newRow("--photos avec --list") << QStringList{"--list", "--photos"} << "TAMPK";
     QTest::newRow("mêlées") << QStringList{"--keys", "--fit", "--shuffle"} << "AMK";
     QTest::newRow("après le dossier") << QStringList{"a", "--photos"} << "";
+    QTest::newRow("--start") << QStringList{"--start", "a"} << "S";
+    QTest::newRow("--once, dans l'ordre de --shuffle") << QStringList{"--once"} << "MO";
+    QTest::newRow("--photos n'éteint pas les autres")
+        << QStringList{"--start", "--photos", "--once"} << "TAMPKSO";
+    QTest::newRow("--caption") << QStringList{"--caption", "a"} << "L";
+    QTest::newRow("--caption, --photos") << QStringList{"--photos", "--caption"} << "TAMPKL";
+    QTest::newRow("--photos n'éteint pas --caption")
+        << QStringList{"--start", "--caption", "--photos"} << "TAMPKSL";
 }
 
 void TstListe::optionsDuDiaporama()
@@ -365,10 +411,96 @@ void TstListe::optionsDuDiaporama()
                                           {o.Ajuste, 'A'},
                                           {o.Melange, 'M'},
                                           {o.PleinEcran, 'P'},
-                                          {o.Touches, 'K'}})
+                                          {o.Touches, 'K'},
+                                          {o.Demarre, 'S'},
+                                          {o.UnTour, 'O'},
+                                          {o.Legende, 'L'}})
         if (allumee)
             vues += QLatin1Char(lettre);
     QCOMPARE(vues, allumees);
+    QCOMPARE(o.Duree, 0);
+    QCOMPARE(o.Vitesse, 0);
+}
+
+// Durée et vitesse : leurs bornes, sous les deux formes, et --photos qui les garde.
+void TstListe::dureeEtVitesse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("duree");
+    QTest::addColumn<int>("vitesse");
+
+    QTest::newRow("bornes basses") << QStringList{"--duration", "1", "--speed=1"} << 1 << 1;
+    QTest::newRow("bornes hautes")
+        << QStringList{"--duration=86400", "--speed", "20"} << 86400 << 20;
+    QTest::newRow("au-delà de la boîte") << QStringList{"--duration", "300", "a"} << 300 << 0;
+    QTest::newRow("zéros devant") << QStringList{"--speed", "007"} << 0 << 7;
+    QTest::newRow("la dernière vaut") << QStringList{"--duration=5", "--duration=9"} << 9 << 0;
+    QTest::newRow("avec --photos après")
+        << QStringList{"--duration", "300", "--speed", "4", "--photos"} << 300 << 4;
+}
+
+void TstListe::dureeEtVitesse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, duree);
+    QFETCH(int, vitesse);
+
+    const TLigne ligne = Analyse(arguments);
+    QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
+    QCOMPARE(ligne.Options.Duree, duree);
+    QCOMPARE(ligne.Options.Vitesse, vitesse);
+}
+
+void TstListe::listeDEffets_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<int>>("effets");
+    QTest::newRow("sans") << QStringList{"a"} << QList<int>{};
+    QTest::newRow("un, zéros devant") << QStringList{"--effects", "027"} << QList<int>{27};
+    QTest::newRow("plages et numéros, en ordre, une fois")
+        << QStringList{"--effects=21,1-3,2,26-27,5-5"} << QList<int>{1, 2, 3, 5, 21, 26, 27};
+    QTest::newRow("toute la table") << QStringList{"--effects", "1-27"} << [] {
+        QList<int> v;
+        for (int n = 1; n <= 27; ++n)
+            v << n;
+        return v;
+    }();
+    QTest::newRow("la dernière liste")
+        << QStringList{"--effects", "1", "--effects", "2"} << QList<int>{2};
+    QTest::newRow("gardée par --photos")
+        << QStringList{"--effects", "4", "--photos"} << QList<int>{4};
+}
+
+// La liste de --effects : chaque effet nommé, une fois, en ordre.
+void TstListe::listeDEffets()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<int>, effets);
+    const TLigne ligne = Analyse(arguments);
+    QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
+    QCOMPARE(QList<int>(ligne.Options.Effets.begin(), ligne.Options.Effets.end()), effets);
+}
+
+void TstListe::ecranChoisi_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("ecran");
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::newRow("sans --screen") << QStringList{"--fullscreen"} << 0 << true;
+    QTest::newRow("--screen 2") << QStringList{"--screen", "2", "a"} << 2 << false;
+    QTest::newRow("--screen=12") << QStringList{"--screen=12"} << 12 << false;
+    QTest::newRow("--screen avant --photos")
+        << QStringList{"--screen", "2", "--photos"} << 2 << true;
+    QTest::newRow("--photos avant --screen") << QStringList{"--photos", "--screen=3"} << 3 << true;
+}
+
+void TstListe::ecranChoisi()
+{
+    QFETCH(QStringList, arguments);
+    const TLigne l = Analyse(arguments);
+    QCOMPARE(l.mode, TLigne::Diaporama);
+    QTEST(l.Options.Ecran, "ecran");
+    QTEST(l.Options.PleinEcran, "pleinEcran");
 }
 
 void TstListe::liste_data()
@@ -507,9 +639,12 @@ void TstListe::tousFormats()
     const QByteArrayList retenues{"d.jpg",   "E.JPG",  "f.jpeg", "G.JpEg", "S/h.png",
                                   "S/I.PNG", "j.gif",  "k.webp", "L.WEBP", "m.tif",
                                   "n.tiff",  "O.TIFF", "x.y.gif"};
+    // Ce qu'enregistrent les navigateurs (.jpe, .jfif) et les PNG animés.
+    const QByteArrayList retenuesAussi{"r.jpe", "S/T.JFIF", "v.jfif", "W.APNG", "S/x.apng"};
     const QByteArrayList sosies{"a.jpg.txt", "photo.jpgx", "xjpg",  "jpeg",      "p.pngg",
-                                "q.tifff",   "r.jpe",      "s.svg", "t.gif.bak", "S/u.webp~"};
-    for (const QByteArray &nom : bitmaps + retenues + sosies)
+                                "q.tifff",   "r.jp",       "s.svg", "t.gif.bak", "S/u.webp~",
+                                "jfif",      "y.apngx",    "z.jfi"};
+    for (const QByteArray &nom : bitmaps + retenues + retenuesAussi + sosies)
         bac.Fichier("arbre/" + nom);
     const QByteArray arbre = Reel(bac.Chemin("arbre"));
 
@@ -517,7 +652,7 @@ void TstListe::tousFormats()
     QCOMPARE(s.erreurs, QByteArray());
     QCOMPARE(s.code, 0);
     QByteArrayList attendues;
-    for (const QByteArray &nom : photos ? bitmaps + retenues : bitmaps)
+    for (const QByteArray &nom : photos ? bitmaps + retenues + retenuesAussi : bitmaps)
         attendues.append(arbre + '/' + nom);
     std::sort(attendues.begin(), attendues.end());
     QByteArrayList lignes = s.sortie.split('\n');

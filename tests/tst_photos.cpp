@@ -2,6 +2,7 @@
 // couleurs ramenées à sRGB, toiles et transparence, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
 #include "images/ajustement.h"
+#include "images/boites-heif.h"
 #include "images/formats.h"
 #include "images/lecture.h"
 #include "images/photos.h"
@@ -15,14 +16,17 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QtEndian>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <jpeglib.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -141,6 +145,31 @@ QByteArray SousBlocs(qsizetype octets)
 {
     return (QByteArray(1, '\xFF') + QByteArray(255, '\0')).repeated(octets / 256);
 }
+// Un fichier qui raccourcit pendant qu'on le lit : sa taille reste celle qu'il avait à
+// l'ouverture, ses données s'arrêtent avant.
+class TRaccourci : public QIODevice
+{
+public:
+    TRaccourci(const QByteArray &octets, qint64 annoncee) : octets(octets), annoncee(annoncee)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return annoncee; }
+
+protected:
+    qint64 readData(char *donnees, qint64 n) override
+    {
+        const qint64 part = qBound<qint64>(0, octets.size() - pos(), n);
+        std::memcpy(donnees, octets.constData() + pos(), size_t(part));
+        return part;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray octets;
+    const qint64 annoncee;
+};
 
 // Un segment JPEG (marqueur, longueur, données) mis juste après le début du fichier.
 QByteArray AvecSegment(const QByteArray &jpeg, const QByteArray &segment)
@@ -202,6 +231,29 @@ QByteArray GrandBoutiste(quint32 valeur)
     return QByteArray(reinterpret_cast<const char *>(&v), 4);
 }
 
+// Où commence le premier morceau de cette nature dans un PNG (sa longueur), -1 s'il n'y en a pas.
+qsizetype PositionMorceau(const QByteArray &png, const char *nature)
+{
+    for (qsizetype p = 8; p + 8 <= png.size();
+         p += 12 + qFromBigEndian<quint32>(png.constData() + p))
+        if (png.mid(p + 4, 4) == nature)
+            return p;
+    return -1;
+}
+
+// Le morceau qui commence là, ses données changées par ce remplacement, sa somme refaite.
+QByteArray Retouche(QByteArray png, qsizetype p, qsizetype dedans, const QByteArray &octets)
+{
+    const qsizetype longueur = qFromBigEndian<quint32>(png.constData() + p);
+    png.replace(p + 8 + dedans, octets.size(), octets);
+    const quint32 crc =
+        crc32(0, reinterpret_cast<const Bytef *>(png.constData() + p + 4), uInt(4 + longueur));
+    char somme[4];
+    qToBigEndian(crc, somme);
+    png.replace(p + 8 + longueur, 4, QByteArray(somme, 4));
+    return png;
+}
+
 // Un PNG RVB de 16 bits par canal, moitié gauche d'une couleur, moitié droite d'une autre :
 // chaque ligne répète la précédente (filtre « Up »), et le fichier reste petit.
 QByteArray PngSeizeBits(int largeur, int hauteur, QRgba64 gauche, QRgba64 droite)
@@ -261,13 +313,63 @@ QString Refus(const QByteArray &chemin)
     return QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin);
 }
 
-// Ouvrir puis fermer le tube en écriture rend la main à un lecteur bloqué.
-void Debloque(const QByteArray &chemin)
+// La raison jointe au refus (ce que dit la sortie d'erreur du diaporama), vide sans refus.
+QString RaisonLevee(const QByteArray &chemin, TLecture mode)
 {
-    const int fd = open(chemin.constData(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0)
-        close(fd);
+    try {
+        LitImage(chemin, mode);
+    } catch (const Plateforme::Erreur &e) {
+        return e.Raison().isEmpty() ? QStringLiteral("(sans raison)") : e.Raison();
+    }
+    return {};
 }
+
+// Tout ce qui s'écrit pendant sa vie : la sortie d'erreur (descripteur 2, où écrivent libpng,
+// libtiff, libjpeg de leur propre chef) et les messages de Qt, de tout fil.
+class TBavardage
+{
+public:
+    TBavardage()
+    {
+        fflush(stderr);
+        sauvee = dup(2);
+        fichier.open();
+        dup2(fichier.handle(), 2);
+        recueillis = {};
+        precedent = qInstallMessageHandler(Recueille);
+    }
+    ~TBavardage() { Fin(); }
+    // Ce qui a été dit, une fois fini.
+    QByteArray Fin()
+    {
+        if (sauvee >= 0) {
+            qInstallMessageHandler(precedent);
+            fflush(stderr);
+            dup2(sauvee, 2);
+            close(sauvee);
+            sauvee = -1;
+            fichier.seek(0);
+            dit = fichier.readAll();
+            std::lock_guard verrou(garde);
+            dit += recueillis;
+        }
+        return dit;
+    }
+
+private:
+    static void Recueille(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        std::lock_guard verrou(garde);
+        recueillis += message.toUtf8() + '\n';
+    }
+
+    static inline std::mutex garde;
+    static inline QByteArray recueillis;
+    QtMessageHandler precedent = nullptr;
+    QTemporaryFile fichier;
+    int sauvee = -1;
+    QByteArray dit;
+};
 
 } // namespace
 
@@ -292,11 +394,19 @@ private slots:
     void profilsParLcms();
     void toiles_data();
     void toiles();
+    void apngRetouches_data();
+    void apngRetouches();
     void orientationExif();
     void refuseLesPhotosIllisibles_data();
     void refuseLesPhotosIllisibles();
+    void bonnesPhotosSansBruit();
     void refuseToutJpegRaccourci_data();
     void refuseToutJpegRaccourci();
+    void sortesDeTiff_data();
+    void sortesDeTiff();
+    void refuseToutTiffRaccourci_data();
+    void refuseToutTiffRaccourci();
+    void tiffRaccourciAuMilieuDUneBande();
     void segmentsJpeg_data();
     void segmentsJpeg();
     void cmjnSansYcck();
@@ -306,10 +416,15 @@ private slots:
     void gifIndexHorsDeLaTable();
     void gifDebordeSaToile();
     void groupesDeHuffmanValides();
+    void structuresHeif_data();
+    void structuresHeif();
     void hostiles_data();
     void hostiles();
+    void etiquettesCreuses_data();
+    void etiquettesCreuses();
     void echeance_data();
     void echeance();
+    void echeanceDesFils();
     void echeanceDuDecodeurJpeg();
     void sansLeModeSeulLeBitmap();
     void ajusteALaLecture_data();
@@ -338,6 +453,11 @@ void TstPhotos::initTestCase()
         QFile fichier(QFile::decodeName(bac.Chemin(nom)));
         QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size());
     }
+    // Un JPEG d'un octet de plus que 1 Gio, fait d'un trou.
+    QFile geant(QFile::decodeName(bac.Chemin("geant-fichier.jpg")));
+    QVERIFY(geant.open(QIODevice::WriteOnly));
+    geant.write(Contenu(Fixture("bon.jpg")));
+    QVERIFY(geant.resize((qint64(1) << 30) + 1));
 }
 
 void TstPhotos::cleanup()
@@ -378,11 +498,13 @@ void TstPhotos::nomsRetenus_data()
     QTest::addColumn<QByteArray>("nom");
     QTest::addColumn<bool>("photo");
     for (const char *nom :
-         {"a.jpg", "B.JPG", "c.jpeg", "D.JpEg", "e.png", "f.PNG", "g.gif", "h.webp", "i.WEBP",
-          "j.tif", "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif", "p.avif", "Q.Avif"})
+         {"a.jpg",  "B.JPG",  "c.jpeg", "D.JpEg", "e.png",   "f.PNG",  "g.gif",  "h.webp",
+          "i.WEBP", "j.tif",  "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif",
+          "p.avif", "Q.Avif", "r.jpe",  "S.JPE",  "t.jfif",  "U.JFIF", "v.apng", "W.APNG"})
         QTest::newRow(nom) << QByteArray(nom) << true;
-    for (const char *nom : {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jpe", "a.tifff", "a.pn",
-                            "a.bmp", "a.svg", "a.jpg ", "a.hei", "xavif"})
+    for (const char *nom :
+         {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jp", "a.tifff", "a.pn", "a.bmp", "a.svg",
+          "a.jpg ", "a.hei", "xavif", "a.jfi", "xjfif", "a.apn", "xapng", "a.jpe.txt"})
         QTest::newRow(nom) << QByteArray(nom) << false;
 }
 
@@ -511,6 +633,7 @@ void TstPhotos::profilsParLcms_data()
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<QString>("attendue");
     QTest::newRow("JPEG en CMJN") << Fixture("cmjn-profil.jpg") << "attendu-cmjn-profil.png";
+    QTest::newRow("TIFF en CMJN") << Fixture("cmjn-profil.tif") << "attendu-cmjn-profil-tif.png";
     QTest::newRow("JPEG, RVB fait de tables")
         << Fixture("adobe-tables.jpg") << "attendu-adobe-tables-jpg.png";
     QTest::newRow("PNG, RVB fait de tables")
@@ -542,6 +665,10 @@ void TstPhotos::toiles_data()
         << Fixture("toile.webp") << "attendu-toile-webp.png" << 0;
     QTest::newRow("WebP animé, première image décalée, avec perte et alpha")
         << Fixture("toile-alpha.webp") << "attendu-toile-alpha-webp.png" << 1;
+    QTest::newRow("PNG animé, image par défaut hors de l'animation : sa première trame")
+        << Fixture("toile.apng") << "attendu-toile-apng.png" << 0;
+    QTest::newRow("PNG animé, image par défaut première trame")
+        << Fixture("anime.apng") << "attendu-png.png" << 0;
     QTest::newRow("bitmap à masque d'alpha")
         << Fixture("alpha-masque.bmp") << "attendu-alpha-masque-bmp.png" << 1;
     QTest::newRow("bitmap de 32 bits, alpha sans masque")
@@ -565,6 +692,45 @@ void TstPhotos::toiles()
     QCOMPARE(reduite.pixelColor(7, 5), image.pixelColor(15, 11));
 }
 
+void TstPhotos::apngRetouches_data()
+{
+    // montree : la taille montrée, nulle pour un refus ; noire : l'image par défaut (noire)
+    // montrée au lieu de la première trame.
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QSize>("montree");
+    QTest::addColumn<bool>("noire");
+    const QByteArray apng = Contenu(Fixture("toile.apng"));
+    const qsizetype fcTL = PositionMorceau(apng, "fcTL"), fdAT = PositionMorceau(apng, "fdAT");
+    QVERIFY(fcTL > PositionMorceau(apng, "IDAT") && fdAT > fcTL);
+    QTest::newRow("tel quel") << apng << QSize(16, 12) << false;
+    QByteArray faux = apng;
+    faux[fdAT + 14] = char(faux[fdAT + 14] ^ 0x55);
+    const QSize refusee(0, 0);
+    QTest::newRow("fdAT à la somme fausse") << faux << refusee << false;
+    QTest::newRow("coupé dans la première trame") << apng.left(fdAT + 14) << refusee << false;
+    QTest::newRow("première trame hors de la toile")
+        << Retouche(apng, fcTL, 12, GrandBoutiste(9)) << QSize(16, 12) << true;
+    QTest::newRow("première trame vide")
+        << Retouche(apng, fcTL, 4, GrandBoutiste(0)) << QSize(16, 12) << true;
+    QTest::newRow("sans acTL : un PNG")
+        << Retouche(apng, PositionMorceau(apng, "acTL"), -4, "acTx") << QSize(16, 12) << true;
+}
+
+// La première trame ne se montre que vérifiée et dans sa toile ; sinon, l'image par défaut.
+void TstPhotos::apngRetouches()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QSize, montree);
+    QFETCH(bool, noire);
+    const QImage image = LitOctets(octets);
+    QCOMPARE(image.size(), montree);
+    if (image.isNull())
+        return;
+    // Le coin haut gauche : hors de la première trame, transparent ; noir dans l'image par
+    // défaut.
+    QCOMPARE(image.pixelColor(0, 0), noire ? QColor(Qt::black) : QColor(Qt::transparent));
+}
+
 void TstPhotos::orientationExif()
 {
     // Rangée en 16 × 12, montrée tournée d'un quart de tour à droite : le coin bleu d'en
@@ -583,42 +749,77 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     // qtDitReussir : le lecteur de Qt, seul, dit lire ce fichier ; le refus est le nôtre.
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<bool>("qtDitReussir");
-    QTest::newRow("JPEG tronqué") << Fixture("tronque.jpg") << true;
-    QTest::newRow("GIF tronqué") << Fixture("tronque.gif") << true;
-    QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false;
-    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false;
-    QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false;
-    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false;
-    QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels") << Fixture("geant.heic") << false;
-    QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << false;
-    QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << false;
-    QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false;
-    QTest::newRow("PNG vide") << Fixture("vide.png") << false;
-    QTest::newRow("PNG de 32 768 pixels de large") << Fixture("geant-cote.png") << true;
-    QTest::newRow("PNG de 16 384 × 8 193 pixels") << Fixture("geant-pixels.png") << true;
-    QTest::newRow("JPEG annoncé de 40 000 pixels de large") << Fixture("geant.jpg") << true;
-    QTest::newRow("absent") << Fixture("absent.jpg") << false;
-    QTest::newRow("dossier") << bac.Chemin("X.JPG") << false;
-    QTest::newRow("tube") << bac.Chemin("tube.jpg") << false;
+    QTest::addColumn<QString>("raison");
+    const QString tronque = QStringLiteral("fichier tronqué");
+    const QString format = QStringLiteral("format non pris en charge");
+    const QString cote = QStringLiteral("plus de 32 767 pixels de côté");
+    const QString pixels = QStringLiteral("plus de 128 Mi pixels");
+    const QString vide = QStringLiteral("fichier vide");
+    const QString abimee = QStringLiteral("image abîmée");
+    const QString inaccessible = QStringLiteral("fichier inaccessible");
+    QTest::newRow("JPEG tronqué") << Fixture("tronque.jpg") << true << tronque;
+    QTest::newRow("GIF tronqué") << Fixture("tronque.gif") << true << tronque;
+    QTest::newRow("PNG tronqué") << Fixture("tronque.png") << false << tronque;
+    QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false << tronque;
+    // libtiff, par le lecteur de Qt, lit au-delà de la fin par bouts : rien ne le distingue.
+    QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false << abimee;
+    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << abimee;
+    // libheif refuse lui-même, à sa propre borne.
+    QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels")
+        << Fixture("geant.heic") << false << abimee;
+    QTest::newRow("texte nommé .jpg") << Fixture("texte.jpg") << false << format;
+    QTest::newRow("zéros nommés .jpg") << Fixture("rebut.jpg") << false << format;
+    QTest::newRow("JPEG vide") << Fixture("vide.jpg") << false << vide;
+    QTest::newRow("PNG vide") << Fixture("vide.png") << false << vide;
+    QTest::newRow("PNG de 32 768 pixels de large") << Fixture("geant-cote.png") << true << cote;
+    QTest::newRow("PNG de 16 384 × 8 193 pixels") << Fixture("geant-pixels.png") << true << pixels;
+    QTest::newRow("JPEG annoncé de 40 000 pixels de large") << Fixture("geant.jpg") << true << cote;
+    QTest::newRow("PNG à la somme de contrôle fausse")
+        << Fixture("somme-fausse.png") << false << abimee;
+    QTest::newRow("absent") << Fixture("absent.jpg") << false
+                            << QStringLiteral("fichier introuvable");
+    QTest::newRow("dossier") << bac.Chemin("X.JPG") << false << inaccessible;
+    QTest::newRow("tube") << bac.Chemin("tube.jpg") << false << inaccessible;
+    QTest::newRow("fichier de 1 Gio et un octet")
+        << bac.Chemin("geant-fichier.jpg") << false << QStringLiteral("fichier de plus de 1 Gio");
 }
 
 void TstPhotos::refuseLesPhotosIllisibles()
 {
     QFETCH(QByteArray, chemin);
     QFETCH(bool, qtDitReussir);
+    QFETCH(QString, raison);
     if (qtDitReussir) {
         QImageReader seul(QFile::decodeName(chemin));
         seul.setAllocationLimit(0);
         QVERIFY(seul.read().size() == seul.size());
     }
     for (const TLecture &mode : {TousFormats, TousFormatsAjustes}) {
-        auto lecture = std::async(std::launch::async, MessageLeve, chemin, mode);
+        TBavardage bavardage;
+        auto lecture = std::async(std::launch::async, [&] {
+            return std::pair(MessageLeve(chemin, mode), RaisonLevee(chemin, mode));
+        });
         if (lecture.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             Debloque(chemin);
             QFAIL("la lecture reste bloquée");
         }
-        QCOMPARE(lecture.get(), Refus(chemin));
+        const auto [message, raisonLevee] = lecture.get();
+        QCOMPARE(message, Refus(chemin));
+        QCOMPARE(raisonLevee, raison);
+        // Le refus se dit par sa raison, aucune bibliothèque ne parle.
+        QCOMPARE(bavardage.Fin(), QByteArray());
     }
+}
+
+// Une bonne photo dont libpng dit quelque chose (un gAMA en double), ou dont Qt ne lit pas le
+// profil, se montre sans un mot.
+void TstPhotos::bonnesPhotosSansBruit()
+{
+    TBavardage bavardage;
+    for (const char *nom : {"gamma-double.png", "profil-illisible.jpg", "bon.png", "bon.tif",
+                            "bon.jpg", "bon.webp", "toile.apng"})
+        QVERIFY2(!LitImage(Fixture(nom), TousFormats).isNull(), nom);
+    QCOMPARE(bavardage.Fin(), QByteArray());
 }
 
 void TstPhotos::refuseToutJpegRaccourci_data()
@@ -647,6 +848,95 @@ void TstPhotos::refuseToutJpegRaccourci()
     for (qsizetype n = octets.size() - 2; n < octets.size(); ++n)
         COMPARE_PIXELS(LitOctets(octets.left(n)), entiere);
     QVERIFY(!LitOctets(octets + QByteArray(100, '\0')).isNull());
+}
+
+void TstPhotos::sortesDeTiff_data()
+{
+    // attendue : ce qu'ImageMagick lit du même fichier, posé sur la couleur de la fenêtre.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QString>("attendue");
+    QTest::addColumn<int>("maxPermis");
+    const auto rangee = [](const char *nom, int maxPermis) {
+        QTest::newRow(nom)
+            << Fixture(nom)
+            << QStringLiteral("attendu-%1.png").arg(QString::fromUtf8(nom).replace('.', '-'))
+            << maxPermis;
+    };
+    rangee("palette.tif", 0);       // palette de 2 bits
+    rangee("gris.tif", 0);          // deflate
+    rangee("gris-inverse.tif", 0);  // le blanc à zéro
+    rangee("gris-16.tif", 1);       // ramené à 8 bits à la lecture
+    rangee("bilevel.tif", 0);       // 1 bit, CCITT groupe 4
+    rangee("alpha.tif", 1);         // alpha non associé
+    rangee("alpha-associe.tif", 1); // alpha associé
+    rangee("cmjn.tif", 2);          // converti comme libtiff, sans profil
+    rangee("seize-bits.tif", 1);    // deflate à prédicteur
+    rangee("tuiles.tif", 0);        // tuiles de 64 × 64, coupées au bord
+    rangee("plans.tif", 0);         // un plan par échantillon
+    rangee("plans-16.tif", 1);
+    rangee("jpeg.tif", 3);     // bande JPEG par libjpeg, tables à part
+    rangee("pages.tif", 0);    // la première page seule
+    rangee("tuiles-6.tif", 0); // tournée, tuile à tuile
+    rangee("bandes-8.tif", 0); // tournée, bandes de 7 lignes
+    rangee("plans-5.tif", 1);  // transposée, plans séparés de 16 bits
+    for (int n = 2; n <= 8; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("orientation %1").arg(n)))
+            << Fixture(qPrintable(QStringLiteral("orientation-%1.tif").arg(n)))
+            << QStringLiteral("attendu-orientation-%1-tif.png").arg(n) << 0;
+}
+
+void TstPhotos::sortesDeTiff()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QString, attendue);
+    QFETCH(int, maxPermis);
+    COMPARE_A_PEU_PRES(LitImage(chemin, SurFond), Reference(qPrintable(attendue)), maxPermis, 0.5);
+    // Ajustée, l'image garde son orientation.
+    const QImage ajustee = LitImage(chemin, {true, QSize(8, 8), Fond});
+    const QSize entiere = Reference(qPrintable(attendue)).size();
+    QCOMPARE(ajustee.size(), Ajustement::TailleAjustee(entiere, QSize(8, 8)));
+}
+
+void TstPhotos::refuseToutTiffRaccourci_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    for (const char *nom : {"bon.tif", "tuiles.tif", "plans.tif", "jpeg.tif", "bilevel.tif"})
+        QTest::newRow(nom) << Fixture(nom);
+}
+
+// Coupé où que ce soit, avant ou pendant sa lecture, un TIFF est refusé : libtiff voit chaque
+// lecture courte, sans rien écrire hors de ses tampons (scripts/fuzz-photos.sh le passe sous
+// AddressSanitizer).
+void TstPhotos::refuseToutTiffRaccourci()
+{
+    QFETCH(QByteArray, chemin);
+    const QByteArray octets = Contenu(chemin);
+    const QImage entiere = LitOctets(octets);
+    QVERIFY(!entiere.isNull());
+    // Un répertoire écrit en dernier finit par la position du suivant, nulle : sans elle,
+    // l'image est entière.
+    const qsizetype utiles = octets.size() - (octets.endsWith(QByteArray(4, '\0')) ? 4 : 0);
+    for (qsizetype n = 0; n < utiles; ++n) {
+        QVERIFY2(LitOctets(octets.left(n)).isNull(), QByteArray::number(n));
+        // Coupé pendant la lecture : libtiff voit la lecture courte au milieu d'une bande ;
+        // ce qui manque n'est jamais comblé (seules peuvent manquer des étiquettes qui ne
+        // servent pas à l'image).
+        TRaccourci raccourci(octets.left(n), octets.size());
+        const QImage lue = Photos::LitTiff(raccourci, {});
+        QVERIFY2(lue.isNull() || lue == entiere, QByteArray::number(n));
+    }
+}
+
+// Le répertoire devant, les bandes derrière : le fichier, coupé au milieu de la cinquième
+// pendant la lecture, donne à libtiff une lecture courte au milieu d'une bande (libtiff
+// écrivait alors hors de son tampon quand la lecture rendait -1).
+void TstPhotos::tiffRaccourciAuMilieuDUneBande()
+{
+    const QByteArray octets = Contenu(Hostile("tiff-coupe.tif"));
+    for (const qint64 annoncee : {qint64(octets.size()) + 4096, qint64(1) << 20}) {
+        TRaccourci raccourci(octets, annoncee);
+        QVERIFY(Photos::LitTiff(raccourci, {}).isNull());
+    }
 }
 
 void TstPhotos::segmentsJpeg_data()
@@ -799,6 +1089,47 @@ void TstPhotos::groupesDeHuffmanValides()
     }
 }
 
+void TstPhotos::structuresHeif_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QByteArray>("nature");
+    QTest::addColumn<int>("tuiles");
+    QTest::addColumn<QSize>("tuile");
+    QTest::addColumn<int>("coupe"); // les octets gardés du fichier ; 0 : tous
+    // Ceux d'ImageMagick (par libheif) sont des grilles d'une tuile, arrondie à 64 × 64.
+    QTest::newRow("HEIC") << Fixture("bon.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0;
+    QTest::newRow("AVIF") << Fixture("bon.avif") << QByteArray("av01") << 0 << QSize() << 0;
+    QTest::newRow("grille de 2 048 tuiles")
+        << Hostile("grille-partagee.heic") << QByteArray("grid") << 2048 << QSize(256, 256) << 0;
+    QTest::newRow("HEIC tronqué dans ses données")
+        << Fixture("tronque.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0;
+    // Les boîtes d'une grille, sans la suite du fichier.
+    QTest::newRow("grille coupée dans ses boîtes")
+        << Hostile("grille-partagee.heic") << QByteArray() << 0 << QSize() << 40000;
+}
+
+// La nature de l'image principale et les tuiles d'une grille, lues dans les boîtes avant
+// libheif.
+void TstPhotos::structuresHeif()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QByteArray, nature);
+    QFETCH(int, tuiles);
+    QFETCH(QSize, tuile);
+    QFETCH(int, coupe);
+    QFile fichier(QFile::decodeName(chemin));
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QByteArray octets = fichier.readAll();
+    if (coupe > 0)
+        octets.truncate(coupe);
+    QBuffer tampon(&octets);
+    QVERIFY(tampon.open(QIODevice::ReadOnly));
+    const Photos::TStructureHeif structure = Photos::StructureHeif(tampon);
+    QCOMPARE(structure.Nature, nature);
+    QCOMPARE(structure.Tuiles, qint64(tuiles));
+    QCOMPARE(structure.Tuile, tuile);
+}
+
 void TstPhotos::hostiles_data()
 {
     // Des fichiers faits pour coûter : chacun refusé (taille vide), ou montré dans ses bornes,
@@ -807,42 +1138,61 @@ void TstPhotos::hostiles_data()
     QTest::addColumn<QByteArray>("chemin");
     QTest::addColumn<QSize>("entiere");
     QTest::addColumn<QSize>("ajustee");
+    QTest::addColumn<QString>("raison"); // d'un refus
     const QSize refusee;
+    const QString abimee = QStringLiteral("image abîmée");
+    const QString tronque = QStringLiteral("fichier tronqué");
     QTest::newRow("JPEG, 5 000 balayages répétés sur 4 096 × 4 096")
-        << Hostile("bombe-balayages.jpg") << refusee << refusee;
+        << Hostile("bombe-balayages.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG valide de 128 balayages")
-        << Hostile("balayages-128.jpg") << refusee << refusee;
+        << Hostile("balayages-128.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG valide de 84 balayages")
-        << Hostile("balayages-84.jpg") << QSize(64, 48) << QSize(64, 48);
+        << Hostile("balayages-84.jpg") << QSize(64, 48) << QSize(64, 48) << QString();
     QTest::newRow("JPEG coupé dans ses données, puis refermé")
-        << Hostile("coupe-referme.jpg") << refusee << refusee;
+        << Hostile("coupe-referme.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG de 159 octets annonçant 32 767 × 4 096")
-        << Hostile("menteur.jpg") << refusee << refusee;
-    QTest::newRow("PNG, tEXt annonçant 2 Gio") << Hostile("bombe-texte.png") << refusee << refusee;
-    QTest::newRow("PNG, zTXt annonçant 2 Gio") << Hostile("bombe-ztxt.png") << refusee << refusee;
+        << Hostile("menteur.jpg") << refusee << refusee << abimee;
+    QTest::newRow("PNG, tEXt annonçant 2 Gio")
+        << Hostile("bombe-texte.png") << refusee << refusee << tronque;
+    QTest::newRow("PNG, zTXt annonçant 2 Gio")
+        << Hostile("bombe-ztxt.png") << refusee << refusee << tronque;
     QTest::newRow("PNG, zTXt de 64 Kio qui donne 64 Mio")
-        << Hostile("texte-geant.png") << QSize(16, 16) << QSize(16, 16);
+        << Hostile("texte-geant.png") << QSize(16, 16) << QSize(16, 16) << QString();
     QTest::newRow("PNG, profil de couleurs annonçant 2 Gio")
-        << Hostile("profil-geant.png") << QSize(16, 16) << QSize(16, 16);
+        << Hostile("profil-geant.png") << QSize(16, 16) << QSize(16, 16) << QString();
     QTest::newRow("WebP, morceau inconnu de 4 Kio")
-        << Hostile("bourre.webp") << QSize(16, 12) << QSize(16, 12);
+        << Hostile("bourre.webp") << QSize(16, 12) << QSize(16, 12) << QString();
     QTest::newRow("WebP, morceau inconnu annonçant 2 Gio")
-        << Hostile("bourre-menteur.webp") << refusee << refusee;
+        << Hostile("bourre-menteur.webp") << refusee << refusee << tronque;
     QTest::newRow("WebP animé, première image décalée")
-        << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12);
+        << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12) << QString();
     // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
-        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee;
+        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee
+        << QStringLiteral("demande trop de mémoire");
     // Lus jusqu'à leur dernier pixel, le reste jamais.
     QTest::newRow("GIF de 1 × 1 suivi de 16 Mio de données LZW, sans fin")
-        << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1);
+        << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1) << QString();
     QTest::newRow("GIF de 1 × 1 après un commentaire de 16 Mio")
-        << bac.Chemin("commentaire-geant.gif") << QSize(1, 1) << QSize(1, 1);
+        << bac.Chemin("commentaire-geant.gif") << QSize(1, 1) << QSize(1, 1) << QString();
     // Les tables de Huffman de 12 544 groupes passent ce qu'une lecture de 448² peut tenir.
     QTest::newRow("WebP sans perte de 448², 12 544 groupes de Huffman")
-        << Hostile("groupes-12544.webp") << refusee << refusee;
+        << Hostile("groupes-12544.webp") << refusee << refusee
+        << QStringLiteral("demande trop de mémoire");
     QTest::newRow("WebP sans perte de 1024², 4 groupes de Huffman")
-        << Hostile("groupes-4.webp") << QSize(1024, 1024) << QSize(90, 90);
+        << Hostile("groupes-4.webp") << QSize(1024, 1024) << QSize(90, 90) << QString();
+    QTest::newRow("TIFF, bande JPEG de 128 balayages")
+        << Hostile("tiff-balayages-128.tif") << refusee << refusee << abimee;
+    QTest::newRow("TIFF, bande JPEG de 84 balayages")
+        << Hostile("tiff-balayages-84.tif") << QSize(64, 48) << QSize(64, 48) << QString();
+    QTest::newRow("TIFF, bande JPEG en YCbCr")
+        << Hostile("tiff-jpeg-ycbcr.tif") << QSize(16, 12) << QSize(16, 12) << QString();
+    QTest::newRow("TIFF coupé au milieu d'une bande, répertoire devant")
+        << Hostile("tiff-coupe.tif") << refusee << refusee << tronque;
+    QTest::newRow("TIFF, description annoncée de 1 Gio, 16 octets présents")
+        << Hostile("tiff-menteur.tif") << refusee << refusee << tronque;
+    QTest::newRow("AVIF de 8192 × 8192 en 4:4:4 de 12 bits")
+        << Hostile("profond-444.avif") << QSize(8192, 8192) << QSize(90, 90) << QString();
 }
 
 void TstPhotos::hostiles()
@@ -850,18 +1200,58 @@ void TstPhotos::hostiles()
     QFETCH(QByteArray, chemin);
     QFETCH(QSize, entiere);
     QFETCH(QSize, ajustee);
+    QFETCH(QString, raison);
     for (const auto &[mode, taille] :
          {std::pair{TousFormats, entiere}, std::pair{TousFormatsAjustes, ajustee}}) {
         if (!taille.isValid()) {
             QCOMPARE(MessageLeve(chemin, mode), Refus(chemin));
+            QCOMPARE(RaisonLevee(chemin, mode), raison);
             continue;
         }
         const QImage image = LitImage(chemin, mode);
         QCOMPARE(image.size(), taille);
-        if (chemin.endsWith("balayages-84.jpg"))
+        if (chemin.endsWith("balayages-84.jpg") || chemin.endsWith("balayages-84.tif"))
             COMPARE_PIXELS(image, QImage(QFile::decodeName(Hostile("attendu-balayages-84.png")))
                                       .convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void TstPhotos::etiquettesCreuses_data()
+{
+    QTest::addColumn<quint16>("etiquette");
+    QTest::addColumn<quint16>("type");
+    QTest::newRow("profil ICC") << quint16(34675) << quint16(7);
+    QTest::newRow("XMP") << quint16(700) << quint16(1);
+    QTest::newRow("description") << quint16(270) << quint16(2);
+}
+
+// Un TIFF de 16 × 16 dont une étiquette de 512 Mio est un trou du fichier, fait ici, creux
+// sur le disque : libtiff la lirait en entier, le parcours du répertoire la refuse d'abord.
+void TstPhotos::etiquettesCreuses()
+{
+    QFETCH(quint16, etiquette);
+    QFETCH(quint16, type);
+    QByteArray octets = Contenu(Hostile("tiff-menteur.tif"));
+    const qsizetype entrees = qFromLittleEndian<quint16>(octets.constData() + 8);
+    quint32 position = 0;
+    for (qsizetype i = 0; i < entrees; ++i) {
+        char *e = octets.data() + 10 + 12 * i;
+        if (qFromLittleEndian<quint16>(e) != 270)
+            continue;
+        qToLittleEndian<quint16>(etiquette, e);
+        qToLittleEndian<quint16>(type, e + 2);
+        qToLittleEndian<quint32>(512u << 20, e + 4);
+        position = qFromLittleEndian<quint32>(e + 8);
+    }
+    QVERIFY(position > 0);
+    QTemporaryDir dossier;
+    const QString nom = dossier.filePath(QStringLiteral("creux.tif"));
+    QFile fichier(nom);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(octets);
+    QVERIFY(fichier.resize(qint64(position) + (512 << 20)));
+    fichier.close();
+    QCOMPARE(MessageLeve(QFile::encodeName(nom), TousFormats), Refus(QFile::encodeName(nom)));
 }
 
 void TstPhotos::echeance_data()
@@ -874,12 +1264,23 @@ void TstPhotos::echeance_data()
 
 // Une échéance déjà passée : toute photo est refusée, comme abîmée ; celle par défaut laisse
 // lire. (Qu'elle tombe au milieu d'un décodage, le banc bench-hostiles le montre.)
+// La grille de 2 048 tuiles se décode sur les fils de libheif et de ses codecs : leur temps
+// compte. Avec 2 s pour 128 Mi pixels, elle est refusée (il lui en faut quatre fois plus).
+void TstPhotos::echeanceDesFils()
+{
+    const QByteArray chemin = Hostile("grille-partagee.heic");
+    TLecture court = TousFormatsAjustes;
+    court.Delai = std::chrono::seconds(2);
+    QCOMPARE(MessageLeve(chemin, court), Refus(chemin));
+}
+
 void TstPhotos::echeance()
 {
     QFETCH(QByteArray, chemin);
     TLecture sansDelai = TousFormats;
     sansDelai.Delai = std::chrono::milliseconds(0);
     QCOMPARE(MessageLeve(chemin, sansDelai), Refus(chemin));
+    QCOMPARE(RaisonLevee(chemin, sansDelai), QStringLiteral("lecture trop longue"));
     QVERIFY(!LitImage(chemin, TousFormats).isNull());
 }
 

@@ -13,6 +13,8 @@
 #include "platform/minuteries.h"
 
 #include "app/apropos.h"
+#include "app/tirage.h"
+#include "catalogue/catalogue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QThreadPool>
@@ -47,7 +50,8 @@ public:
     {
         TJournal::Preparation(fenetre);
         const TPilote &pilote = Dialogue->Pilote;
-        Vues.append({pilote.NomFichier.mid(pilote.NomFichier.lastIndexOf('/') + 1), pilote.Effet});
+        Vues.append(
+            {pilote.NomFichier().mid(pilote.NomFichier().lastIndexOf('/') + 1), pilote.Effet()});
         if (!Heures.isEmpty())
             Plateforme::FixeHeure(Heures.takeFirst());
     }
@@ -55,7 +59,7 @@ public:
     void Devoilement(const TRect &r) override
     {
         TJournal::Devoilement(r);
-        if (Dialogue->isVisible() || Dialogue->horloge->isActive() || !LibGr->isVisible())
+        if (Dialogue->isVisible() || Dialogue->Pilote.Horloge().isActive() || !LibGr->isVisible())
             ++EtatsFautifs;
         if (ArreteEnCours)
             LibGr->FormKeyPress(QChar(27));
@@ -76,28 +80,63 @@ public:
     }
 };
 
-// Un lecteur que l'essai retient : chaque lecture attend d'être permise, puis lit le
-// fichier pour de bon. Compte les lectures de chaque fichier.
-struct TLecteurRetenu
+// Compte les fois où la fenêtre surveillée paraît.
+class TApparitions : public QObject
+{
+public:
+    int Nombre = 0;
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        Nombre += evenement->type() == QEvent::Show;
+        return false;
+    }
+};
+
+// Une liseuse que l'essai retient : chaque lecture attend d'être permise, puis lit le
+// fichier pour de bon. Comme un décodeur, elle regarde son échéance pendant qu'elle attend :
+// une lecture annulée finit en échec à la milliseconde (sauf si elle est sourde). Compte les
+// lectures de chaque fichier, les annulées, et combien tournent à la fois.
+struct TLiseuseRetenue
 {
     QSemaphore Permis;
     QAtomicInt Finies;
+    QAtomicInt Annulees;
+    QAtomicInt EnCours;
+    QAtomicInt PlusALaFois;
+    bool Sourd = false;
     QMutex verrou;
     QHash<QByteArray, int> Lectures;
+    QByteArrayList Ordre; // les noms, dans l'ordre où leur lecture a commencé
 
-    TPilote::TLecteur Lecteur()
+    TPilote::TLiseuse Liseuse()
     {
         return [this](const QByteArray &chemin, const TLecture &lecture) {
+            const QByteArray nom = chemin.mid(chemin.lastIndexOf('/') + 1);
             {
                 QMutexLocker garde(&verrou);
-                ++Lectures[chemin.mid(chemin.lastIndexOf('/') + 1)];
+                ++Lectures[nom];
+                Ordre.append(nom);
             }
-            Permis.acquire();
+            const int ensemble = EnCours.fetchAndAddOrdered(1) + 1;
+            for (int vu = PlusALaFois.loadAcquire(); ensemble > vu; vu = PlusALaFois.loadAcquire())
+                PlusALaFois.testAndSetOrdered(vu, ensemble);
             struct TFin
             {
-                QAtomicInt &finies;
-                ~TFin() { finies.ref(); }
-            } fin{Finies};
+                TLiseuseRetenue &l;
+                ~TFin()
+                {
+                    l.EnCours.deref();
+                    l.Finies.ref();
+                }
+            } fin{*this};
+            const Photos::TEcheance echeance(lecture.Delai, lecture.Annulation);
+            while (!Permis.tryAcquire(1, 1)) {
+                if (!Sourd && echeance.Depassee()) {
+                    Annulees.ref();
+                    throw Plateforme::Erreur(QStringLiteral("Impossible de lire l'image ") +
+                                             QFile::decodeName(chemin));
+                }
+            }
             return LitImage(chemin, lecture);
         };
     }
@@ -105,6 +144,11 @@ struct TLecteurRetenu
     {
         QMutexLocker garde(&verrou);
         return Lectures.value(nom);
+    }
+    QByteArrayList Commencees()
+    {
+        QMutexLocker garde(&verrou);
+        return Ordre;
     }
 };
 
@@ -128,6 +172,7 @@ private slots:
 
     void lancement_data();
     void lancement();
+    void effetsEtLegende();
     void tops_data();
     void tops();
     void attenteRelueAChaqueTop();
@@ -161,6 +206,23 @@ private slots:
     void touches();
     void touchePendantEffet();
     void touchesSansOption();
+    void dureeDemandee_data();
+    void dureeDemandee();
+    void dureeRendueALaBoite();
+    void vitesseDemandee();
+    void demarreSansBoite();
+    void demarreListeVide();
+    void demarreSurImageIllisible();
+    void unTour();
+    void unTourDroite();
+    void unTourDerniereCassee();
+
+    void touchesAnnulentLaLecture();
+    void arretSansAttendreLaLecture();
+    void fenetreVide_data();
+    void fenetreVide();
+    void tirageEcartees_data();
+    void tirageEcartees();
 
 private:
     void Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode = {});
@@ -185,7 +247,7 @@ private:
     QHash<QByteArray, QSize> tailles; // par nom de fichier
     QList<QPair<Boite, QString>> messages;
     QStringList avertissements; // ce qui irait sur la sortie d'erreur
-    std::unique_ptr<TLecteurRetenu> retenu;
+    std::unique_ptr<TLiseuseRetenue> retenu;
 };
 
 void TstPilote::initTestCase()
@@ -202,10 +264,11 @@ void TstPilote::init()
 
 void TstPilote::cleanup()
 {
-    // Une lecture retenue doit finir : le fil de travail l'attend à la fin du pilote.
+    // Une lecture retenue doit finir avant sa liseuse : le pilote ne l'attend pas.
     if (retenu)
         retenu->Permis.release(1000);
     fenetres.reset();
+    QTRY_COMPARE(TTravailleur::LecturesEnCours(), 0);
     retenu.reset();
     avertissements.clear();
     bac.reset();
@@ -238,7 +301,7 @@ void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOpti
     temoin.Dialogue = d;
     temoin.LibGr = l;
     l->Enregistre(&temoin);
-    d->Pilote.Avertit = [this](const QString &texte) { avertissements.append(texte); };
+    d->Pilote.AvertitPar([this](const QString &texte) { avertissements.append(texte); });
     d->show();
     QCOMPARE(int(d->Catalogue.NbElements), int(images.size()));
 }
@@ -264,7 +327,7 @@ QTime TstPilote::Heure(const QByteArray &nom, int effet)
         Plateforme::FixeHeure(heure);
         Plateforme::Reamorce();
         if (Plateforme::Aleatoire(d->Catalogue.NbElements) == quint32(voulu) &&
-            Plateforme::Aleatoire(NombreEffets) == quint32(effet - 1))
+            Plateforme::Aleatoire(NombreEffetsTires) == quint32(effet - 1))
             return heure;
     }
     return {};
@@ -321,7 +384,7 @@ void TstPilote::VerifieAffiche(const QByteArray &nom)
     const QSize taille = tailles.value(nom);
     QVERIFY(!d->isVisible());
     QVERIFY(l->isVisible());
-    QVERIFY(d->horloge->isActive());
+    QVERIFY(d->Pilote.Horloge().isActive());
     QCOMPARE(l->geometry(),
              QRect(QPoint((640 - taille.width()) / 2, (480 - taille.height()) / 2), taille));
     QVERIFY2(MontreLaPhoto(l->Visu()->Image, Mire(taille.width(), taille.height())), nom);
@@ -333,7 +396,7 @@ void TstPilote::VerifieAuRepos()
 {
     QVERIFY(d->isVisible());
     QVERIFY(!l->isVisible());
-    QVERIFY(!d->horloge->isActive());
+    QVERIFY(!d->Pilote.Horloge().isActive());
 }
 
 void TstPilote::lancement_data()
@@ -356,14 +419,14 @@ void TstPilote::lancement()
     Champ("vitesse")->setValue(vitesse);
     Champ("attente")->setValue(1);
     VERIFIE(Choisit("a.bmp"));
-    d->Pilote.Secondes = 9;
+    d->Pilote.FixeSecondes(9);
 
     VERIFIE(Lance());
     VERIFIE(VerifieAffiche("a.bmp"));
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     QCOMPARE(l->ProcPuissant(), rapide);
     QCOMPARE(int(l->Vitesse()), vitesse);
-    QCOMPARE(d->Pilote.NomFichier, d->Catalogue.Premier->Nom);
+    QCOMPARE(d->Pilote.NomFichier(), d->Catalogue.Premier->Nom);
     QCOMPARE(temoin.Lignes, QStringList({"prepare 316 237 8 6", "reveal 0 0 8 6", "refresh"}));
     QVERIFY(messages.isEmpty());
 
@@ -374,6 +437,24 @@ void TstPilote::lancement()
     QCOMPARE(temoin.NbDevoilements, 2);
     QCOMPARE(l->ProcPuissant(), rapide);
     QCOMPARE(int(l->Vitesse()), vitesse);
+}
+
+// --effects : chaque image a un effet de la liste ; --caption : la légende dit son nom.
+void TstPilote::effetsEtLegende()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Legende = true, .Effets = {3, 27}}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Lance());
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray nom = temoin.Vues.last().first;
+        QCOMPARE(l->Legende()->Texte(), QString::fromUtf8(nom));
+        QVERIFY(l->Legende()->isVisible());
+        Tops(1);
+    }
+    QCOMPARE(temoin.Vues.size(), 7);
+    for (const auto &[nom, effet] : temoin.Vues)
+        QVERIFY2(effet == 3 || effet == 27, qPrintable(QString::number(effet)));
+    QVERIFY(messages.isEmpty());
 }
 
 void TstPilote::tops_data()
@@ -398,13 +479,13 @@ void TstPilote::tops()
     // La photo reste tant que le compte n'a pas atteint la durée.
     for (int i = 1; i < attente; ++i) {
         Tops(1);
-        QCOMPARE(int(d->Pilote.Secondes), i);
+        QCOMPARE(int(d->Pilote.Secondes()), i);
     }
     QCOMPARE(temoin.Lignes.count(QStringLiteral("prepare 316 237 8 6")), 1);
     VERIFIE(VerifieAffiche("a.bmp"));
 
     Tops(1);
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     QCOMPARE(temoin.Lignes.last(3),
              QStringList({"prepare 314 238 12 4", "reveal 0 0 12 4", "refresh"}));
     VERIFIE(VerifieAffiche("b.bmp"));
@@ -423,7 +504,7 @@ void TstPilote::attenteRelueAChaqueTop()
     Champ("attente")->setValue(3);
     Tops(1);
     QCOMPARE(temoin.NbDevoilements, 2);
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
 }
 
 // Un nombre tapé mais pas encore ramené dans les bornes (lancement par Alt+L) est
@@ -474,9 +555,9 @@ void TstPilote::compteurBoucle()
     VERIFIE(Monte({{"a.bmp", {8, 6}}}));
     VERIFIE(Choisit("a.bmp"));
     VERIFIE(Lance());
-    d->Pilote.Secondes = 255;
+    d->Pilote.FixeSecondes(255);
     Tops(1);
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     QCOMPARE(temoin.NbDevoilements, 1);
     VERIFIE(VerifieAffiche("a.bmp"));
 }
@@ -530,7 +611,7 @@ void TstPilote::arret()
     // Un nouveau lancement repart de zéro, la demande d'arrêt effacée.
     VERIFIE(Lance());
     QVERIFY(!l->Arret());
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     QCOMPARE(temoin.NbDevoilements, 2);
     VERIFIE(VerifieAffiche("a.bmp"));
     QVERIFY(messages.isEmpty());
@@ -643,7 +724,7 @@ void TstPilote::imageIllisible()
     QCOMPARE(messages.front().first, Boite::Rapport);
     QCOMPARE(messages.front().second,
              QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(chemin) + '.');
-    QCOMPARE(d->Pilote.NomFichier, chemin);
+    QCOMPARE(d->Pilote.NomFichier(), chemin);
     VERIFIE(VerifieAuRepos());
     QVERIFY(avertissements.isEmpty());
 }
@@ -727,8 +808,8 @@ void TstPilote::memesTiragesQuAvant()
 void TstPilote::LanceAvecLectureRetenue(int attente)
 {
     VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}));
-    retenu = std::make_unique<TLecteurRetenu>();
-    d->Pilote.Lecteur = retenu->Lecteur();
+    retenu = std::make_unique<TLiseuseRetenue>();
+    d->Pilote.LitAvec(retenu->Liseuse());
     Champ("attente")->setValue(attente);
     VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}}));
     retenu->Permis.release();
@@ -792,15 +873,19 @@ void TstPilote::arretPendantUneLectureLente()
     QVERIFY(messages.isEmpty());
 }
 
+// Ce que la sortie d'erreur ajoute au message d'une image cassée des essais (ni bitmap ni
+// photo) ; la boîte garde le message d'origine.
+const QString Raison = QStringLiteral(" : format non pris en charge");
+
 // En mode photo, une image illisible est passée à son tour : son chemin et la raison sur
 // la sortie d'erreur, une fois ; elle n'est plus tirée, le diaporama continue.
 void TstPilote::photosCasseesPassees()
 {
     VERIFIE(Monte({{"bon.bmp", {8, 6}}, {"casse1.bmp", {}}, {"casse2.png", {}}, {"casse3.jpg", {}}},
                   {.TousFormats = true}));
-    retenu = std::make_unique<TLecteurRetenu>();
+    retenu = std::make_unique<TLiseuseRetenue>();
     retenu->Permis.release(1000);
-    d->Pilote.Lecteur = retenu->Lecteur();
+    d->Pilote.LitAvec(retenu->Liseuse());
     Champ("attente")->setValue(1);
     VERIFIE(Choisit("casse1.bmp"));
     VERIFIE(Lance());
@@ -816,14 +901,15 @@ void TstPilote::photosCasseesPassees()
             continue;
         QVERIFY2(retenu->LecturesDe(nom) <= 1, nom);
         if (retenu->LecturesDe(nom) == 1)
-            attendus << QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(e->Nom);
+            attendus << QStringLiteral("Impossible de lire l'image ") + QFile::decodeName(e->Nom) +
+                            Raison;
     }
     QVERIFY(attendus.size() >= 1);
     QCOMPARE(avertissements.size(), attendus.size());
     for (const QString &a : attendus)
         QVERIFY2(avertissements.contains(a), qPrintable(a));
     QVERIFY(avertissements.contains(QStringLiteral("Impossible de lire l'image ") +
-                                    QFile::decodeName(bac->Chemin("casse1.bmp"))));
+                                    QFile::decodeName(bac->Chemin("casse1.bmp")) + Raison));
 }
 
 // Quand toutes ont échoué, le rapport d'origine pour la dernière, et la boîte revient. Les
@@ -838,10 +924,11 @@ void TstPilote::photosToutesCassees()
         QCOMPARE(messages.size(), lancement);
         QCOMPARE(messages.last().first, Boite::Rapport);
         QCOMPARE(messages.last().second, QStringLiteral("Impossible de lire l'image ") +
-                                             QFile::decodeName(d->Pilote.NomFichier) + '.');
-        QCOMPARE(avertissements, QStringList(QStringLiteral("Impossible de lire l'image ") +
-                                             QFile::decodeName(bac->Chemin("casse1.bmp"))));
-        QVERIFY(d->Pilote.NomFichier.endsWith("casse2.png"));
+                                             QFile::decodeName(d->Pilote.NomFichier()) + '.');
+        QCOMPARE(avertissements,
+                 QStringList(QStringLiteral("Impossible de lire l'image ") +
+                             QFile::decodeName(bac->Chemin("casse1.bmp")) + Raison));
+        QVERIFY(d->Pilote.NomFichier().endsWith("casse2.png"));
     }
     QCOMPARE(temoin.NbDevoilements, 0);
 }
@@ -967,7 +1054,7 @@ void TstPilote::touches()
     QTest::keyClick(l, Qt::Key_Space);
     QVERIFY(d->Pilote.EnPause());
     Tops(3);
-    QCOMPARE(d->Pilote.Secondes, quint8(0));
+    QCOMPARE(d->Pilote.Secondes(), quint8(0));
     VERIFIE(VerifieAffiche("a.bmp"));
     QTest::keyClick(l, Qt::Key_Space);
     QVERIFY(!d->Pilote.EnPause());
@@ -1025,5 +1112,425 @@ void TstPilote::touchesSansOption()
     VERIFIE(VerifieAffiche("a.bmp"));
 }
 
+// --keys pendant qu'une lecture lente tourne : Gauche l'annule et demande la précédente ;
+// Gauche répétée ne recommence pas la sienne ; Droite la remplace par la suivante. Une seule
+// lecture à la fois, et ce qui est annulé n'est ni montré ni passé comme illisible.
+void TstPilote::touchesAnnulentLaLecture()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}},
+                  {.TousFormats = true, .Touches = true}));
+    retenu = std::make_unique<TLiseuseRetenue>();
+    d->Pilote.LitAvec(retenu->Liseuse());
+    Champ("attente")->setValue(60);
+    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}, {"c.bmp", 1}}));
+    retenu->Permis.release(2);
+    VERIFIE(Lance());
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    QTest::keyClick(l, Qt::Key_Right);
+    AttendsLeCalme();
+    VERIFIE(VerifieAffiche("b.bmp"));
+    QTRY_COMPARE(retenu->LecturesDe("c.bmp"), 1);
+
+    QTest::keyClick(l, Qt::Key_Left);
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    QTRY_COMPARE(retenu->Annulees.loadAcquire(), 1);
+    QTRY_COMPARE(retenu->LecturesDe("a.bmp"), 2);
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(l, Qt::Key_Left);
+    QTest::qWait(20);
+    QCOMPARE(retenu->LecturesDe("a.bmp"), 2);
+    QCOMPARE(retenu->Annulees.loadAcquire(), 1);
+
+    // Droite, Gauche, Droite : chaque fois l'autre demande, celle d'avant annulée.
+    for (Qt::Key cle : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
+        const qsizetype avant = retenu->Commencees().size();
+        QTest::keyClick(l, cle);
+        QTRY_COMPARE(retenu->Commencees().size(), avant + 1);
+    }
+    QCOMPARE(retenu->Commencees().mid(3), QByteArrayList({"a.bmp", "c.bmp", "a.bmp", "c.bmp"}));
+    QTRY_COMPARE(retenu->Annulees.loadAcquire(), 4);
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    // Rien n'a changé à l'écran ; la dernière demandée vient quand elle est lue.
+    QVERIFY(MontreLaPhoto(l->Visu()->Image, Mire(12, 4)));
+    QVERIFY(avertissements.isEmpty());
+    retenu->Permis.release();
+    AttendsLeCalme();
+    VERIFIE(VerifieAffiche("c.bmp"));
+    QCOMPARE(retenu->PlusALaFois.loadAcquire(), 1);
+    QVERIFY(messages.isEmpty());
+}
+
+// Une lecture qui ne s'arrête pas à son échéance (sourde) : Échap ramène la boîte tout de
+// suite, un nouveau diaporama a sa fenêtre et son Échap, et la fin du pilote ne l'attend pas.
+// Son résultat, venu après, n'est jamais montré.
+void TstPilote::arretSansAttendreLaLecture()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.TousFormats = true}));
+    retenu = std::make_unique<TLiseuseRetenue>();
+    retenu->Sourd = true;
+    d->Pilote.LitAvec(retenu->Liseuse());
+    for (int lancement = 0; lancement < 2; ++lancement) {
+        d->iBbtLancerClick();
+        QTRY_VERIFY(l->isVisible());
+        QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+        QTest::keyClick(l, Qt::Key_Escape);
+        VERIFIE(VerifieAuRepos());
+    }
+    QCOMPARE(retenu->LecturesDe("a.bmp"), 1);
+    QVERIFY(d->Pilote.LectureEnCours());
+
+    QElapsedTimer montre;
+    montre.start();
+    fenetres.reset();
+    QVERIFY(montre.elapsed() < 500);
+    QCOMPARE(TTravailleur::LecturesEnCours(), 1);
+    retenu->Permis.release();
+    QTRY_COMPARE(TTravailleur::LecturesEnCours(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(temoin.NbDevoilements, 0);
+    QVERIFY(avertissements.isEmpty());
+    QVERIFY(messages.isEmpty());
+}
+
+void TstPilote::fenetreVide_data()
+{
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<int>("moyen");
+
+    QTest::newRow("fenêtre, Échap") << false << 1;
+    QTest::newRow("fenêtre, clic") << false << 2;
+    QTest::newRow("plein écran, Alt+F4") << true << 3;
+    QTest::newRow("plein écran, clic") << true << 2;
+}
+
+// La première image se fait attendre : la fenêtre paraît vide, centrée, de la couleur de la
+// fenêtre (en plein écran, tout l'écran en noir), et la demande d'arrêt y vaut. Lue vite, elle
+// paraît comme à l'origine, sans fenêtre vide avant elle.
+void TstPilote::fenetreVide()
+{
+    QFETCH(bool, pleinEcran);
+    QFETCH(int, moyen);
+
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.PleinEcran = pleinEcran}));
+    retenu = std::make_unique<TLiseuseRetenue>();
+    d->Pilote.LitAvec(retenu->Liseuse());
+    d->iBbtLancerClick();
+    QTRY_VERIFY(l->isVisible());
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    QVERIFY(temoin.Lignes.isEmpty());
+    const QImage vue = l->grab().toImage();
+    const QRect ecran(0, 0, 640, 480);
+    if (pleinEcran) {
+        QVERIFY(l->windowState() & Qt::WindowFullScreen);
+        QCOMPARE(vue.pixel(320, 240), qRgb(0, 0, 0));
+    } else {
+        QVERIFY(ecran.contains(l->geometry()));
+        QVERIFY((l->geometry().center() - ecran.center()).manhattanLength() <= 2);
+        QCOMPARE(vue.pixel(vue.width() / 2, vue.height() / 2),
+                 l->palette().color(QPalette::Base).rgb());
+    }
+    if (moyen == 2)
+        QTest::mouseClick(pleinEcran ? static_cast<QWidget *>(l) : l->Visu(), Qt::LeftButton, {},
+                          QPoint(1, 1));
+    else
+        VERIFIE(DemandeArret(moyen));
+    VERIFIE(VerifieAuRepos());
+    QCOMPARE(temoin.NbDevoilements, 0);
+
+    // Lue tout de suite : une seule apparition, celle de la préparation.
+    retenu->Permis.release(1000);
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    TApparitions apparitions;
+    l->installEventFilter(&apparitions);
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    l->removeEventFilter(&apparitions);
+    QCOMPARE(apparitions.Nombre, 1);
+    QCOMPARE(temoin.Lignes.first().left(7), QStringLiteral("prepare"));
+}
+
+void TstPilote::tirageEcartees_data()
+{
+    QTest::addColumn<bool>("melange");
+
+    QTest::newRow("tirage d'origine") << false;
+    QTest::newRow("--shuffle") << true;
+}
+
+// Les écartées ne reviennent plus, même celle qui restait dans le tour ; les autres viennent
+// toutes (une fois par tour avec --shuffle). Une écartée ne se dit qu'une fois, de tous les
+// diaporamas ; quand toutes le sont, le tirage est épuisé.
+void TstPilote::tirageEcartees()
+{
+    QFETCH(bool, melange);
+
+    TCatalogue catalogue;
+    const int n = 40;
+    for (int i = 0; i < n; ++i)
+        catalogue.AjoutElement("/d", QByteArray::number(i) + ".jpg");
+    TTirage tirage(catalogue, melange);
+    tirage.Recommence();
+    QSet<QByteArray> ecartees;
+    int heure = 0;
+    const auto suivante = [&] {
+        Plateforme::FixeHeure(QTime(10, 0).addMSecs(10 * heure++));
+        return tirage.Suivante();
+    };
+    // Une sur trois écartée à son tirage, et une autre encore dans le tour : le premier tour
+    // finit sur celles qui restent.
+    QSet<QByteArray> tirees;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray chemin = suivante();
+        QVERIFY2(!ecartees.contains(chemin), chemin);
+        QVERIFY2(!melange || !tirees.contains(chemin), chemin);
+        tirees.insert(chemin);
+        if (i % 3 == 0) {
+            QVERIFY(tirage.Ecarte(chemin));
+            ecartees.insert(chemin);
+        }
+    }
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant) {
+        if (!tirees.contains(e->Nom)) {
+            QVERIFY(tirage.Ecarte(e->Nom));
+            ecartees.insert(e->Nom);
+            break;
+        }
+    }
+    QVERIFY(!tirage.Ecarte(*ecartees.begin()));
+    const int restantes = n - int(ecartees.size());
+    if (melange) {
+        while (int(tirees.size()) < n - 1) {
+            const QByteArray chemin = suivante();
+            QVERIFY2(!ecartees.contains(chemin) && !tirees.contains(chemin), chemin);
+            tirees.insert(chemin);
+        }
+    }
+    QSet<QByteArray> vues;
+    for (int tour = 0; tour < 4; ++tour) {
+        QSet<QByteArray> duTour;
+        for (int i = 0; i < restantes; ++i) {
+            const QByteArray chemin = suivante();
+            QVERIFY2(!ecartees.contains(chemin), chemin);
+            duTour.insert(chemin);
+            vues.insert(chemin);
+        }
+        if (melange)
+            QCOMPARE(int(duTour.size()), restantes);
+    }
+    if (melange)
+        QCOMPARE(int(vues.size()), restantes);
+    QVERIFY(!tirage.Epuise());
+
+    // Un autre diaporama : toutes reviennent ; écartées de nouveau, on ne les redit pas.
+    tirage.Recommence();
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+        QCOMPARE(tirage.Ecarte(e->Nom), !ecartees.contains(e->Nom));
+    QVERIFY(tirage.Epuise());
+    Plateforme::FixeHeure(std::nullopt);
+}
+
 QTEST_MAIN(TstPilote)
 #include "tst_pilote.moc"
+
+void TstPilote::dureeDemandee_data()
+{
+    QTest::addColumn<int>("duree");
+    QTest::addColumn<int>("dansLaBoite");
+
+    QTest::newRow("dans la boîte") << 5 << 5;
+    QTest::newRow("sa borne") << 60 << 60;
+    QTest::newRow("au-delà") << 61 << 60;
+    // Le compte de 8 bits bouclerait à 256 : il ne décide plus.
+    QTest::newRow("256 s") << 256 << 60;
+    QTest::newRow("5 min") << 300 << 60;
+}
+
+// --duration : la boîte la montre quand elle y tient, et l'image reste ses secondes, même
+// au-delà de la boîte ; la suivante aussi.
+void TstPilote::dureeDemandee()
+{
+    QFETCH(int, duree);
+    QFETCH(int, dansLaBoite);
+
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Duree = duree}));
+    QCOMPARE(Champ("attente")->value(), dansLaBoite);
+    QCOMPARE(Champ("vitesse")->value(), 1);
+    VERIFIE(Choisit({{"a.bmp", 1}, {"b.bmp", 1}, {"a.bmp", 1}}));
+    VERIFIE(Lance());
+    for (int image = 2; image <= 3; ++image) {
+        Tops(duree - 1);
+        QCOMPARE(temoin.NbDevoilements, image - 1);
+        Tops(1);
+        QCOMPARE(temoin.NbDevoilements, image);
+    }
+    VERIFIE(VerifieAffiche("a.bmp"));
+}
+
+// Au-delà de la boîte, la durée demandée vaut jusqu'à ce que l'utilisateur change la boîte,
+// même pendant le diaporama (la durée est relue à chaque top) ; revenir à 60 donne 60.
+void TstPilote::dureeRendueALaBoite()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.Duree = 300}));
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    Tops(60);
+    QCOMPARE(temoin.NbDevoilements, 1);
+    Champ("attente")->setValue(62); // ramenée à 60 : rien ne change
+    Tops(100);
+    QCOMPARE(temoin.NbDevoilements, 1);
+    Champ("attente")->setValue(59);
+    Champ("attente")->setValue(60);
+    Tops(99);
+    QCOMPARE(temoin.NbDevoilements, 1);
+    d->Pilote.FixeSecondes(59);
+    Tops(1);
+    QCOMPARE(temoin.NbDevoilements, 2);
+    Tops(60);
+    QCOMPARE(temoin.NbDevoilements, 3);
+}
+
+// --speed : la boîte la montre, et le lancement la lit comme toujours.
+void TstPilote::vitesseDemandee()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.Duree = 2, .Vitesse = 7}));
+    QCOMPARE(Champ("vitesse")->value(), 7);
+    QCOMPARE(Champ("attente")->value(), 2);
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    QCOMPARE(int(l->Vitesse()), 7);
+}
+
+// --start : la première image sans que la boîte paraisse, jamais, ni à la fin : Échap
+// finit le diaporama sans la ramener.
+void TstPilote::demarreSansBoite()
+{
+    bac->Bitmap("a.bmp", {8, 6});
+    tailles.insert("a.bmp", {8, 6});
+    fenetres = std::make_unique<TFenetres>(bac->Racine(), TOptions{.Demarre = true});
+    d = fenetres->Diaporama.get();
+    l = fenetres->LibGr.get();
+    temoin.Dialogue = d;
+    temoin.LibGr = l;
+    l->Enregistre(&temoin);
+    TCaches montrees;
+    d->installEventFilter(&montrees);
+    montrees.Nombre = 0;
+    QSignalSpy fini(&d->Pilote, &TPilote::Fini);
+    VERIFIE(Choisit("a.bmp"));
+
+    QVERIFY(d->Demarre());
+    AttendsLeCalme();
+    VERIFIE(VerifieAffiche("a.bmp"));
+    QCOMPARE(Champ("attente")->value(), 3);
+    Tops(3);
+    QCOMPARE(temoin.NbDevoilements, 2);
+    QTest::keyClick(l, Qt::Key_Escape);
+    Tops(1);
+    QCOMPARE(fini.size(), 1);
+    QVERIFY(!d->Pilote.Echoue());
+    QCOMPARE(d->Pilote.Etat(), TPilote::Repos);
+    QVERIFY(!l->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(!d->isVisible());
+    QCOMPARE(montrees.Nombre, 0);
+    QVERIFY(messages.isEmpty());
+}
+
+// --start sur une image illisible : le rapport d'origine, puis la fin, en échec ; sans
+// boîte à ramener.
+void TstPilote::demarreSurImageIllisible()
+{
+    bac->Fichier("casse.bmp", QByteArrayLiteral("ceci n'est pas un bitmap"));
+    fenetres = std::make_unique<TFenetres>(bac->Racine(), TOptions{.Demarre = true});
+    d = fenetres->Diaporama.get();
+    QSignalSpy fini(&d->Pilote, &TPilote::Fini);
+    QVERIFY(d->Demarre());
+    QTRY_COMPARE(fini.size(), 1);
+    QVERIFY(d->Pilote.Echoue());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].first, Boite::Rapport);
+    QCoreApplication::processEvents();
+    QVERIFY(!d->isVisible());
+}
+
+// --start sans image : le message d'origine, et pas de diaporama.
+void TstPilote::demarreListeVide()
+{
+    fenetres = std::make_unique<TFenetres>(bac->Racine(), TOptions{.Demarre = true});
+    d = fenetres->Diaporama.get();
+    QVERIFY(!d->Demarre());
+    QCOMPARE(messages, (QList<QPair<Boite, QString>>{
+                           {Boite::Erreur, QStringLiteral("Aucune image BMP n'a été trouvée !")}}));
+    QCOMPARE(d->Pilote.Etat(), TPilote::Repos);
+    QVERIFY(!d->isVisible());
+}
+
+// --once : chaque image une fois, la dernière ses secondes entières, puis la boîte ; un
+// nouveau lancement refait un tour.
+void TstPilote::unTour()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}},
+                  {.Melange = true, .Duree = 2, .UnTour = true}));
+    for (int i = 0; i < 6; ++i)
+        temoin.Heures.append(QTime(9, 0).addMSecs(10 * i));
+    Plateforme::FixeHeure(temoin.Heures.takeFirst());
+    for (int tour = 1; tour <= 2; ++tour) {
+        VERIFIE(Lance());
+        Tops(2 * 3 - 1);
+        QCOMPARE(temoin.Vues.size(), 3 * tour);
+        QCOMPARE(d->Pilote.Etat(), TPilote::Affichage);
+        Tops(1);
+        VERIFIE(VerifieAuRepos());
+        QCOMPARE(temoin.Vues.size(), 3 * tour);
+        QByteArrayList vues;
+        for (int i = 3 * (tour - 1); i < 3 * tour; ++i)
+            vues << temoin.Vues[i].first;
+        std::sort(vues.begin(), vues.end());
+        QCOMPARE(vues, QByteArrayList({"a.bmp", "b.bmp", "c.bmp"}));
+    }
+    QVERIFY(messages.isEmpty());
+}
+
+// --once --keys : Droite sur la dernière du tour finit le diaporama ; Gauche puis Droite
+// y revient sans rien tirer de plus.
+void TstPilote::unTourDroite()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}},
+                  {.Melange = true, .Touches = true, .UnTour = true}));
+    VERIFIE(Lance());
+    QTest::keyClick(l, Qt::Key_Right);
+    AttendsLeCalme();
+    QCOMPARE(temoin.Vues.size(), 2);
+    QTest::keyClick(l, Qt::Key_Left);
+    AttendsLeCalme();
+    QTest::keyClick(l, Qt::Key_Right);
+    AttendsLeCalme();
+    QCOMPARE(temoin.Vues.size(), 4);
+    QCOMPARE(temoin.Vues[3].first, temoin.Vues[1].first);
+    QTest::keyClick(l, Qt::Key_Right);
+    VERIFIE(VerifieAuRepos());
+    QCOMPARE(temoin.Vues.size(), 4);
+}
+
+// --once en mode photo : une image illisible est passée, même la dernière du tour ; le
+// tour finit après la dernière lisible, sans rien remontrer. Plusieurs heures : l'illisible
+// tombe à chaque place du tour.
+void TstPilote::unTourDerniereCassee()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"casse.bmp", {}}},
+                  {.TousFormats = true, .Melange = true, .Duree = 1, .UnTour = true}));
+    for (int essai = 0; essai < 12; ++essai) {
+        temoin.Vues.clear();
+        Plateforme::FixeHeure(QTime(10, 0).addMSecs(10 * essai));
+        VERIFIE(Lance());
+        Tops(2);
+        VERIFIE(VerifieAuRepos());
+        QByteArrayList vues;
+        for (const auto &vue : temoin.Vues)
+            vues << vue.first;
+        std::sort(vues.begin(), vues.end());
+        QCOMPARE(vues, QByteArrayList({"a.bmp", "b.bmp"}));
+    }
+    QCOMPARE(avertissements.size(), 1);
+    QVERIFY(messages.isEmpty());
+}

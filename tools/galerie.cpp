@@ -1,6 +1,6 @@
 // La galerie des effets : chaque effet joué par la vraie fenêtre d'affichage sur un
-// paysage, saisi à six moments régulièrement espacés de ses points de rythme (le
-// dernier, l'image finie), en une bande PNG par effet.
+// paysage (le fondu, depuis un autre paysage), saisi à six moments régulièrement espacés de ses
+// points de rythme (le dernier, l'image finie), en une bande PNG par effet.
 #include "display/enregistreur.h"
 #include "display/window.h"
 #include "echantillons/paysage.h"
@@ -48,9 +48,19 @@ private:
     QList<int> moments;
 };
 
+// Le paysage d'où part un effet qui part de l'image d'avant (le fondu).
+QImage PaysageDAvant(int effet)
+{
+    return Paysage(effet + 1, Taille);
+}
+
 // Joue l'effet ; l'heure est fixée pour que les effets au hasard se rejouent à l'identique.
 void Joue(TLibGr &libgr, TEnregistreur &enregistreur, int effet, const QImage &photo)
 {
+    if (EffetNumero(effet)->SurLImageDAvant) {
+        libgr.Charge(PaysageDAvant(effet));
+        libgr.JoueEffet(1);
+    }
     Plateforme::FixeHeure(QTime(12, 0, 0));
     libgr.Charge(photo);
     libgr.Regle({false, 1});

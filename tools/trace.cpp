@@ -1,5 +1,5 @@
 // Joue un effet de la vraie fenêtre d'affichage, sans écran, et en écrit la trace :
-// la place de la fenêtre, chaque pas de dévoilement, chaque point de rythme.
+// la place de la fenêtre, chaque pas de dévoilement ou de fondu, chaque point de rythme.
 #include "bitmap/limites.h"
 #include "display/enregistreur.h"
 #include "display/window.h"
@@ -25,6 +25,10 @@ public:
     void Devoilement(const TRect &r) override
     {
         std::printf("reveal %d %d %d %d\n", r.Gauche, r.Haut, r.Droite, r.Bas);
+    }
+    void Fondu(const TRect &r, int k, int n) override
+    {
+        std::printf("blend %d %d %d %d %d %d\n", r.Gauche, r.Haut, r.Droite, r.Bas, k, n);
     }
     void Rythme() override { std::fputs("pace\n", stdout); }
     void Rafraichissement() override { std::fputs("refresh\n", stdout); }

@@ -2,6 +2,7 @@
 # Essai de bout en bout des commandes de la boîte : « A propos... » et « Aide ».
 # Utilisation : commandes.sh PIVORELLE PIVORELLE-EXEMPLES
 # Avec E2E_CAPTURES=DOSSIER, la boîte « A propos » y est rangée (apropos.png).
+# Avec E2E_LANGUE=en (et une locale anglaise), le même en anglais, plus l'aide et une faute.
 set -euo pipefail
 
 programme=$(realpath "$1")
@@ -10,6 +11,16 @@ fabrique_exemples=$(realpath "$2")
 source "$(dirname "$0")/outils.sh"
 
 titre_apropos="A propos de Pivorelle"
+if [[ ${E2E_LANGUE:-} == en ]]; then
+    titre_apropos="About Pivorelle"
+    echo "En anglais ($(locale 2>/dev/null | grep -E '^(LANG|LC_ALL|LC_MESSAGES)=' | tr '\n' ' '))"
+    "$programme" --help | cmp - "$racine/tests/fixtures/aide-en.txt" ||
+        echec "--help n'est pas l'aide anglaise (tests/fixtures/aide-en.txt)"
+    faute=$("$programme" --bof 2>&1) && echec "--bof accepté"
+    [[ $faute == $'pivorelle: unknown option \'--bof\'\nTry \'pivorelle --help\'.' ]] ||
+        echec "faute en anglais attendue, lue : $faute"
+    echo "  --help et « unknown option » en anglais"
+fi
 
 # Un éditeur de texte de remplacement, premier sur le chemin du programme : il écrit
 # le nombre de ses arguments, puis chacun sur sa ligne.

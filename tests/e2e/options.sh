@@ -94,6 +94,16 @@ touches() {
 # fois sur la sortie d'erreur.
 hostiles=(bombe-balayages.jpg balayages-128.jpg coupe-referme.jpg menteur.jpg bombe-texte.png
     bombe-ztxt.png bourre-menteur.webp toile-geante.gif)
+# Celles dont libpng et libtiff parleraient d'eux-mêmes, une trop grande, une vide ; et la
+# raison que chaque cassée doit donner.
+bavardes=(somme-fausse.png tronque.tif geant-pixels.png vide.jpg)
+declare -A raisons=([coupee.jpg]="fichier tronqué" [fausse.png]="format non pris en charge"
+    [bombe-balayages.jpg]="image abîmée" [balayages-128.jpg]="image abîmée"
+    [coupe-referme.jpg]="image abîmée" [menteur.jpg]="image abîmée"
+    [bombe-texte.png]="fichier tronqué" [bombe-ztxt.png]="fichier tronqué"
+    [bourre-menteur.webp]="fichier tronqué" [toile-geante.gif]="demande trop de mémoire"
+    [somme-fausse.png]="image abîmée" [tronque.tif]="image abîmée"
+    [geant-pixels.png]="plus de 128 Mi pixels" [vide.jpg]="fichier vide")
 photos_cassees() {
     echo "--photos, des photos cassées et hostiles et une bonne"
     mkdir "$travail/photos"
@@ -102,6 +112,7 @@ photos_cassees() {
     head -c 20000 "$travail/entiere.jpg" >"$travail/photos/coupee.jpg"
     echo "pas une photo" >"$travail/photos/fausse.png"
     cp "${hostiles[@]/#/$racine/tests/fixtures/hostiles/}" "$travail/photos/"
+    cp "${bavardes[@]/#/$racine/tests/fixtures/photos/}" "$travail/photos/"
     lance --photos "$travail/photos"
     boite_attendue
     tape_valeur $((16 + 156 + 12)) $((8 + 28 + 13)) 1
@@ -116,14 +127,17 @@ photos_cassees() {
         sleep 0.2
     done
     libgr_montre "$travail/attendue.png" || echec "la bonne photo n'est plus montrée"
-    local cassee n
-    for cassee in coupee.jpg fausse.png "${hostiles[@]}"; do
-        n=$(grep -c "^pivorelle : Impossible de lire l'image $travail/photos/$cassee" \
-            "$travail/programme.log" || true)
-        ((n == 1)) || echec "$cassee dite $n fois sur la sortie d'erreur"
-    done
-    echo "  la bonne photo reste, chaque cassée dite une fois :"
-    grep '^pivorelle : ' "$travail/programme.log" | sed 's/^/    /'
+    # Toute la sortie : une ligne par cassée, avec sa raison, et rien d'autre (aucune
+    # bibliothèque ne parle).
+    local cassee
+    for cassee in "${!raisons[@]}"; do
+        echo "pivorelle : Impossible de lire l'image $travail/photos/$cassee : ${raisons[$cassee]}"
+    done | sort >"$travail/attendue.log"
+    sort "$travail/programme.log" >"$travail/obtenue.log"
+    diff "$travail/attendue.log" "$travail/obtenue.log" ||
+        echec "la sortie n'est pas une ligne par cassée avec sa raison"
+    echo "  la bonne photo reste, chaque cassée dite une fois, avec sa raison :"
+    sed 's/^/    /' "$travail/programme.log"
     xdotool key --window "$libgr" Escape
     boite_revenue "après Échap"
     quitte

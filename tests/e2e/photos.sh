@@ -85,6 +85,11 @@ montre_seule "Photo Adobe RGB : les couleurs de l'original sRGB" "$fixtures/adob
 convert "$fixtures/toile.gif[0]" -background "$fond" -flatten "$travail/toile.png"
 montre_seule "GIF dont la première image ne couvre pas la toile" "$fixtures/toile.gif" \
     "$travail/toile.png" 0
+# Un PNG animé dont l'image par défaut (noire) n'est pas de l'animation : sa première trame,
+# à sa place ; l'attendue des essais unitaires est composée sur une autre couleur.
+convert "$fixtures/attendu-toile-apng.png" -fill "$fond" -opaque "#3c78b4" "$travail/apng.png"
+montre_seule "PNG animé (.apng), image par défaut hors de l'animation" "$fixtures/toile.apng" \
+    "$travail/apng.png" 0
 convert "$fixtures/alpha-masque.bmp" -background "$fond" -flatten "$travail/alpha.png"
 montre_seule "Bitmap transparent en mode photo" "$fixtures/alpha-masque.bmp" \
     "$travail/alpha.png" 0.005

@@ -102,3 +102,10 @@ void TBacASable::ArbreProfond(int niveaux)
     QCOMPARE(close(creat("fond.bmp", 0644)), 0);
     QCOMPARE(Plateforme::ChangeDossier(dossierInitial), 0);
 }
+
+void Debloque(const QByteArray &chemin)
+{
+    const int fd = open(chemin.constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        close(fd);
+}

@@ -28,3 +28,7 @@ private:
     QByteArray racine;
     QByteArray dossierInitial; // le parcours change le dossier courant : on le rend
 };
+
+// Ouvrir puis fermer un tube en écriture rend la main à qui le lit, bloqué (un essai qui
+// échoue n'y reste pas).
+void Debloque(const QByteArray &chemin);

@@ -29,8 +29,9 @@ if grep -q '^MimeType=' "$bureau"; then
     echo "l'entrée de bureau réclame des types : $(grep '^MimeType=' "$bureau")"
     exit 1
 fi
-grep -qx 'Exec=pivorelle %f' "$bureau" || { echo "Exec ne passe pas le dossier"; exit 1; }
-grep -qx 'Exec=pivorelle --photos %f' "$bureau" ||
+grep -qx 'Exec=pivorelle --choose %f' "$bureau" ||
+    { echo "Exec ne passe pas le dossier, ou n'offre pas le sélecteur"; exit 1; }
+grep -qx 'Exec=pivorelle --photos --choose %f' "$bureau" ||
     { echo "l'action « Diaporama de photos » ne prend pas --photos"; exit 1; }
 
 echo "== entrée AppStream"

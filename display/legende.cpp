@@ -1,0 +1,68 @@
+#include "legende.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimeZone>
+
+QString TexteLegende(const QByteArray &chemin, bool datee)
+{
+    const qsizetype barre = chemin.lastIndexOf('/');
+    QString nom = QFile::decodeName(chemin.mid(barre + 1));
+    for (QChar &c : nom)
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    if (!datee)
+        return nom;
+    const QDateTime quand = QFileInfo(QFile::decodeName(chemin)).lastModified();
+    if (!quand.isValid())
+        return nom;
+    return nom + QStringLiteral("  ·  ") + quand.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+TLegende::TLegende(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void TLegende::Montre(const QString &texte, const QRect &cadre, int hauteurEcran)
+{
+    this->texte = texte;
+    if (texte.isEmpty() || cadre.isEmpty()) {
+        hide();
+        return;
+    }
+    // Un quarantième de l'écran : 27 pixels en 1080 lignes, 54 en 2160.
+    QFont police = font();
+    police.setPixelSize(qMax(12, hauteurEcran / 40));
+    const QFontMetrics mesure(police);
+    const int marge = police.pixelSize() / 2;
+    // Jamais plus large que le cadre : le nom se coupe au milieu.
+    const QString vu =
+        mesure.elidedText(texte, Qt::ElideMiddle, qMax(0, cadre.width() - 4 * marge));
+    const QSize taille(mesure.horizontalAdvance(vu) + 2 * marge, mesure.height() + marge);
+    dessin = QImage(taille, QImage::Format_ARGB32_Premultiplied);
+    dessin.fill(Qt::transparent);
+    QPainter peintre(&dessin);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setPen(Qt::NoPen);
+    peintre.setBrush(QColor(0, 0, 0, 150));
+    peintre.drawRoundedRect(dessin.rect(), marge / 2.0, marge / 2.0);
+    peintre.setFont(police);
+    peintre.setPen(Qt::white);
+    peintre.drawText(dessin.rect(), Qt::AlignCenter | Qt::TextSingleLine, vu);
+    peintre.end();
+    const QRect place(QPoint(cadre.left() + marge, cadre.bottom() + 1 - marge - taille.height()),
+                      taille);
+    setGeometry(place.intersected(cadre));
+    raise();
+    show();
+    update();
+}
+
+void TLegende::paintEvent(QPaintEvent *)
+{
+    QPainter(this).drawImage(0, 0, dessin);
+}

@@ -1,0 +1,43 @@
+"""Regarde un pixel de l'écran du serveur X aussi souvent qu'il peut, pendant tant de
+secondes, et écrit chaque couleur nouvelle (« R V B » en décimal), une par ligne.
+Utilisation : pixel.py X Y SECONDES ; DISPLAY nomme le serveur.
+"""
+import ctypes
+import sys
+import time
+
+
+class Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte))]
+
+
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.POINTER(Image)
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                          ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XFree.argtypes = [ctypes.c_void_p]
+
+x, y, secondes = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+affichage = x11.XOpenDisplay(None)
+if not affichage:
+    sys.exit("pas de serveur X")
+racine = x11.XDefaultRootWindow(affichage)
+ZPixmap = 2
+fin = time.monotonic() + secondes
+avant = None
+while time.monotonic() < fin:
+    image = x11.XGetImage(affichage, racine, x, y, 1, 1, 0xFFFFFFFF, ZPixmap)
+    if not image:
+        sys.exit("lecture de l'écran impossible")
+    d = image.contents.data
+    couleur = (d[2], d[1], d[0])  # 32 bits par pixel, petit-boutiste : B V R
+    x11.XFree(d)
+    x11.XFree(image)
+    if couleur != avant:
+        print(*couleur, flush=True)
+        avant = couleur

@@ -1,0 +1,474 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="fr">
+<context>
+    <name>Aide</name>
+    <message>
+        <source>retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF (.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif .avif, toute casse)</source>
+        <translation>also takes JPEG, PNG, GIF, WebP, TIFF, HEIC and AVIF photos (.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif .avif, any case)</translation>
+    </message>
+    <message>
+        <source>[DOSSIER]</source>
+        <translation>[FOLDER]</translation>
+    </message>
+    <message>
+        <source>affiche les chemins des images trouvées, un par ligne, sans ouvrir de fenêtre (sur un terminal, ce qui ne s&apos;imprime pas y devient « ? »)</source>
+        <translation>prints the paths of the pictures found, one per line, without opening a window (on a terminal, what cannot be printed becomes &apos;?&apos;)</translation>
+    </message>
+    <message>
+        <source>avec --list, finit chaque chemin par l&apos;octet nul au lieu du saut de ligne (pour xargs -0)</source>
+        <translation>with --list, ends each path with a null byte instead of a newline (for xargs -0)</translation>
+    </message>
+    <message>
+        <source>réduit à la taille de l&apos;écran, proportions gardées, chaque image qui le dépasse ; les autres restent telles</source>
+        <translation>scales each picture larger than the screen down to it, keeping its proportions; the others stay as they are</translation>
+    </message>
+    <message>
+        <source>montre chaque image une fois, dans un ordre tiré au hasard, avant d&apos;en remontrer une ; un nouvel ordre à chaque tour</source>
+        <translation>shows each picture once, in a random order, before showing any again; a new order each round</translation>
+    </message>
+    <message>
+        <source>tout l&apos;écran en noir, chaque image au centre</source>
+        <translation>the whole screen in black, each picture in the centre</translation>
+    </message>
+    <message>
+        <source>pendant le diaporama : Espace le met en pause et le reprend, Droite montre l&apos;image suivante, Gauche la précédente</source>
+        <translation>during the show: Space pauses and resumes it, Right shows the next picture, Left the previous one</translation>
+    </message>
+    <message>
+        <source>le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys</source>
+        <translation>the whole photo mode: --all-formats --fit --fullscreen --shuffle --keys</translation>
+    </message>
+    <message>
+        <source>affiche cette aide</source>
+        <translation>shows this help</translation>
+    </message>
+    <message>
+        <source>affiche la version</source>
+        <translation>shows the version</translation>
+    </message>
+    <message>
+        <source>Utilisation : pivorelle [OPTION]... [DOSSIER]
+Diaporama des images BMP de DOSSIER et de ses sous-dossiers (par défaut,
+le dossier courant), chaque image dévoilée par l&apos;un des %1 effets.
+
+</source>
+        <translation>Usage: pivorelle [OPTION]... [FOLDER]
+Slideshow of the BMP pictures of FOLDER and its subfolders (by default,
+the current folder), each picture revealed by one of %1 effects.
+
+</translation>
+    </message>
+    <message>
+        <source>
+Les options de Qt (-platform, -display…) sont aussi comprises.
+Pendant le diaporama, Échap ou un clic ramène la boîte de réglages.
+</source>
+        <translation>
+Qt&apos;s options (-platform, -display...) are understood too.
+During the show, Escape or a click brings back the settings dialog.
+</translation>
+    </message>
+    <message>
+        <source>VALEUR</source>
+        <translation>VALUE</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>le diaporama et ses boîtes sur l&apos;écran N, compté de 1 dans l&apos;ordre où le système donne les écrans (sans elle, l&apos;écran principal) ; --fullscreen couvre cet écran seul, --fit y réduit les images</source>
+        <translation>the show and its dialogs on screen N, counted from 1 in the order the system gives the screens (without it, the primary screen); --fullscreen covers that screen alone, --fit scales pictures down to it</translation>
+    </message>
+    <message>
+        <source>écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, la date de son fichier (sa dernière modification)</source>
+        <translation>writes in a corner the name of each picture and, with --all-formats or --photos, the date of its file (its last modification)</translation>
+    </message>
+    <message>
+        <source>LISTE</source>
+        <translation>LIST</translation>
+    </message>
+    <message>
+        <source>tire les effets de chaque image parmi ceux de LISTE, des numéros et des plages séparés par des virgules (ainsi : 1-13,21) ; 27 est un fondu enchaîné, que seule une liste fait jouer</source>
+        <translation>draws each picture&apos;s effect from those of LIST, numbers and ranges separated by commas (for instance: 1-13,21); 27 is a crossfade, played only when a list names it</translation>
+    </message>
+    <message>
+        <source>lance le diaporama tout de suite, sans la boîte de réglages (avec ses valeurs de départ, ou celles des options) ; Échap, un clic ou Alt+F4 finissent alors le programme</source>
+        <translation>starts the show at once, without the settings dialog (with its default values, or those of the options); Escape, a click or Alt+F4 then end the program</translation>
+    </message>
+    <message>
+        <source>SECONDES</source>
+        <translation>SECONDS</translation>
+    </message>
+    <message>
+        <source>chaque image reste SECONDES secondes (1 à 86400, 3 par défaut) ; la boîte en montre 60 au plus, et la durée demandée vaut tant qu&apos;on n&apos;y touche pas</source>
+        <translation>each picture stays SECONDS seconds (1 to 86400, 3 by default); the dialog shows 60 at most, and the asked duration holds until the box is changed</translation>
+    </message>
+    <message>
+        <source>la vitesse de l&apos;effet, mise dans la boîte (1 à 20, 1 par défaut)</source>
+        <translation>the effect speed, set in the dialog (1 to 20, 1 by default)</translation>
+    </message>
+    <message>
+        <source>un seul tour : chaque image une fois, dans l&apos;ordre de --shuffle (qu&apos;il entraîne), puis la boîte revient (avec --start, le programme finit)</source>
+        <translation>a single round: each picture once, in the order of --shuffle (which it implies), then the dialog comes back (with --start, the program ends)</translation>
+    </message>
+    <message>
+        <source>sans DOSSIER, ouvre d&apos;abord le sélecteur de dossiers du système ; annulé, le programme finit sans rien dire (statut 0)</source>
+        <translation>without FOLDER, first opens the system&apos;s folder chooser; cancelled, the program ends quietly (status 0)</translation>
+    </message>
+    <message>
+        <source>ORDRE</source>
+        <translation>ORDER</translation>
+    </message>
+    <message>
+        <source>l&apos;ordre des images : random, le tirage d&apos;origine (par défaut) ; shuffle, comme --shuffle ; name, par chemin, les nombres comptés comme tels (« 2 » avant « 10 ») ; date, par date de prise de vue (EXIF, sinon celle du fichier), la plus ancienne d&apos;abord ; après la dernière, la première revient</source>
+        <translation>the order of the pictures: random, the original draw (the default); shuffle, like --shuffle; name, by path, numbers counted as such (“2” before “10”); date, by the date the picture was taken (EXIF, otherwise the file&apos;s date), oldest first; after the last, the first comes again</translation>
+    </message>
+    <message>
+        <source>suit le dossier pendant le diaporama : les images qui y arrivent s&apos;y joignent en quelques secondes (avec --shuffle, au tour suivant), celles qui s&apos;en vont le quittent sans rien dire</source>
+        <translation>watches the folder during the slideshow: pictures arriving in it join within a few seconds (with --shuffle, at the next round), those leaving it go without a word</translation>
+    </message>
+</context>
+<context>
+    <name>Catalogue</name>
+    <message>
+        <source>Le répertoire %1 n&apos;existe pas !</source>
+        <translation>The folder %1 does not exist!</translation>
+    </message>
+</context>
+<context>
+    <name>Diaporama</name>
+    <message>
+        <source>Les réglages du diaporama des images du dossier, et son lancement</source>
+        <translation>The settings of the slideshow of the folder&apos;s pictures, and its start</translation>
+    </message>
+    <message>
+        <source>Pivorelle V1.0</source>
+        <translation>Pivorelle V1.0</translation>
+    </message>
+    <message>
+        <source>Paramètres de la présentation</source>
+        <translation>Presentation settings</translation>
+    </message>
+    <message>
+        <source> Paramètres de la présentation </source>
+        <translation> Presentation settings </translation>
+    </message>
+    <message>
+        <source>Durée de l&apos;affichage:</source>
+        <translation>Display time:</translation>
+    </message>
+    <message>
+        <source>Durée de l&apos;affichage</source>
+        <translation>Display time</translation>
+    </message>
+    <message>
+        <source>Les secondes que chaque image reste à l&apos;écran, de 1 à 60</source>
+        <translation>The seconds each picture stays on the screen, from 1 to 60</translation>
+    </message>
+    <message>
+        <source>Vitesse de l&apos;effet:</source>
+        <translation>Effect speed:</translation>
+    </message>
+    <message>
+        <source>Vitesse de l&apos;effet</source>
+        <translation>Effect speed</translation>
+    </message>
+    <message>
+        <source>Les pas de dessin de l&apos;effet entre deux rafraîchissements de l&apos;écran, de 1 à 20</source>
+        <translation>The effect&apos;s drawing steps between two screen refreshes, from 1 to 20</translation>
+    </message>
+    <message>
+        <source>Machine rapide</source>
+        <translation>Fast machine</translation>
+    </message>
+    <message>
+        <source>Chaque rafraîchissement attend un top d&apos;horloge : les effets ralentissent sur une machine rapide</source>
+        <translation>Each refresh waits for a clock tick: the effects slow down on a fast machine</translation>
+    </message>
+    <message>
+        <source>&amp;Machine rapide</source>
+        <translation>&amp;Fast machine</translation>
+    </message>
+    <message>
+        <source>Lancer</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Lance le diaporama ; Échap ou un clic sur l&apos;image ramène cette boîte</source>
+        <translation>Starts the show; Escape or a click on the picture brings back this dialog</translation>
+    </message>
+    <message>
+        <source>&amp;Lancer</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>Aide</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Ouvre le mode d&apos;emploi LisezMoi.txt dans l&apos;éditeur de texte</source>
+        <translation>Opens the manual LisezMoi.txt in the text editor</translation>
+    </message>
+    <message>
+        <source>A&amp;ide</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>A propos...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Montre le nom et la version du programme</source>
+        <translation>Shows the program&apos;s name and version</translation>
+    </message>
+    <message>
+        <source>&amp;A propos...</source>
+        <translation>&amp;About...</translation>
+    </message>
+    <message>
+        <source>Quitter</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Ferme le programme</source>
+        <translation>Closes the program</translation>
+    </message>
+    <message>
+        <source>&amp;Quitter</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Impossible de trouver le bloc-notes ou le fichier LisezMoi.txt !</source>
+        <translation>Cannot find the text editor or the file LisezMoi.txt!</translation>
+    </message>
+    <message>
+        <source>Aucune image n&apos;a été trouvée !</source>
+        <translation>No picture was found!</translation>
+    </message>
+    <message>
+        <source>Aucune image BMP n&apos;a été trouvée !</source>
+        <translation>No BMP picture was found!</translation>
+    </message>
+</context>
+<context>
+    <name>Dossiers</name>
+    <message>
+        <source>Erreur d&apos;entrée-sortie %1</source>
+        <translation>Input/output error %1</translation>
+    </message>
+</context>
+<context>
+    <name>Ecran</name>
+    <message>
+        <source>pivorelle : %1 ; le diaporama demande un écran. --list, --help et --version s&apos;en passent.
+</source>
+        <translation>pivorelle: %1; the slideshow needs a display. --list, --help and --version do without.
+</translation>
+    </message>
+    <message>
+        <source>aucun écran n&apos;est nommé (DISPLAY est vide)</source>
+        <translation>no display is named (DISPLAY is empty)</translation>
+    </message>
+    <message>
+        <source>l&apos;écran « %1 » (%2) ne répond pas</source>
+        <translation>the display &apos;%1&apos; (%2) does not answer</translation>
+    </message>
+    <message>
+        <source>aucun écran Wayland n&apos;est nommé (WAYLAND_DISPLAY est vide)</source>
+        <translation>no Wayland display is named (WAYLAND_DISPLAY is empty)</translation>
+    </message>
+    <message>
+        <source>l&apos;écran Wayland « %1 » (WAYLAND_DISPLAY) est introuvable : XDG_RUNTIME_DIR est vide</source>
+        <translation>the Wayland display &apos;%1&apos; (WAYLAND_DISPLAY) cannot be found: XDG_RUNTIME_DIR is empty</translation>
+    </message>
+    <message>
+        <source>l&apos;écran Wayland « %1 » (WAYLAND_DISPLAY) ne répond pas</source>
+        <translation>the Wayland display &apos;%1&apos; (WAYLAND_DISPLAY) does not answer</translation>
+    </message>
+    <message>
+        <source>ni l&apos;écran « %1 » (%2) ni l&apos;écran Wayland « %3 » (WAYLAND_DISPLAY) ne répondent</source>
+        <translation>neither the display &apos;%1&apos; (%2) nor the Wayland display &apos;%3&apos; (WAYLAND_DISPLAY) answers</translation>
+    </message>
+</context>
+<context>
+    <name>Erreurs</name>
+    <message>
+        <source>Mémoire insuffisante</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>Erreur</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Pas assez de timers disponibles</source>
+        <translation>Not enough timers available</translation>
+    </message>
+</context>
+<context>
+    <name>FrmAPropos</name>
+    <message>
+        <source>Le nom et la version du programme</source>
+        <translation>The program&apos;s name and version</translation>
+    </message>
+    <message>
+        <source>A propos de Pivorelle</source>
+        <translation>About Pivorelle</translation>
+    </message>
+    <message>
+        <source>Icône de Pivorelle</source>
+        <translation>Pivorelle&apos;s icon</translation>
+    </message>
+    <message>
+        <source>Version 1.0, décembre 2026</source>
+        <translation>Version 1.0, December 2026</translation>
+    </message>
+    <message>
+        <source>Questions : voir LisezMoi.txt</source>
+        <translation>Questions: see LisezMoi.txt</translation>
+    </message>
+    <message>
+        <source>Bannière de Pivorelle</source>
+        <translation>Pivorelle&apos;s banner</translation>
+    </message>
+    <message>
+        <source>Les éditions Pivorelle</source>
+        <translation>Pivorelle Editions</translation>
+    </message>
+    <message>
+        <source>Fait avec Qt 6</source>
+        <translation>Made with Qt 6</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Ferme cette boîte</source>
+        <translation>Closes this box</translation>
+    </message>
+</context>
+<context>
+    <name>Lecture</name>
+    <message>
+        <source>Impossible de lire l&apos;image %1</source>
+        <translation>Cannot read the picture %1</translation>
+    </message>
+</context>
+<context>
+    <name>LibGr</name>
+    <message>
+        <source>LibGr</source>
+        <translation>LibGr</translation>
+    </message>
+</context>
+<context>
+    <name>Ligne</name>
+    <message>
+        <source>l&apos;option --null ne va qu&apos;avec --list</source>
+        <translation>the option --null goes only with --list</translation>
+    </message>
+    <message>
+        <source>pivorelle : %1
+</source>
+        <translation>pivorelle: %1
+</translation>
+    </message>
+    <message>
+        <source>pivorelle : %1
+Essayez « pivorelle --help ».
+</source>
+        <translation>pivorelle: %1
+Try &apos;pivorelle --help&apos;.
+</translation>
+    </message>
+    <message>
+        <source>la valeur « %1 » de %2 %3</source>
+        <translation>the value &apos;%1&apos; of %2 %3</translation>
+    </message>
+    <message>
+        <source>n&apos;est pas un nombre entier de %1 à %2</source>
+        <translation>is not a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>ni %1</source>
+        <translation>not %1</translation>
+    </message>
+    <message>
+        <source>n&apos;est %1</source>
+        <translation>is %1</translation>
+    </message>
+    <message>
+        <source>l&apos;option %1 demande une valeur (%2)</source>
+        <translation>the option %1 needs a value (%2)</translation>
+    </message>
+    <message>
+        <source>option inconnue « %1 »</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>Refus</name>
+    <message>
+        <source>fichier introuvable</source>
+        <translation>file not found</translation>
+    </message>
+    <message>
+        <source>fichier inaccessible</source>
+        <translation>file not accessible</translation>
+    </message>
+    <message>
+        <source>fichier vide</source>
+        <translation>empty file</translation>
+    </message>
+    <message>
+        <source>fichier de plus de 1 Gio</source>
+        <translation>file larger than 1 GiB</translation>
+    </message>
+    <message>
+        <source>format non pris en charge</source>
+        <translation>unsupported format</translation>
+    </message>
+    <message>
+        <source>fichier tronqué</source>
+        <translation>truncated file</translation>
+    </message>
+    <message>
+        <source>plus de 32 767 pixels de côté</source>
+        <translation>a side of more than 32,767 pixels</translation>
+    </message>
+    <message>
+        <source>plus de 128 Mi pixels</source>
+        <translation>more than 128 Mi pixels</translation>
+    </message>
+    <message>
+        <source>demande trop de mémoire</source>
+        <translation>needs too much memory</translation>
+    </message>
+    <message>
+        <source>lecture trop longue</source>
+        <translation>reading takes too long</translation>
+    </message>
+    <message>
+        <source>image abîmée</source>
+        <translation>damaged picture</translation>
+    </message>
+</context>
+<context>
+    <name>Veille</name>
+    <message>
+        <source>Diaporama en cours</source>
+        <translation>Slideshow running</translation>
+    </message>
+</context>
+</TS>
