@@ -3,10 +3,12 @@
 #include "app/apropos.h"
 #include "app/ordre.h"
 #include "app/ressources.h"
+#include "images/formats.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
 #include "platform/langue.h"
+#include "platform/session.h"
 #include "ui_diaporama.h"
 
 #include <QCloseEvent>
@@ -23,7 +25,7 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options,
       ui(std::make_unique<Ui::Diaporama>()), dossierDepart(dossierDepart),
       sansBoite(options.Demarre), options(options)
 {
-    Catalogue.TousFormats = options.TousFormats;
+    (options.TousFormats ? Catalogue.Fins : Catalogue.Comptees) = Photos::FinsDesPhotos();
     PrepareRessources();
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/pivorelle.xpm")));
@@ -68,7 +70,7 @@ void TDiaporama::FormCreate()
     Pilote.Range();
     if (!absolu.isEmpty())
         suivi = std::make_unique<TSuivi>(
-            absolu, options.TousFormats, [this](std::vector<QByteArray> chemins) {
+            absolu, Catalogue.Fins, [this](std::vector<QByteArray> chemins) {
                 // Sur le fil du suivi : le rangement s'y fait aussi.
                 std::vector<QByteArray> rangees = Range(chemins, options.Ordre);
                 QMetaObject::invokeMethod(
@@ -111,6 +113,7 @@ void TDiaporama::BitBtn1Click()
 
 void TDiaporama::BitBtn2Click()
 {
+    OuvreSur(*FrmAPropos, *this);
     FrmAPropos->exec();
 }
 
@@ -119,7 +122,7 @@ bool TDiaporama::ListeVide()
     if (Catalogue.NbElements > 0)
         return false;
     DitLesPhotos();
-    MessageErreur(Catalogue.TousFormats
+    MessageErreur(!Catalogue.Fins.isEmpty()
                       ? Traduit("Diaporama", "Aucune image n'a été trouvée !")
                       : Traduit("Diaporama", "Aucune image BMP n'a été trouvée !"));
     return true;
@@ -130,7 +133,7 @@ bool TDiaporama::ListeVide()
 void TDiaporama::DitLesPhotos() const
 {
     const quint32 n = Catalogue.PhotosPassees;
-    if (Catalogue.TousFormats || n == 0)
+    if (n == 0)
         return;
     const QString texte = QStringLiteral("pivorelle : aucune image BMP, mais %1 %2 (JPEG, PNG…) : "
                                          "pivorelle --photos les montre\n")

@@ -3,6 +3,7 @@
 
 #include "catalogue/catalogue.h"
 #include "display/effets.h"
+#include "images/formats.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
 
@@ -15,13 +16,18 @@
 
 namespace {
 
-// Ce que l'aide dit des formats des photos ; la table des formats le donnera.
+// Ce que l'aide dit des formats des photos, d'après leur table : « JPEG, PNG et GIF (.jpg
+// .png .gif, toute casse) ».
 QString AideDesFormats()
 {
-    return Plateforme::Traduit("Aide",
-                               "retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF "
-                               "(.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic "
-                               ".heif .avif, toute casse)");
+    QStringList noms;
+    for (const Photos::TFormat &format : Photos::Formats())
+        for (std::string_view nom : format.Appellations)
+            noms << QString::fromLatin1(nom.data(), qsizetype(nom.size()));
+    const QString dernier = noms.takeLast();
+    return Plateforme::Traduit("Aide", "retient aussi les photos %1 et %2 (%3, toute casse)")
+        .arg(noms.join(QStringLiteral(", ")), dernier,
+             QString::fromLatin1(Photos::FinsDesPhotos().join(' ')));
 }
 
 // « 1-13,21 » : des numéros et des plages de la table des effets, séparés par des virgules ;
@@ -248,7 +254,8 @@ int ExecuteListe(const QByteArray &dossier, bool tousFormats, bool nul)
         echec = true;
     });
     TCatalogue catalogue;
-    catalogue.TousFormats = tousFormats;
+    if (tousFormats)
+        catalogue.Fins = Photos::FinsDesPhotos();
     if (!Plateforme::Protege([&] { catalogue.Parcours(dossier); }))
         echec = true;
     // Les octets tels quels pour un autre programme : un nom qui n'est pas de l'UTF-8 reste

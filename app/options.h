@@ -8,7 +8,7 @@ enum class TOrdre { Tirage, Nom, Date };
 // Ce que la ligne de commande ajoute au diaporama d'origine ; sans option, rien.
 struct TOptions
 {
-    bool TousFormats = false; // --all-formats : JPEG, PNG, GIF, WebP et TIFF aussi
+    bool TousFormats = false; // --all-formats : les photos de Photos::Formats() aussi
     bool Ajuste = false;      // --fit : une image plus grande que l'écran y est réduite
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre

@@ -223,7 +223,7 @@ int main(int argc, char **argv)
     const auto lecteurSeul = [&] {
         QFile fichier(chemin);
         fichier.open(QIODevice::ReadOnly);
-        obtenue = Photos::LitJpeg(fichier, {Ecran, {}}).size();
+        obtenue = Photos::FormatNomme("jpeg")->Lit(fichier, {Ecran, {}}).size();
     };
     charge(true);
     std::printf("Banc du mode photo : JPEG de 4000 × 3000 (%.1f Mo, qualité 90), écran de "

@@ -16,13 +16,6 @@ QRgb Couleur(const std::array<Canal, 3> &canaux, quint32 pixel)
     return qRgb(canal(canaux[0]), canal(canaux[1]), canal(canaux[2]));
 }
 
-quint32 Mot32(const uchar *p)
-{
-    quint32 mot;
-    std::memcpy(&mot, p, sizeof mot);
-    return qFromLittleEndian(mot);
-}
-
 // Une ligne de pixels de 1, 2, 4 ou 8 bits, les plus hauts bits d'un octet à gauche.
 void Indices(const uchar *p, QRgb *q, qint64 largeur, int bits, const QRgb *palette)
 {
@@ -97,13 +90,13 @@ private:
 } // namespace
 
 // La dernière ligne peut manquer de son rembourrage : ses pixels, eux, sont tous là.
-bool DecodeBrut(Lecteur &lecteur, const Entete &e, QImage &image, bool alpha)
+bool DecodeBrut(TOctets &octets, const Entete &e, QImage &image, bool alpha)
 {
     const Conversion conversion(e, alpha);
     const qint64 pas = (e.Largeur * e.Bits + 31) / 32 * 4;
     const qint64 utile = (e.Largeur * e.Bits + 7) / 8;
     for (qint64 i = 0; i < e.Hauteur; ++i) {
-        const uchar *p = lecteur.Prends(i + 1 < e.Hauteur ? pas : utile);
+        const uchar *p = octets.Prends(i + 1 < e.Hauteur ? pas : utile);
         if (!p)
             return false;
         const qint64 y = e.HautEnBas ? i : e.Hauteur - 1 - i;

@@ -1,5 +1,6 @@
 #include "decodeur.h"
 
+#include "bitmap/entete.h"
 #include "bitmap/pixels.h"
 
 #include <cstdlib>
@@ -119,11 +120,11 @@ void GardeAlphaUtile(QImage &image)
 
 } // namespace
 
-QImage Decode(QIODevice &source, bool alpha)
+QImage Decode(QIODevice &source, bool alpha, EspaceCouleurs *espace)
 {
-    Lecteur lecteur(source);
+    TOctets octets(source);
     Entete e;
-    if (!LitEntete(lecteur, e))
+    if (!LitEntete(octets, e))
         return {};
     const bool rle = e.Compression == Codage::Rle8 || e.Compression == Codage::Rle4;
     alpha = alpha && !rle && e.Alpha.Masque != 0;
@@ -131,10 +132,12 @@ QImage Decode(QIODevice &source, bool alpha)
                                alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    if (!(rle ? DecodeRle(lecteur, e, image) : DecodeBrut(lecteur, e, image, alpha)))
+    if (!(rle ? DecodeRle(octets, e, image) : DecodeBrut(octets, e, image, alpha)))
         return {};
     if (alpha)
         GardeAlphaUtile(image);
+    if (espace)
+        *espace = e.Espace;
     return image;
 }
 

@@ -15,14 +15,6 @@ constexpr qint64 EnteteGrand = 124;
 
 enum class Famille { Core, Os2, Windows };
 
-quint32 Mot(const uchar *p, int octets)
-{
-    quint32 valeur = 0;
-    for (int i = octets - 1; i >= 0; --i)
-        valeur = valeur << 8 | p[i];
-    return valeur;
-}
-
 bool FamilleDe(qint64 taille, Famille &famille)
 {
     if (taille == EnteteCore)
@@ -49,40 +41,57 @@ struct Champs
     quint32 compression = 0;
     quint32 couleurs = 0;
     quint32 masques[4] = {};
+    EspaceCouleurs espace;
 };
+
+// Les champs de l'espace de couleurs, aux mêmes places dans les en-têtes de version 4 et 5.
+void LitEspace(const uchar *info, qint64 taille, EspaceCouleurs &e)
+{
+    if (taille != 108 && taille != EnteteGrand)
+        return;
+    e.TailleInfo = quint32(taille);
+    e.Type = Mot32(info + 56);
+    for (int i = 0; i < 9; ++i)
+        e.Primaires[i] = Mot32(info + 60 + 4 * i);
+    for (int i = 0; i < 3; ++i)
+        e.Gammas[i] = Mot32(info + 96 + 4 * i);
+    e.DebutProfil = Mot32(info + 112);
+    e.TailleProfil = Mot32(info + 116);
+}
 
 void LitInfo(const uchar *info, Champs &c)
 {
     if (c.famille == Famille::Core) {
-        c.largeur = Mot(info + 4, 2);
-        c.hauteur = Mot(info + 6, 2);
-        c.plans = Mot(info + 8, 2);
-        c.bits = Mot(info + 10, 2);
+        c.largeur = Mot16(info + 4);
+        c.hauteur = Mot16(info + 6);
+        c.plans = Mot16(info + 8);
+        c.bits = Mot16(info + 10);
         return;
     }
-    c.largeur = static_cast<qint32>(Mot(info + 4, 4));
-    c.hauteur = static_cast<qint32>(Mot(info + 8, 4));
-    c.plans = Mot(info + 12, 2);
-    c.bits = Mot(info + 14, 2);
-    c.compression = Mot(info + 16, 4);
-    c.couleurs = Mot(info + 32, 4);
+    c.largeur = static_cast<qint32>(Mot32(info + 4));
+    c.hauteur = static_cast<qint32>(Mot32(info + 8));
+    c.plans = Mot16(info + 12);
+    c.bits = Mot16(info + 14);
+    c.compression = Mot32(info + 16);
+    c.couleurs = Mot32(info + 32);
     if (c.famille == Famille::Windows)
         for (int i = 0; i < 4; ++i)
-            c.masques[i] = Mot(info + 40 + 4 * i, 4);
+            c.masques[i] = Mot32(info + 40 + 4 * i);
 }
 
-bool LitChamps(Lecteur &lecteur, Champs &c)
+bool LitChamps(TOctets &octets, Champs &c)
 {
-    const uchar *p = lecteur.Prends(TailleEnteteFichier + 4);
+    const uchar *p = octets.Prends(TailleEnteteFichier + 4);
     if (!p || p[0] != 'B' || p[1] != 'M')
         return false;
-    c.debut = Mot(p + 10, 4);
-    c.taille = Mot(p + 14, 4);
-    if (!FamilleDe(c.taille, c.famille) || !(p = lecteur.Prends(c.taille - 4)))
+    c.debut = Mot32(p + 10);
+    c.taille = Mot32(p + 14);
+    if (!FamilleDe(c.taille, c.famille) || !(p = octets.Prends(c.taille - 4)))
         return false;
     uchar info[EnteteGrand] = {};
     std::memcpy(info + 4, p, static_cast<size_t>(c.taille - 4));
     LitInfo(info, c);
+    LitEspace(info, c.taille, c.espace);
     return true;
 }
 
@@ -156,7 +165,7 @@ bool PrepareMasques(const quint32 (&masques)[4], int compte, Entete &e)
 
 // Les masques suivent un en-tête de 40 octets et sont dans les plus grands ; sans eux, le
 // 16 bits est du 5-5-5 et le 32 bits du 8-8-8, son octet haut pouvant porter l'alpha.
-bool LitMasques(Lecteur &lecteur, Champs &c, Entete &e, qint64 &finEntetes)
+bool LitMasques(TOctets &octets, Champs &c, Entete &e, qint64 &finEntetes)
 {
     finEntetes = TailleEnteteFichier + c.taille;
     if (e.Bits != 16 && e.Bits != 32)
@@ -170,11 +179,11 @@ bool LitMasques(Lecteur &lecteur, Champs &c, Entete &e, qint64 &finEntetes)
         compte = 4;
     } else if (c.taille == EnteteWindows) {
         compte = c.compression == 6 ? 4 : 3;
-        const uchar *p = lecteur.Prends(4 * compte);
+        const uchar *p = octets.Prends(4 * compte);
         if (!p)
             return false;
         for (int i = 0; i < compte; ++i)
-            c.masques[i] = Mot(p + 4 * i, 4);
+            c.masques[i] = Mot32(p + 4 * i);
         finEntetes += 4 * compte;
     } else {
         compte = c.taille >= 56 ? 4 : 3;
@@ -184,7 +193,7 @@ bool LitMasques(Lecteur &lecteur, Champs &c, Entete &e, qint64 &finEntetes)
 
 // Une palette annonce au plus 2^bits entrées ; celles qui ne tiennent pas avant les pixels
 // ne sont pas là, et tout indice sans entrée donne du noir.
-bool LitPalette(Lecteur &lecteur, const Champs &c, Entete &e, qint64 finEntetes)
+bool LitPalette(TOctets &octets, const Champs &c, Entete &e, qint64 finEntetes)
 {
     e.Palette.fill(qRgb(0, 0, 0));
     if (e.Bits > 8)
@@ -195,7 +204,7 @@ bool LitPalette(Lecteur &lecteur, const Champs &c, Entete &e, qint64 finEntetes)
     const qint64 entree = c.famille == Famille::Core ? 3 : 4;
     const qint64 entrees =
         qMin(c.couleurs == 0 ? maximum : c.couleurs, (c.debut - finEntetes) / entree);
-    const uchar *p = lecteur.Prends(entrees * entree);
+    const uchar *p = octets.Prends(entrees * entree);
     if (!p)
         return false;
     for (qint64 i = 0; i < entrees; ++i, p += entree)
@@ -205,20 +214,21 @@ bool LitPalette(Lecteur &lecteur, const Champs &c, Entete &e, qint64 finEntetes)
 
 } // namespace
 
-bool LitEntete(Lecteur &lecteur, Entete &e)
+bool LitEntete(TOctets &octets, Entete &e)
 {
     Champs c;
-    if (!LitChamps(lecteur, c) || !Admis(c) || !CodageDe(c, e.Compression))
+    if (!LitChamps(octets, c) || !Admis(c) || !CodageDe(c, e.Compression))
         return false;
     e.Largeur = c.largeur;
     e.Hauteur = qAbs(c.hauteur);
     e.HautEnBas = c.hauteur < 0;
     e.Bits = static_cast<int>(c.bits);
     e.DebutDonnees = c.debut;
+    e.Espace = c.espace;
     qint64 finEntetes = 0;
-    if (!LitMasques(lecteur, c, e, finEntetes) || c.debut < finEntetes)
+    if (!LitMasques(octets, c, e, finEntetes) || c.debut < finEntetes)
         return false;
-    return LitPalette(lecteur, c, e, finEntetes) && lecteur.VaA(c.debut);
+    return LitPalette(octets, c, e, finEntetes) && octets.VaA(c.debut);
 }
 
 } // namespace Bitmap

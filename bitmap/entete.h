@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bitmap/lecteur.h"
+#include "bitmap/octets.h"
 
 #include <QRgb>
 #include <array>
@@ -17,6 +17,18 @@ struct Canal
     std::array<quint8, 256> Elargi{};
 };
 
+// Ce que dit de ses couleurs l'en-tête d'un bitmap de version 4 ou 5, tel quel (tout nul
+// pour les autres). Le profil enfoui n'est pas lu : seulement où il est.
+struct EspaceCouleurs
+{
+    quint32 TailleInfo = 0; // 108 (version 4) ou 124 (version 5) ; 0 : l'en-tête n'en dit rien
+    quint32 Type = 0; // 0 : calibré ; « MBED » : profil enfoui ; d'autres nomment un espace
+    std::array<quint32, 9> Primaires{}; // rouge, vert, bleu en CIEXYZ, nombres de 2.30 bits
+    std::array<quint32, 3> Gammas{};    // un par canal, 16.16 bits
+    quint32 DebutProfil = 0;            // depuis le début de l'en-tête d'information
+    quint32 TailleProfil = 0;
+};
+
 // Ce qu'il faut pour décoder les pixels, une fois l'en-tête lu et jugé.
 struct Entete
 {
@@ -30,10 +42,11 @@ struct Entete
     std::array<Canal, 3> Canaux{};   // rouge, vert, bleu
     Canal Alpha;                     // masque nul : pas d'alpha ; l'octet haut d'un 32 bits
     bool CanauxOrdinaires = false;   // 32 bits rangés B, V, R, X : une simple copie
+    EspaceCouleurs Espace;
 };
 
 // Lit les en-têtes, les masques et la palette, puis avance au début des pixels. Faux pour
 // tout fichier refusé ; rien n'est décidé d'après l'en-tête avant qu'il ait passé les bornes.
-bool LitEntete(Lecteur &lecteur, Entete &e);
+bool LitEntete(TOctets &octets, Entete &e);
 
 } // namespace Bitmap

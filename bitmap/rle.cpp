@@ -12,7 +12,7 @@ enum class Suite { Continue, Fin, Faute };
 // la palette, comme chez ImageMagick et GraphicsMagick.
 struct Flux
 {
-    Lecteur &lecteur;
+    TOctets &octets;
     const Entete &e;
     QImage &image;
     bool quatreBits;
@@ -72,7 +72,7 @@ struct Flux
 
 Suite Deplacement(Flux &f)
 {
-    const uchar *p = f.lecteur.Prends(2);
+    const uchar *p = f.octets.Prends(2);
     if (!p)
         return Suite::Faute;
     const qint64 x = f.x + p[0], y = f.y + p[1];
@@ -86,7 +86,7 @@ Suite Deplacement(Flux &f)
 Suite SuiteAbsolue(Flux &f, qint64 pixels)
 {
     const qint64 octets = f.quatreBits ? (pixels + 1) / 2 : pixels;
-    const uchar *p = f.lecteur.Prends(octets + (octets & 1));
+    const uchar *p = f.octets.Prends(octets + (octets & 1));
     if (!p)
         return Suite::Faute;
     f.Absolue(p, pixels);
@@ -111,7 +111,7 @@ Suite Echappement(Flux &f, quint8 code)
 
 Suite Etape(Flux &f)
 {
-    const uchar *p = f.lecteur.Prends(2);
+    const uchar *p = f.octets.Prends(2);
     // Un flux qui finit sans marque de fin n'est entier que s'il a fini chaque ligne.
     if (!p)
         return f.y >= f.e.Hauteur ? Suite::Fin : Suite::Faute;
@@ -125,9 +125,9 @@ Suite Etape(Flux &f)
 } // namespace
 
 // Chaque étape lit au moins deux octets : le décodage finit toujours.
-bool DecodeRle(Lecteur &lecteur, const Entete &e, QImage &image)
+bool DecodeRle(TOctets &octets, const Entete &e, QImage &image)
 {
-    Flux flux{lecteur, e, image, e.Compression == Codage::Rle4};
+    Flux flux{octets, e, image, e.Compression == Codage::Rle4};
     Suite suite = Suite::Continue;
     while (suite == Suite::Continue)
         suite = Etape(flux);

@@ -64,12 +64,10 @@ bool FinitParBmp(const char *nom, qsizetype longueur)
     return FinitPar(nom, longueur, ".bmp");
 }
 
-bool FinitParPhoto(const char *nom, qsizetype longueur)
+bool FinitParUne(const char *nom, qsizetype longueur, const QByteArrayList &fins)
 {
-    // .jpe et .jfif : des JPEG, comme en enregistrent les navigateurs ; .apng : un PNG animé.
-    for (std::string_view fin : {".jpg", ".jpeg", ".jpe", ".jfif", ".png", ".apng", ".gif", ".webp",
-                                 ".tif", ".tiff", ".heic", ".heif", ".avif"})
-        if (FinitPar(nom, longueur, fin))
+    for (const QByteArray &fin : fins)
+        if (FinitPar(nom, longueur, std::string_view(fin.constData(), size_t(fin.size()))))
             return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QtGlobal>
 #include <deque>
 #include <functional>
@@ -21,10 +22,12 @@ public:
     TElement *Premier = nullptr;
     TElement *Dernier = nullptr;
     quint32 NbElements = 0; // plus de 65 535 images : toutes sont gardées
-    // Le parcours retient aussi les photos (FinitParPhoto).
-    bool TousFormats = false;
-    // Sans TousFormats : les fichiers au nom de photo que le dernier parcours a passés.
-    quint32 PhotosPassees = 0;
+    // Les fins de nom que le parcours retient en plus de « .bmp » (le mode photo), en
+    // minuscules, point compris ; le programme les donne, le catalogue ne connaît pas les formats.
+    QByteArrayList Fins;
+    // Celles que le parcours compte sans les retenir (PhotosPassees), pour dire qu'il y en a.
+    QByteArrayList Comptees;
+    quint32 PhotosPassees = 0; // les fichiers aux fins comptées que le dernier parcours a passés
 
     // Ajoute le chemin dossier + "/" + nom ; le séparateur est toujours inséré.
     void AjoutElement(const QByteArray &dossier, const QByteArray &nom);
@@ -67,10 +70,9 @@ inline bool FinitParBmp(const QByteArray &nom)
     return FinitParBmp(nom.constData(), nom.size());
 }
 
-// Vrai si le nom se termine, quelle que soit la casse, par .jpg, .jpeg, .jpe, .jfif, .png,
-// .apng, .gif, .webp, .tif, .tiff, .heic, .heif ou .avif.
-bool FinitParPhoto(const char *nom, qsizetype longueur);
-inline bool FinitParPhoto(const QByteArray &nom)
+// Vrai si le nom se termine par l'une de ces fins (en minuscules), quelle que soit sa casse.
+bool FinitParUne(const char *nom, qsizetype longueur, const QByteArrayList &fins);
+inline bool FinitParUne(const QByteArray &nom, const QByteArrayList &fins)
 {
-    return FinitParPhoto(nom.constData(), nom.size());
+    return FinitParUne(nom.constData(), nom.size(), fins);
 }

@@ -55,9 +55,9 @@ bool FinitParBarre(const TDossierLu &d)
     return !d.Nom.empty() && d.Nom.back() == '/';
 }
 
-bool Retenu(const TEntree &e, bool tousFormats)
+bool Retenu(const TEntree &e, const QByteArrayList &fins)
 {
-    return FinitParBmp(e.Nom, e.Longueur) || (tousFormats && FinitParPhoto(e.Nom, e.Longueur));
+    return FinitParBmp(e.Nom, e.Longueur) || FinitParUne(e.Nom, e.Longueur, fins);
 }
 
 } // namespace
@@ -223,10 +223,10 @@ void TLecteurs::Remplit(TDossierLu &d, int fd, TLectureDossier &lecture)
     TEntree e;
     while (lecture.Suivante(e)) {
         GenreEntree genre = e.Genre;
-        const bool image = genre != GenreEntree::Dossier && Retenu(e, regles.TousFormats);
+        const bool image = genre != GenreEntree::Dossier && Retenu(e, regles.Fins);
         // Le nom seul, déjà lu : de quoi dire qu'il y a des photos, sans rien ouvrir.
-        if (!image && !regles.TousFormats && genre == GenreEntree::Fichier &&
-            FinitParPhoto(e.Nom, e.Longueur))
+        if (!image && genre == GenreEntree::Fichier &&
+            FinitParUne(e.Nom, e.Longueur, regles.Comptees))
             ++photosPassees;
         // Sans le bon nom, seul un dossier compte ; un lien n'en est jamais un.
         if (!image && genre != GenreEntree::Dossier && genre != GenreEntree::Inconnu)

@@ -3,6 +3,7 @@
 #include "platform/dossiers.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -38,8 +39,9 @@ private:
 
 struct TRegles
 {
-    bool TousFormats = false;
-    int NbLecteurs = -1; // négatif : selon la machine
+    QByteArrayList Fins;     // retenues en plus de « .bmp »
+    QByteArrayList Comptees; // passées, mais comptées
+    int NbLecteurs = -1;     // négatif : selon la machine
     std::function<void(const QByteArray &chemin)> AvantLecture;
 };
 
@@ -59,7 +61,7 @@ public:
     // Le dossier lu, en le lisant ici s'il attend encore ; relance l'erreur de sa lecture.
     void Attends(TDossierLu &d);
 
-    // Sans TousFormats, les fichiers au nom de photo passés jusque-là.
+    // Les fichiers aux fins comptées passés jusque-là.
     quint32 PhotosPassees() const { return photosPassees; }
 
 private:

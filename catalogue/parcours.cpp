@@ -73,7 +73,7 @@ void TCatalogue::Parcours(const QByteArray &dossier)
         chemin = dossier;
     // Un dossier où l'on entre sans pouvoir le lire ne donne rien.
     if (const int racine = OuvreDossier(AT_FDCWD, "."); racine >= 0) {
-        TLecteurs lecteurs(racine, chemin, {TousFormats, NbLecteurs, AvantLecture});
+        TLecteurs lecteurs(racine, chemin, {Fins, Comptees, NbLecteurs, AvantLecture});
         Assemble(*this, lecteurs, chemin);
         PhotosPassees = lecteurs.PhotosPassees();
     }
@@ -84,7 +84,7 @@ void TCatalogue::Parcours(const QByteArray &dossier)
 void TCatalogue::Reparcours(const QByteArray &absolu)
 {
     if (const int racine = OuvreDossier(AT_FDCWD, absolu.constData()); racine >= 0) {
-        TLecteurs lecteurs(racine, absolu, {TousFormats, NbLecteurs, AvantLecture});
+        TLecteurs lecteurs(racine, absolu, {Fins, Comptees, NbLecteurs, AvantLecture});
         Assemble(*this, lecteurs, absolu);
     }
 }

@@ -28,7 +28,7 @@ constexpr int PeriodeGuettee = 60000;
 struct TSuivi::TEtat
 {
     QByteArray racine;
-    bool tousFormats;
+    QByteArrayList fins;
     TChange change;
     int inotify = -1;
     int arret = -1;
@@ -40,7 +40,7 @@ struct TSuivi::TEtat
     void Reparcourt()
     {
         TCatalogue catalogue;
-        catalogue.TousFormats = tousFormats;
+        catalogue.Fins = fins;
         std::mutex verrou;
         std::vector<QByteArray> dossiers{racine};
         catalogue.AvantLecture = [&](const QByteArray &chemin) {
@@ -109,11 +109,11 @@ struct TSuivi::TEtat
     }
 };
 
-TSuivi::TSuivi(const QByteArray &absolu, bool tousFormats, TChange change, bool guet)
+TSuivi::TSuivi(const QByteArray &absolu, QByteArrayList fins, TChange change, bool guet)
     : etat(std::make_unique<TEtat>())
 {
     etat->racine = absolu;
-    etat->tousFormats = tousFormats;
+    etat->fins = std::move(fins);
     etat->change = std::move(change);
     etat->inotify = guet ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
     etat->secours = etat->inotify < 0;

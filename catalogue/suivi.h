@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,7 +17,8 @@ public:
     using TChange = std::function<void(std::vector<QByteArray> chemins)>;
 
     // Sans guet (pour les essais) : le seul reparcours de secours, comme passé la limite.
-    TSuivi(const QByteArray &absolu, bool tousFormats, TChange change, bool guet = true);
+    // fins : celles que le catalogue retient en plus de « .bmp » (TCatalogue::Fins).
+    TSuivi(const QByteArray &absolu, QByteArrayList fins, TChange change, bool guet = true);
     ~TSuivi(); // arrête le fil et l'attend
 
     TSuivi(const TSuivi &) = delete;

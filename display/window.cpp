@@ -2,9 +2,12 @@
 
 #include "platform/ecran.h"
 #include "platform/minuteries.h"
+#include "platform/session.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,7 +40,8 @@ QRect DansEcran(QSize taille, QSize ecran)
 
 TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::LibGr>()),
-      mode(mode)
+      mode(mode),
+      transparente(!mode.PleinEcran && (Plateforme::SessionWayland() || Plateforme::SousXWayland()))
 {
     ui->setupUi(this);
     visu = ui->Visu;
@@ -63,6 +67,8 @@ TLibGr::TLibGr(const TModeAffichage &mode, QWidget *parent)
     // Un écran parti ou venu peut changer celui du diaporama : après le départ, pas avant.
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &TLibGr::Replace, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TLibGr::Replace, Qt::QueuedConnection);
+    if (transparente)
+        PrepareTransparente();
 }
 
 TLibGr::~TLibGr() = default;
@@ -131,9 +137,10 @@ void TLibGr::Prepare()
     const QRect ancienne = PlaceDeLImage();
     if (garde && !montree)
         visu->Image = QImage();
-    // En plein écran, la fenêtre reste : seule la place de l'image change. Le fondu part de
-    // l'image montrée : cacher la fenêtre la ferait clignoter.
-    if (!mode.PleinEcran && !montree)
+    // En plein écran (et sur la surface transparente de Wayland), la fenêtre reste : seule la
+    // place de l'image change. Le fondu part de l'image montrée : cacher la fenêtre la ferait
+    // clignoter.
+    if (!ResteMontree() && !montree)
         hide();
     arret = false;
     const QSize taille = TaillePhoto();
@@ -177,7 +184,7 @@ void TLibGr::MontreVide()
     const QRect ecran = Plateforme::Ecran();
     QRect fenetre;
     if (!mode.PleinEcran) {
-        const QSize taille = size().boundedTo(ecran.size());
+        const QSize taille = (transparente ? visu->size() : size()).boundedTo(ecran.size());
         fenetre = QRect(
             QPoint((ecran.width() - taille.width()) / 2, (ecran.height() - taille.height()) / 2),
             taille);
@@ -221,6 +228,10 @@ void TLibGr::Place(QRect fenetre, const QRect &ecran)
     QScreen *cible = Plateforme::EcranDuDiaporama();
     if (cible && screen() != cible)
         setScreen(cible);
+    if (transparente) {
+        PlaceSurTransparente(fenetre, ecran);
+        return;
+    }
     if (!mode.PleinEcran) {
         fenetre.translate(ecran.topLeft());
         setGeometry(fenetre);
@@ -260,6 +271,39 @@ void TLibGr::Replace()
     SuitEcran();
     const QRect ecran = Plateforme::Ecran();
     Place(DansEcran(visu->Image.size(), ecran.size()), ecran);
+}
+
+// Une fenêtre de Wayland ne choisit pas sa place : une seule surface, sur tout l'écran et
+// jamais recréée, transparente hors de l'image, qui ne prend les clics que sur elle.
+void TLibGr::PrepareTransparente()
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    // La fenêtre vide d'avant la première image a la taille de la fenêtre d'origine.
+    visu->resize(size());
+}
+
+void TLibGr::PlaceSurTransparente(const QRect &fenetre, const QRect &ecran)
+{
+    setGeometry(ecran);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    const QRect avant = visu->geometry();
+    visu->setGeometry(fenetre);
+    // Qt ne peint que dans le masque : la place de l'image précédente y reste le temps de la
+    // rendre transparente, tout de suite, avant l'effet qui ne rend pas la main (weston montre
+    // par XWayland ce qu'un masque X devrait cacher).
+    if (isVisible()) {
+        setMask(QRegion(fenetre) | avant);
+        repaint();
+    }
+    setMask(QRegion(fenetre));
+    update();
+}
+
+void TLibGr::Nomme(const QByteArray &chemin)
+{
+    nom = chemin;
+    setAccessibleName(QFileInfo(QFile::decodeName(chemin)).fileName());
 }
 
 void TLibGr::JoueEffet(int n)

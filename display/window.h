@@ -51,7 +51,9 @@ public:
     // l'écran tel qu'il est à la préparation.
     void Charge(QImage photo, std::optional<QRect> ecran = std::nullopt);
     // Le fichier de la prochaine photo, pour sa légende (--caption).
-    void Nomme(const QByteArray &chemin) { nom = chemin; }
+    // Le fichier de la prochaine image : pour la légende, et son nom seul, sans dossier, pour
+    // les lecteurs d'écran.
+    void Nomme(const QByteArray &chemin);
     void JoueEffet(int n);
     void Prepare();
     // Avant la première image, quand sa lecture se fait attendre : la fenêtre vide.
@@ -117,6 +119,9 @@ private:
     QImage ImageDAvant(const QRect &avant, const QRect &place) const;
     void Place(QRect fenetre, const QRect &ecran);
     void SuitEcran();
+    bool ResteMontree() const { return mode.PleinEcran || transparente; }
+    void PrepareTransparente();
+    void PlaceSurTransparente(const QRect &fenetre, const QRect &ecran);
     void Note(const TRect &r);
     QSize TaillePhoto() const;
 
@@ -128,6 +133,8 @@ private:
     TLegende *legende = nullptr;
     QByteArray nom; // le fichier de la photo, pour la légende
     const TModeAffichage mode;
+    // Sous Wayland, une surface transparente sur tout l'écran, l'image à sa place.
+    const bool transparente;
     bool procPuissant = false; // machine rapide : chaque point de rythme attend un top
     bool arret = false;        // demande d'arrêt : Échap ou un clic, jusqu'à Prepare
     bool topHorloge = false;   // un top de la minuterie de rythme est arrivé

@@ -1,13 +1,13 @@
 #include "formats.h"
 
 #include "bitmap/decodeur.h"
+#include "bitmap/entete.h"
 #include "images/photos.h"
 #include "images/source.h"
 
 #include <QColorSpace>
 #include <QList>
 #include <QPointF>
-#include <QtEndian>
 #include <cmath>
 
 namespace Photos {
@@ -15,16 +15,11 @@ namespace {
 
 constexpr int DebutInfo = 14; // l'en-tête d'information suit celui du fichier
 
-quint32 Mot(const QByteArray &octets, int position)
-{
-    return qFromLittleEndian<quint32>(octets.constData() + DebutInfo + position);
-}
-
 // Une couleur CIEXYZ de l'en-tête (trois nombres de 2.30 bits) en chromaticité x, y.
-bool Chromaticite(const QByteArray &entete, int position, QPointF &xy, double xyz[3])
+bool Chromaticite(const quint32 *mots, QPointF &xy, double xyz[3])
 {
     for (int i = 0; i < 3; ++i)
-        xyz[i] = Mot(entete, position + 4 * i) / double(1 << 30);
+        xyz[i] = mots[i] / double(1 << 30);
     const double somme = xyz[0] + xyz[1] + xyz[2];
     if (!(somme > 0))
         return false;
@@ -43,12 +38,12 @@ QList<uint16_t> Courbe(double gamma)
 
 // LCS_CALIBRATED_RGB : les trois primaires en CIEXYZ (le blanc est leur somme) et un gamma
 // par canal. Des primaires ou des gammas nuls, fréquents, ne décrivent rien.
-QColorSpace EspaceCalibre(const QByteArray &entete)
+QColorSpace EspaceCalibre(const Bitmap::EspaceCouleurs &espace)
 {
     QPointF primaires[3];
     double xyz[3][3], blanc[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) {
-        if (!Chromaticite(entete, 60 + 12 * c, primaires[c], xyz[c]))
+        if (!Chromaticite(espace.Primaires.data() + 3 * c, primaires[c], xyz[c]))
             return {};
         for (int i = 0; i < 3; ++i)
             blanc[i] += xyz[c][i];
@@ -57,7 +52,7 @@ QColorSpace EspaceCalibre(const QByteArray &entete)
     const QPointF pointBlanc(blanc[0] / somme, blanc[1] / somme);
     double gammas[3];
     for (int c = 0; c < 3; ++c) {
-        gammas[c] = Mot(entete, 96 + 4 * c) / 65536.0;
+        gammas[c] = espace.Gammas[c] / 65536.0;
         if (!(gammas[c] >= 0.1 && gammas[c] <= 10))
             return {};
     }
@@ -70,9 +65,9 @@ QColorSpace EspaceCalibre(const QByteArray &entete)
 
 // PROFILE_EMBEDDED : un profil ICC à tant d'octets du début de l'en-tête d'information.
 // Un profil lié (PROFILE_LINKED) nomme un fichier : il n'est jamais suivi.
-QColorSpace ProfilEnfoui(QIODevice &fichier, const QByteArray &entete)
+QColorSpace ProfilEnfoui(QIODevice &fichier, const Bitmap::EspaceCouleurs &espace)
 {
-    const qint64 debut = DebutInfo + qint64(Mot(entete, 112)), taille = Mot(entete, 116);
+    const qint64 debut = DebutInfo + qint64(espace.DebutProfil), taille = espace.TailleProfil;
     if (taille <= 0 || taille > ProfilMax || debut + taille > fichier.size() ||
         !fichier.seek(debut))
         return {};
@@ -81,22 +76,15 @@ QColorSpace ProfilEnfoui(QIODevice &fichier, const QByteArray &entete)
 
 // L'espace de couleurs que dit l'en-tête d'un bitmap de version 4 ou 5 ; invalide s'il n'en
 // dit pas, s'il dit sRGB, ou s'il ne se lit pas.
-QColorSpace EspaceBitmap(QIODevice &fichier)
+QColorSpace EspaceBitmap(QIODevice &fichier, const Bitmap::EspaceCouleurs &espace)
 {
-    if (!fichier.seek(0))
+    if (espace.TailleInfo == 0)
         return {};
-    const QByteArray entete = fichier.read(DebutInfo + 124);
-    if (entete.size() < DebutInfo + 108)
-        return {};
-    const quint32 tailleInfo = Mot(entete, 0);
-    if (tailleInfo != 108 && tailleInfo != 124)
-        return {};
-    switch (Mot(entete, 56)) {
+    switch (espace.Type) {
     case 0:
-        return EspaceCalibre(entete);
+        return EspaceCalibre(espace);
     case 0x4D424544: // « MBED »
-        return tailleInfo == 124 && entete.size() == DebutInfo + 124 ? ProfilEnfoui(fichier, entete)
-                                                                     : QColorSpace();
+        return espace.TailleInfo == 124 ? ProfilEnfoui(fichier, espace) : QColorSpace();
     default:
         return {};
     }
@@ -108,9 +96,10 @@ QColorSpace EspaceBitmap(QIODevice &fichier)
 QImage LitBitmap(QIODevice &fichier, const TDemande &demande)
 {
     TSource borne(fichier, &demande.Echeance);
-    QImage image = Bitmap::Decode(borne, true);
+    Bitmap::EspaceCouleurs espace;
+    QImage image = Bitmap::Decode(borne, true, &espace);
     if (!image.isNull())
-        image.setColorSpace(EspaceBitmap(fichier));
+        image.setColorSpace(EspaceBitmap(fichier, espace));
     return image;
 }
 

@@ -6,31 +6,16 @@
 
 namespace Photos {
 
-TFlux::TFlux(QIODevice &source) : source(source), tampon(new char[Bloc])
-{
-    positionFin = source.pos();
-}
-
-bool TFlux::Remplit()
-{
-    const qint64 lus = source.read(tampon.get(), Bloc);
-    if (lus <= 0)
-        return false;
-    debut = 0;
-    fin = lus;
-    positionFin += lus;
-    return true;
-}
-
 bool TFlux::Lit(char *destination, qint64 n)
 {
     while (n > 0) {
-        if (debut == fin && !Remplit())
+        const std::span<const uchar> suivants = octets.Regarde();
+        if (suivants.empty())
             return false;
-        const qint64 part = qMin(n, fin - debut);
-        std::memcpy(destination, tampon.get() + debut, static_cast<size_t>(part));
+        const qint64 part = qMin(n, qint64(suivants.size()));
+        std::memcpy(destination, suivants.data(), static_cast<size_t>(part));
+        octets.Passe(part);
         destination += part;
-        debut += part;
         n -= part;
     }
     return true;
@@ -52,28 +37,21 @@ bool TFlux::Saute(qint64 n)
 {
     if (n < 0 || n > Reste())
         return Refuse(TRefus::Tronque);
-    if (n <= fin - debut) {
-        debut += n;
-        return true;
-    }
-    // Au-delà du tampon, on y va droit.
-    const qint64 cible = Position() + n;
-    debut = fin = 0;
-    positionFin = cible;
-    return source.seek(cible);
+    return octets.VaA(Position() + n);
 }
 
 bool TFlux::AvanceJusqua(uchar valeur)
 {
     for (;;) {
-        if (debut == fin && !Remplit())
+        const std::span<const uchar> suivants = octets.Regarde();
+        if (suivants.empty())
             return false;
-        const void *trouve = std::memchr(tampon.get() + debut, valeur, size_t(fin - debut));
+        const void *trouve = std::memchr(suivants.data(), valeur, suivants.size());
         if (trouve) {
-            debut = static_cast<const char *>(trouve) - tampon.get();
+            octets.Passe(static_cast<const uchar *>(trouve) - suivants.data());
             return true;
         }
-        debut = fin;
+        octets.Passe(qsizetype(suivants.size()));
     }
 }
 

@@ -1,24 +1,25 @@
 #pragma once
 
+#include "bitmap/octets.h"
+
+#include <QByteArray>
 #include <QIODevice>
-#include <memory>
 
 namespace Photos {
 
-// Lit un fichier ouvert en avant, par blocs : les contrôles de structure le parcourent ainsi
-// sans jamais le tenir en entier. Rien n'est lu au-delà de la taille de la source, et aucune
-// longueur annoncée n'est crue avant d'être comparée à ce qui reste.
+// Lit un fichier ouvert en avant, par blocs (ceux du bitmap) : les contrôles de structure le
+// parcourent ainsi sans jamais le tenir en entier. Rien n'est lu au-delà de la taille de la
+// source, et aucune longueur annoncée n'est crue avant d'être comparée à ce qui reste.
 class TFlux
 {
 public:
-    explicit TFlux(QIODevice &source);
+    explicit TFlux(QIODevice &source) : source(source), octets(source, Bloc) {}
 
     // L'octet suivant, ou -1 à la fin.
     int Octet()
     {
-        if (debut == fin && !Remplit())
-            return -1;
-        return static_cast<uchar>(tampon[debut++]);
+        const uchar *p = octets.Prends(1);
+        return p ? *p : -1;
     }
 
     // n octets copiés dans destination ; faux s'il en manque.
@@ -30,19 +31,14 @@ public:
     // Avance jusqu'au prochain octet de cette valeur, qu'Octet rendra ; faux à la fin.
     bool AvanceJusqua(uchar valeur);
 
-    qint64 Position() const { return positionFin - (fin - debut); }
+    qint64 Position() const { return octets.Position(); }
     qint64 Reste() const { return source.size() - Position(); }
 
 private:
-    static constexpr qint64 Bloc = 64 * 1024;
-
-    bool Remplit();
+    static constexpr qsizetype Bloc = 64 * 1024;
 
     QIODevice &source;
-    std::unique_ptr<char[]> tampon;
-    qint64 debut = 0;
-    qint64 fin = 0;
-    qint64 positionFin = 0; // position dans la source de tampon[fin]
+    Bitmap::TOctets octets;
 };
 
 } // namespace Photos

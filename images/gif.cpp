@@ -6,6 +6,8 @@
 #include "photos.h"
 #include "source.h"
 
+#include "bitmap/octets.h"
+
 #include <QImage>
 #include <cstring>
 #include <memory>
@@ -14,11 +16,6 @@ namespace Photos {
 namespace {
 
 constexpr int Extension = 0x21, Image = 0x2C, Controle = 0xF9;
-
-quint16 Mot(const uchar *p)
-{
-    return static_cast<quint16>(p[0] | p[1] << 8);
-}
 
 // Le nombre d'entrées d'une table de couleurs qu'annonce un octet de drapeaux.
 int EntreesTable(int drapeaux)
@@ -156,7 +153,7 @@ bool LitEntete(TFlux &flux, TGif &gif)
     if (!flux.Lit(reinterpret_cast<char *>(ecran), 13) ||
         (std::memcmp(ecran, "GIF87a", 6) != 0 && std::memcmp(ecran, "GIF89a", 6) != 0))
         return false;
-    gif.Toile = QSize(Mot(ecran + 6), Mot(ecran + 8));
+    gif.Toile = QSize(Bitmap::Mot16(ecran + 6), Bitmap::Mot16(ecran + 8));
     if (!LitTable(flux, EntreesTable(ecran[10]), gif.Couleurs))
         return false;
     for (;;) {
@@ -168,8 +165,8 @@ bool LitEntete(TFlux &flux, TGif &gif)
             uchar descripteur[9];
             if (!flux.Lit(reinterpret_cast<char *>(descripteur), 9))
                 return false;
-            gif.Place = QPoint(Mot(descripteur), Mot(descripteur + 2));
-            gif.Taille = QSize(Mot(descripteur + 4), Mot(descripteur + 6));
+            gif.Place = QPoint(Bitmap::Mot16(descripteur), Bitmap::Mot16(descripteur + 2));
+            gif.Taille = QSize(Bitmap::Mot16(descripteur + 4), Bitmap::Mot16(descripteur + 6));
             gif.Drapeaux = descripteur[8];
             return !(gif.Drapeaux & 0x80) ||
                    LitTable(flux, EntreesTable(gif.Drapeaux), gif.Couleurs);

@@ -13,10 +13,10 @@
 namespace Photos {
 namespace {
 
-// libheif lit par ce lecteur, au fil de ses besoins, à même le fichier ouvert. Il demande
+// libheif lit par ces rappels, au fil de ses besoins, à même le fichier ouvert. Il demande
 // d'abord si le fichier va jusque-là, puis tient pour acquis que la lecture réussira (il
 // s'arrête sur une assertion sinon) : l'échéance ne se regarde qu'à cette question.
-struct TLecteurHeif
+struct TFichierHeif
 {
     QIODevice &Fichier;
     const TEcheance &Echeance;
@@ -24,7 +24,7 @@ struct TLecteurHeif
 
 QIODevice &Fichier(void *f)
 {
-    return static_cast<TLecteurHeif *>(f)->Fichier;
+    return static_cast<TFichierHeif *>(f)->Fichier;
 }
 
 int64_t Position(void *f)
@@ -47,11 +47,11 @@ int Deplacer(int64_t position, void *f)
 heif_reader_grow_status AttendreTaille(int64_t cible, void *f)
 {
     const bool dedans = cible >= 0 && cible <= Fichier(f).size() &&
-                        !static_cast<TLecteurHeif *>(f)->Echeance.Depassee();
+                        !static_cast<TFichierHeif *>(f)->Echeance.Depassee();
     return dedans ? heif_reader_grow_status_size_reached : heif_reader_grow_status_size_beyond_eof;
 }
 
-const heif_reader Lecteur{1, Position, Lire, Deplacer, AttendreTaille};
+const heif_reader Rappels{1, Position, Lire, Deplacer, AttendreTaille};
 
 struct TLibere
 {
@@ -182,8 +182,8 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     std::unique_ptr<heif_context, TLibere> contexte(h->heif_context_alloc());
     h->heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
     h->heif_context_set_max_decoding_threads(contexte.get(), FilsDeDecodage());
-    TLecteurHeif lecteur{fichier, demande.Echeance};
-    if (h->heif_context_read_from_reader(contexte.get(), &Lecteur, &lecteur, nullptr).code !=
+    TFichierHeif ouvert{fichier, demande.Echeance};
+    if (h->heif_context_read_from_reader(contexte.get(), &Rappels, &ouvert, nullptr).code !=
         heif_error_Ok)
         return {};
     heif_image_handle *brut = nullptr;

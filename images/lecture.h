@@ -11,7 +11,7 @@
 // Comment lire une image : tout ce que la lecture sait du dehors lui est donné ici.
 struct TLecture
 {
-    bool TousFormats = false; // le mode photo : JPEG, PNG, GIF, WebP et TIFF aussi
+    bool TousFormats = false; // le mode photo : tous les formats de Photos::Formats()
     QSize Cadre;              // non vide : une image plus grande y est réduite (--fit)
     QColor Fond = Qt::white;  // en mode photo, ce qui est transparent en prend la couleur
     // En mode photo, le temps de processeur que peut prendre le décodage d'une photo de la

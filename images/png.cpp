@@ -19,6 +19,11 @@ namespace {
 constexpr qint64 LongueurMax = 0x7FFFFFFF; // au-delà, la norme n'en connaît pas
 constexpr qint64 DebutProfil = 4096;       // de quoi en décompresser les premiers octets
 constexpr qsizetype PlagesMax = 1024;      // des parties gardées entre des parties ôtées
+// Un PNG découpé en plus de morceaux, d'une moyenne de moins d'octets, n'est l'œuvre d'aucun
+// encodeur (libpng en écrit de 8 Kio) : refusé tout de suite plutôt que lu en un appel au
+// système par morceau, jusqu'à l'échéance.
+constexpr qint64 MorceauxMax = 65536;
+constexpr qint64 MorceauMoyenMin = 1024;
 
 // Les morceaux critiques (libpng refuse ceux qu'il ne connaît pas), la transparence, et ce qui
 // dit l'espace de couleurs. Le reste n'est pas donné : les textes (zTXt et iTXt se
@@ -208,8 +213,10 @@ bool MorceauxPng(TFlux &flux, TMorceauxPng &png)
     png.Gardees = {{0, 8}};
     TAnimation animation;
     bool idat = false;
-    for (;;) {
+    for (qint64 morceaux = 1;; ++morceaux) {
         const qint64 debut = flux.Position();
+        if (morceaux > MorceauxMax && debut / morceaux < MorceauMoyenMin)
+            return false;
         char entete[8];
         if (!flux.Lit(entete, 8))
             return false;

@@ -474,12 +474,12 @@ bool ParLignes(TIFF *t, const TTiffLu &lu)
     return !lu.Tuiles && !lu.Plans && qint64(TIFFStripSize64(t)) > BandeMax;
 }
 
-// La lecture même, une fois l'image de sortie allouée.
-class TLecteur
+// L'image de sortie, une fois allouée, remplie ligne à ligne, bande à bande ou tuile à tuile.
+class TRemplissage
 {
 public:
     // reste : ce que la lecture peut encore tenir, l'image et les tampons comptés.
-    TLecteur(TIFF *t, const TTiffLu &lu, QImage &image, const TDemande &demande, qint64 reste)
+    TRemplissage(TIFF *t, const TTiffLu &lu, QImage &image, const TDemande &demande, qint64 reste)
         : t(t), lu(lu), d(lu.Disposition), demande(demande), reste(reste),
           pose(image, lu.Stockee, lu.Orientation, d.OctetsSortie())
     {
@@ -507,7 +507,7 @@ private:
     TPose pose;
 };
 
-qint64 TLecteur::Tampons(TIFF *t, const TTiffLu &lu)
+qint64 TRemplissage::Tampons(TIFF *t, const TTiffLu &lu)
 {
     // Une ligne convertie, ou un paquet de lignes à tourner.
     const qint64 ligne = qint64(lu.Stockee.width()) * 4 * (lu.Orientation >= 5 ? Paquet : 1);
@@ -522,7 +522,7 @@ qint64 TLecteur::Tampons(TIFF *t, const TTiffLu &lu)
     return ligne * 2 + bloc * n;
 }
 
-bool TLecteur::Lit()
+bool TRemplissage::Lit()
 {
     const bool lue = lu.Compression == COMPRESSION_JPEG ? LitBlocsJpeg()
                      : ParLignes(t, lu)                 ? LitLignes()
@@ -533,7 +533,7 @@ bool TLecteur::Lit()
 
 // Ligne à ligne : libtiff ne lit d'une grande bande que ce qu'il lui faut pour la ligne
 // suivante.
-bool TLecteur::LitLignes()
+bool TRemplissage::LitLignes()
 {
     const tmsize_t taille = TIFFScanlineSize(t);
     if (taille <= 0)
@@ -550,7 +550,7 @@ bool TLecteur::LitLignes()
 
 // Bande à bande, ou tuile à tuile, chaque plan dans son tampon ; les échantillons de plans
 // séparés (8 ou 16 bits) sont entrelacés ligne à ligne.
-bool TLecteur::LitBlocs()
+bool TRemplissage::LitBlocs()
 {
     const int n = lu.Plans ? d.Echantillons : 1;
     const tmsize_t taille = lu.Tuiles ? TIFFTileSize(t) : TIFFStripSize(t);
@@ -597,7 +597,7 @@ bool TLecteur::LitBlocs()
 }
 
 // Les bandes JPEG : chacune lue telle quelle du fichier, puis décodée par libjpeg.
-bool TLecteur::LitBlocsJpeg()
+bool TRemplissage::LitBlocsJpeg()
 {
     quint32 nTables = 0;
     void *tables = nullptr;
@@ -676,7 +676,7 @@ QImage Decode(TIFF *t, quint64 taille, const TDemande &demande)
     const TDisposition &d = lu.Disposition;
     const QSize sortie = lu.Orientation >= 5 ? lu.Stockee.transposed() : lu.Stockee;
     const QSize montree = Ajustement::TailleAjustee(sortie, demande.Cadre);
-    const qint64 tampons = TLecteur::Tampons(t, lu);
+    const qint64 tampons = TRemplissage::Tampons(t, lu);
     const qint64 image = qint64(sortie.width()) * sortie.height() * d.OctetsSortie();
     // Comme pour un JPEG : libjpeg tient les coefficients d'une bande progressive (2 octets par
     // échantillon, sans sous-échantillonnage au pire) en plus de l'image.
@@ -703,8 +703,8 @@ QImage Decode(TIFF *t, quint64 taille, const TDemande &demande)
         if (cmjn->Valide())
             lu.Disposition.Profil = &*cmjn;
     }
-    TLecteur lecteur(t, lu, resultat, demande, reste);
-    if (!lecteur.Lit())
+    TRemplissage remplissage(t, lu, resultat, demande, reste);
+    if (!remplissage.Lit())
         return {};
     if (d.Genre != TGenre::Cmjn && !profil.isEmpty())
         resultat.setColorSpace(QColorSpace::fromIccProfile(profil));

@@ -35,6 +35,7 @@ paquets=(
     qt6-base-private-dev           # la surface Wayland d'une fenêtre de Qt 6.4 (QPlatformNativeInterface)
     sway swayidle wtype            # un compositeur wlroots sans écran, son veilleur, ses touches (essai)
     weston                         # un compositeur Wayland sans écran, pour l'essai de l'écran joint
+    xwayland                       # le serveur X de weston, pour l'essai du diaporama par XWayland
     xdg-utils                      # xdg-mime : le paquet installé n'ouvre pas les dossiers
     at-spi2-core python3-pyatspi   # les contrôles lus comme un lecteur d'écran, par AT-SPI
     x11-xserver-utils              # xrandr : deux moniteurs sur un Xvfb, pour l'essai des écrans

@@ -1,4 +1,5 @@
 #include "catalogue/catalogue.h"
+#include "images/formats.h"
 #include "outils/bacasable.h"
 #include "outils/reference.h"
 #include "platform/dossiers.h"
@@ -376,7 +377,7 @@ void TstCatalogue::photosPassees()
     for (const QByteArray &f : fichiers)
         bac.Fichier(f);
     TCatalogue c;
-    c.TousFormats = tousFormats;
+    (tousFormats ? c.Fins : c.Comptees) = Photos::FinsDesPhotos();
     c.PhotosPassees = 99;
     c.Parcours(bac.Racine());
     QTEST(c.PhotosPassees, "passees");
@@ -401,7 +402,8 @@ void TstCatalogue::dossierNommeBmp()
     Reference(QFile::decodeName(racine), attendu);
     QCOMPARE(attendu.size(), 4);
     TCatalogue c;
-    c.TousFormats = tousFormats;
+    if (tousFormats)
+        c.Fins = Photos::FinsDesPhotos();
     c.Parcours(racine);
     QCOMPARE(Noms(c), attendu);
 }

@@ -77,9 +77,9 @@ bool EnteteAdmis(const QByteArray &octets)
     QBuffer tampon;
     tampon.setData(octets);
     tampon.open(QIODevice::ReadOnly);
-    Bitmap::Lecteur lecteur(tampon);
+    Bitmap::TOctets lus(tampon);
     Bitmap::Entete entete;
-    return Bitmap::LitEntete(lecteur, entete);
+    return Bitmap::LitEntete(lus, entete);
 }
 
 QString MessageLeve(const QByteArray &chemin)

@@ -26,6 +26,7 @@ private slots:
     void enBoucle();
     void renouvele();
     void renouveleMelange();
+    void renouveleEcartees();
 };
 
 namespace {
@@ -289,6 +290,26 @@ void TstOrdre::renouveleMelange()
     restent << "d/neuve.bmp";
     std::sort(restent.begin(), restent.end());
     QCOMPARE(suivant, restent);
+}
+
+// Les écartées le restent quand la liste change sous elles (les indices se décalent) : plus
+// tirées, et pas signalées deux fois.
+void TstOrdre::renouveleEcartees()
+{
+    TCatalogue catalogue;
+    Remplit(catalogue, {"a.bmp", "b.bmp", "c.bmp"});
+    TTirage tirage(catalogue, false);
+    tirage.Recommence();
+    QVERIFY(tirage.Ecarte("d/b.bmp"));
+    Remplit(catalogue, {"0.bmp", "a.bmp", "b.bmp", "c.bmp"});
+    tirage.Renouvelle({});
+    QVERIFY(!tirage.Ecarte("d/b.bmp"));
+    QVERIFY(tirage.Suivante() != "d/b.bmp");
+    QVERIFY(tirage.Ecarte("d/0.bmp"));
+    QVERIFY(tirage.Ecarte("d/a.bmp"));
+    QVERIFY(!tirage.Epuise());
+    QVERIFY(tirage.Ecarte("d/c.bmp"));
+    QVERIFY(tirage.Epuise());
 }
 
 QTEST_GUILESS_MAIN(TstOrdre)

@@ -145,6 +145,40 @@ QByteArray SousBlocs(qsizetype octets)
 {
     return (QByteArray(1, '\xFF') + QByteArray(255, '\0')).repeated(octets / 256);
 }
+// Un morceau de PNG, sa somme de contrôle comprise.
+QByteArray MorceauPng(const char *nature, const QByteArray &donnees)
+{
+    QByteArray morceau(4, '\0');
+    qToBigEndian(quint32(donnees.size()), morceau.data());
+    morceau += QByteArray(nature, 4) + donnees;
+    const uLong somme = crc32(0, reinterpret_cast<const Bytef *>(morceau.constData() + 4),
+                              uInt(morceau.size() - 4));
+    QByteArray fin(4, '\0');
+    qToBigEndian(quint32(somme), fin.data());
+    return morceau + fin;
+}
+
+// Un PNG valide de 256 × 256 en gris dont les données viennent un octet par morceau IDAT.
+QByteArray PngEnMiettes()
+{
+    QByteArray entete(13, '\0');
+    qToBigEndian(quint32(256), entete.data());
+    qToBigEndian(quint32(256), entete.data() + 4);
+    entete[8] = 8; // 8 bits, gris
+    QByteArray brut;
+    for (int y = 0; y < 256; ++y)
+        brut += '\0' + QByteArray(256, char(y));
+    QByteArray donnees(int(compressBound(uLong(brut.size()))), '\0');
+    uLongf taille = uLongf(donnees.size());
+    compress2(reinterpret_cast<Bytef *>(donnees.data()), &taille,
+              reinterpret_cast<const Bytef *>(brut.constData()), uLong(brut.size()), 0);
+    donnees.truncate(qsizetype(taille));
+    QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + MorceauPng("IHDR", entete);
+    for (const char octet : donnees)
+        png += MorceauPng("IDAT", QByteArray(1, octet));
+    return png + MorceauPng("IEND", {});
+}
+
 // Un fichier qui raccourcit pendant qu'on le lit : sa taille reste celle qu'il avait à
 // l'ouverture, ses données s'arrêtent avant.
 class TRaccourci : public QIODevice
@@ -453,6 +487,9 @@ void TstPhotos::initTestCase()
         QFile fichier(QFile::decodeName(bac.Chemin(nom)));
         QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size());
     }
+    const QByteArray miettes = PngEnMiettes();
+    QFile enMiettes(QFile::decodeName(bac.Chemin("miettes.png")));
+    QVERIFY(enMiettes.open(QIODevice::WriteOnly) && enMiettes.write(miettes) == miettes.size());
     // Un JPEG d'un octet de plus que 1 Gio, fait d'un trou.
     QFile geant(QFile::decodeName(bac.Chemin("geant-fichier.jpg")));
     QVERIFY(geant.open(QIODevice::WriteOnly));
@@ -512,7 +549,7 @@ void TstPhotos::nomsRetenus()
 {
     QFETCH(QByteArray, nom);
     QFETCH(bool, photo);
-    QCOMPARE(FinitParPhoto(nom), photo);
+    QCOMPARE(FinitParUne(nom, Photos::FinsDesPhotos()), photo);
 }
 
 void TstPhotos::signatures_data()
@@ -922,7 +959,7 @@ void TstPhotos::refuseToutTiffRaccourci()
         // ce qui manque n'est jamais comblé (seules peuvent manquer des étiquettes qui ne
         // servent pas à l'image).
         TRaccourci raccourci(octets.left(n), octets.size());
-        const QImage lue = Photos::LitTiff(raccourci, {});
+        const QImage lue = Photos::FormatNomme("tiff")->Lit(raccourci, {});
         QVERIFY2(lue.isNull() || lue == entiere, QByteArray::number(n));
     }
 }
@@ -935,7 +972,7 @@ void TstPhotos::tiffRaccourciAuMilieuDUneBande()
     const QByteArray octets = Contenu(Hostile("tiff-coupe.tif"));
     for (const qint64 annoncee : {qint64(octets.size()) + 4096, qint64(1) << 20}) {
         TRaccourci raccourci(octets, annoncee);
-        QVERIFY(Photos::LitTiff(raccourci, {}).isNull());
+        QVERIFY(Photos::FormatNomme("tiff")->Lit(raccourci, {}).isNull());
     }
 }
 
@@ -1031,7 +1068,7 @@ void TstPhotos::gifLuJusquaSonDernierPixel()
     QBuffer tampon;
     tampon.setData(GifUnPixel() + SousBlocs(4 << 20));
     tampon.open(QIODevice::ReadOnly);
-    const QImage image = Photos::LitGif(tampon, {});
+    const QImage image = Photos::FormatNomme("gif")->Lit(tampon, {});
     QCOMPARE(image.size(), QSize(1, 1));
     QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
     QVERIFY2(tampon.pos() <= 128 * 1024, QByteArray::number(tampon.pos()));
@@ -1173,6 +1210,9 @@ void TstPhotos::hostiles_data()
     // Lus jusqu'à leur dernier pixel, le reste jamais.
     QTest::newRow("GIF de 1 × 1 suivi de 16 Mio de données LZW, sans fin")
         << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1) << QString();
+    // Valide, mais un morceau par octet de données : ce qu'aucun encodeur n'écrit.
+    QTest::newRow("PNG de 256², un octet par morceau IDAT")
+        << bac.Chemin("miettes.png") << refusee << refusee << abimee;
     QTest::newRow("GIF de 1 × 1 après un commentaire de 16 Mio")
         << bac.Chemin("commentaire-geant.gif") << QSize(1, 1) << QSize(1, 1) << QString();
     // Les tables de Huffman de 12 544 groupes passent ce qu'une lecture de 448² peut tenir.

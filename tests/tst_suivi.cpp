@@ -57,7 +57,7 @@ void TstSuivi::suit()
     TVu vu;
     const QByteArray r = QFile::encodeName(racine);
     TSuivi suivi(
-        r, false,
+        r, {},
         [&vu](std::vector<QByteArray> chemins) {
             QMutexLocker garde(&vu.verrou);
             vu.derniere = QByteArrayList(chemins.begin(), chemins.end());

@@ -4,10 +4,6 @@
 <context>
     <name>Aide</name>
     <message>
-        <source>retient aussi les photos JPEG, PNG, GIF, WebP, TIFF, HEIC et AVIF (.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif .avif, toute casse)</source>
-        <translation>also takes JPEG, PNG, GIF, WebP, TIFF, HEIC and AVIF photos (.jpg .jpeg .jpe .jfif .png .apng .gif .webp .tif .tiff .heic .heif .avif, any case)</translation>
-    </message>
-    <message>
         <source>[DOSSIER]</source>
         <translation>[FOLDER]</translation>
     </message>
@@ -116,6 +112,10 @@ During the show, Escape or a click brings back the settings dialog.
     <message>
         <source>sans DOSSIER, ouvre d&apos;abord le sélecteur de dossiers du système ; annulé, le programme finit sans rien dire (statut 0)</source>
         <translation>without FOLDER, first opens the system&apos;s folder chooser; cancelled, the program ends quietly (status 0)</translation>
+    </message>
+    <message>
+        <source>retient aussi les photos %1 et %2 (%3, toute casse)</source>
+        <translation>also takes %1 and %2 photos (%3, any case)</translation>
     </message>
     <message>
         <source>ORDRE</source>

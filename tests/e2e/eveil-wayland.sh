@@ -2,7 +2,7 @@
 # Essai de bout en bout de l'écran gardé éveillé sous Wayland : un compositeur wlroots sans
 # écran (sway, headless), qui ne connaît que le protocole d'inhibition de l'inactivité, et
 # swayidle réglé à 2 s. La boîte seule laisse le compositeur s'endormir ; pendant un
-# diaporama de 7 s (deux changements d'image, chacun sur une nouvelle surface), il reste
+# diaporama de 7 s (deux changements d'image, sur la seule surface du diaporama), il reste
 # éveillé ; la boîte revenue, il s'endort de nouveau. Les touches passent par wtype (le
 # clavier virtuel de wlroots).
 # Utilisation : eveil-wayland.sh PIVORELLE PIVORELLE-EXEMPLES
@@ -97,9 +97,10 @@ while (($(maintenant) < fin)); do
         echec "le compositeur s'est endormi pendant le diaporama : $(cat "$journal")"
     sleep 0.2
 done
+# Une seule surface pour tout le diaporama, jamais cachée d'une image à l'autre.
 surfaces=$(grep -c 'create_inhibitor' "$travail/programme.log")
-((surfaces >= 3)) || echec "$surfaces inhibitions pour au moins trois images"
-echo "  7 s sans sommeil, une inhibition sur chacune des $surfaces surfaces montrées"
+((surfaces == 1)) || echec "$surfaces inhibitions pour la seule surface du diaporama"
+echo "  7 s sans sommeil, une inhibition sur la surface du diaporama"
 
 echo "Échap : la boîte revient, le compositeur s'endort de nouveau"
 touche -k Escape

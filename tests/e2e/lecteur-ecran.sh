@@ -4,17 +4,13 @@
 # AT-SPI comme le lit un lecteur d'écran (tests/e2e/lecteur.py) : chaque contrôle de la boîte
 # de réglages et de la boîte « A propos » a son rôle, son nom et sa description, les boîtes
 # numériques sont nommées et étiquetées par leur légende ; « A propos... » et « Ok » se
-# pressent par leurs actions.
+# pressent par leurs actions. Pendant le diaporama, sa fenêtre porte le nom du fichier de
+# chaque image, sans son dossier, en texte simple.
 # Utilisation : lecteur-ecran.sh PIVORELLE PIVORELLE-EXEMPLES
 set -euo pipefail
 
-if [[ ${1:-} != --dans-le-bus ]]; then
-    command -v dbus-run-session >/dev/null || {
-        echo "dbus-run-session manque (bash scripts/installe-dependances.sh) : essai ignoré"
-        exit 77
-    }
-    exec dbus-run-session -- bash "$0" --dans-le-bus "$@"
-fi
+# shellcheck source=tests/e2e/bus.sh
+source "$(dirname "$0")/bus.sh" "$@"
 shift
 programme=$(realpath "$1")
 fabrique_exemples=$(realpath "$2")
@@ -42,5 +38,19 @@ echo "La boîte de réglages"
 "$python" "$ici/lecteur.py" boite || echec "la boîte de réglages lue par AT-SPI"
 echo "La boîte « A propos »"
 "$python" "$ici/lecteur.py" apropos || echec "la boîte « A propos » lue par AT-SPI"
+quitte
+
+echo "La fenêtre du diaporama, nommée par son image"
+mkdir -p "$travail/deux/sous"
+cp "$travail/exemples/paysage.bmp" "$travail/deux/sous/"
+# Un nom de fichier qui se lirait comme du texte riche.
+cp "$travail/exemples/Soir.Bmp" "$travail/deux/<b>Soir &amp; nuit.bmp"
+lance --shuffle "$travail/deux"
+boite_attendue
+"$python" "$ici/lecteur.py" lance || echec "« Lancer » par AT-SPI"
+"$python" "$ici/lecteur.py" image paysage.bmp "<b>Soir &amp; nuit.bmp" ||
+    echec "la fenêtre du diaporama lue par AT-SPI"
+xdotool key Escape
+attends 10 trouve "$titre_boite" || echec "la boîte n'est pas revenue après Échap"
 quitte
 echo "Tout va bien."

@@ -6,6 +6,9 @@ lecteur.py boite          : la boîte de réglages, contrôle par contrôle : r�
                             et les étiquettes liées aux boîtes numériques.
 lecteur.py apropos        : « A propos... » pressé par son action AT-SPI, la boîte lue de même,
                             puis fermée par l'action de « Ok ».
+lecteur.py lance          : « Lancer » pressé par son action AT-SPI (sans clavier, sous Wayland).
+lecteur.py image NOM...   : la fenêtre du diaporama paraît sous le nom de l'un de ces fichiers
+                            (sans dossier), tel quel, puis sous celui d'une autre image.
 Chaque ligne lue est imprimée ; la première différence avec la table attendue finit en erreur.
 """
 import os
@@ -156,4 +159,39 @@ def apropos():
     print("« Ok » pressé par AT-SPI : la boîte « A propos » est fermée")
 
 
-{"active": active, "boite": boite, "apropos": apropos}[sys.argv[1]]()
+def lance():
+    objets = lis(attends(lambda: fenetre("Pivorelle V1.0"), 10, "la boîte"), BOITE)
+    presse(objets["Lancer"])
+    print("« Lancer » pressé par AT-SPI")
+
+
+def fenetre_image(noms, sauf=None):
+    import pyatspi
+    app = application()
+    if app is None:
+        return None
+    # Sans écouter ses événements, AT-SPI garderait le nom lu la première fois.
+    app.clear_cache()
+    for i in range(app.childCount):
+        enfant = app.getChildAtIndex(i)
+        if (enfant is not None and enfant.name in noms and enfant.name != sauf
+                and enfant.getState().contains(pyatspi.STATE_SHOWING)):
+            return enfant
+    return None
+
+
+def image():
+    noms = sys.argv[2:]
+    premiere = attends(lambda: fenetre_image(noms), 20, f"une fenêtre nommée parmi {noms}")
+    # Le nom lu tout de suite : l'objet, le même pour toutes les images, changera de nom.
+    nom = premiere.name
+    print(f"  {premiere.getRoleName()} « {nom} »")
+    # Chaque image renomme la même fenêtre (--shuffle : la deuxième n'est pas la première).
+    if len(noms) > 1:
+        suivante = attends(lambda: fenetre_image(noms, nom), 20,
+                           "la fenêtre renommée par l'image suivante")
+        print(f"  puis « {suivante.name} »")
+
+
+{"active": active, "boite": boite, "apropos": apropos, "lance": lance,
+ "image": image}[sys.argv[1]]()

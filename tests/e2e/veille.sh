@@ -11,13 +11,8 @@
 # Utilisation : veille.sh PIVORELLE PIVORELLE-EXEMPLES
 set -euo pipefail
 
-if [[ ${1:-} != --dans-le-bus ]]; then
-    command -v dbus-run-session >/dev/null || {
-        echo "dbus-run-session manque (bash scripts/installe-dependances.sh) : essai ignoré"
-        exit 77
-    }
-    exec dbus-run-session -- bash "$0" --dans-le-bus "$@"
-fi
+# shellcheck source=tests/e2e/bus.sh
+source "$(dirname "$0")/bus.sh" "$@"
 shift
 programme=$(realpath "$1")
 fabrique_exemples=$(realpath "$2")

@@ -1,21 +1,24 @@
-#include "lecteur.h"
+#include "octets.h"
 
 #include <cstring>
 
 namespace Bitmap {
 
-Lecteur::Lecteur(QIODevice &source) : source(source), tampon(new uchar[Bloc]) {}
-
-bool Lecteur::Remplit(qsizetype n)
+TOctets::TOctets(QIODevice &source, qsizetype bloc)
+    : source(source), bloc(bloc), tampon(new uchar[size_t(bloc)]), positionFin(source.pos())
 {
-    if (n > Bloc)
+}
+
+bool TOctets::Remplit(qsizetype n)
+{
+    if (n > bloc)
         return false;
     const qsizetype reste = fin - debut;
     std::memmove(tampon.get(), tampon.get() + debut, static_cast<size_t>(reste));
     debut = 0;
     fin = reste;
     while (fin < n) {
-        const qint64 lus = source.read(reinterpret_cast<char *>(tampon.get()) + fin, Bloc - fin);
+        const qint64 lus = source.read(reinterpret_cast<char *>(tampon.get()) + fin, bloc - fin);
         if (lus <= 0)
             return false;
         fin += lus;
@@ -24,7 +27,7 @@ bool Lecteur::Remplit(qsizetype n)
     return true;
 }
 
-bool Lecteur::VaA(qint64 position)
+bool TOctets::VaA(qint64 position)
 {
     const qint64 ecart = position - Position();
     if (ecart < 0)
