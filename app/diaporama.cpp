@@ -1,6 +1,7 @@
 #include "diaporama.h"
 
 #include "app/apropos.h"
+#include "app/ordre.h"
 #include "app/ressources.h"
 #include "images/formats.h"
 #include "platform/ecran.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Plateforme;
 
@@ -21,7 +23,7 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options,
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       Pilote(Catalogue, options, [this] { return Attente(); }),
       ui(std::make_unique<Ui::Diaporama>()), dossierDepart(dossierDepart),
-      sansBoite(options.Demarre)
+      sansBoite(options.Demarre), options(options)
 {
     (options.TousFormats ? Catalogue.Fins : Catalogue.Comptees) = Photos::FinsDesPhotos();
     PrepareRessources();
@@ -55,8 +57,42 @@ void TDiaporama::Relie(TLibGr &libgr, TFrmAPropos &apropos)
 void TDiaporama::FormCreate()
 {
     Catalogue.Vide();
+    // Le chemin du suivi se prend avant le parcours, qui change de dossier courant.
+    QByteArray absolu;
+    if (options.Suivi)
+        if (char *reel =
+                realpath(dossierDepart.isEmpty() ? "." : dossierDepart.constData(), nullptr)) {
+            absolu = reel;
+            std::free(reel);
+        }
     // La remontée finale peut échouer : les images trouvées jusque-là restent.
     Protege([this] { Catalogue.Parcours(dossierDepart); });
+    Pilote.Range();
+    if (!absolu.isEmpty())
+        suivi = std::make_unique<TSuivi>(
+            absolu, Catalogue.Fins, [this](std::vector<QByteArray> chemins) {
+                // Sur le fil du suivi : le rangement s'y fait aussi.
+                std::vector<QByteArray> rangees = Range(chemins, options.Ordre);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, chemins = std::move(chemins), rangees = std::move(rangees)]() mutable {
+                        Renouvelle(chemins, std::move(rangees));
+                    },
+                    Qt::QueuedConnection);
+            });
+}
+
+void TDiaporama::Renouvelle(const std::vector<QByteArray> &chemins, std::vector<QByteArray> rangees)
+{
+    // Plus rien : les images manquantes s'écarteront une à une, la dernière dit la fin.
+    if (chemins.empty())
+        return;
+    Catalogue.Vide();
+    for (const QByteArray &c : chemins) {
+        const qsizetype barre = c.lastIndexOf('/');
+        Catalogue.AjoutElement(c.left(barre), c.mid(barre + 1));
+    }
+    Pilote.Renouvelle(std::move(rangees));
 }
 
 void TDiaporama::iBbtQuitterClick()

@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "app/pilote.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/suivi.h"
 
 #include <QDialog>
 #include <memory>
@@ -59,4 +60,9 @@ private:
     void SpectacleFini();
     bool ListeVide();
     int Attente() const;
+
+    // --watch : le catalogue refait, sur le fil de l'interface, de la liste vue par le suivi.
+    void Renouvelle(const std::vector<QByteArray> &chemins, std::vector<QByteArray> rangees);
+    const TOptions options;
+    std::unique_ptr<TSuivi> suivi; // le dernier : son fil s'arrête avant tout le reste
 };

@@ -60,6 +60,17 @@ QString LitEffets(TLigne &l, const TValeur &v)
     return {};
 }
 
+QString PrendOrdre(TLigne &ligne, const TValeur &valeur)
+{
+    int rang = 0;
+    const QString faute = valeur.Choix({"random", "shuffle", "name", "date"}, rang);
+    if (faute.isEmpty()) {
+        ligne.Options.Melange = rang == 1;
+        ligne.Options.Ordre = rang == 2 ? TOrdre::Nom : rang == 3 ? TOrdre::Date : TOrdre::Tirage;
+    }
+    return faute;
+}
+
 // Les options, dans l'ordre de l'aide. Une option de plus : sa ligne ici, son champ dans
 // TOptions (options.h) ; son aide marquée QT_TRANSLATE_NOOP("Aide", …) pour lupdate.
 constexpr TOptionLigne Options[] = {
@@ -88,6 +99,20 @@ constexpr TOptionLigne Options[] = {
          "Aide", "montre chaque image une fois, dans un ordre tiré au hasard, avant d'en remontrer "
                  "une ; un nouvel ordre à chaque tour"),
      .Allume = [](TLigne &l) { l.Options.Melange = true; }},
+    {.Nom = "--order",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "ORDRE"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "l'ordre des images : random, le tirage d'origine (par défaut) ; shuffle, comme "
+                 "--shuffle ; name, par chemin, les nombres comptés comme tels (« 2 » avant "
+                 "« 10 ») ; date, par date de prise de vue (EXIF, sinon celle du fichier), la "
+                 "plus ancienne d'abord ; après la dernière, la première revient"),
+     .Prend = PrendOrdre},
+    {.Nom = "--watch",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "suit le dossier pendant le diaporama : les images qui y arrivent s'y joignent "
+                 "en quelques secondes (avec --shuffle, au tour suivant), celles qui s'en vont le "
+                 "quittent sans rien dire"),
+     .Allume = [](TLigne &l) { l.Options.Suivi = true; }},
     {.Nom = "--fullscreen",
      .Aide = QT_TRANSLATE_NOOP("Aide", "tout l'écran en noir, chaque image au centre"),
      .Allume = [](TLigne &l) { l.Options.PleinEcran = true; }},

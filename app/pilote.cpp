@@ -1,5 +1,8 @@
 #include "pilote.h"
 
+#include "app/ordre.h"
+#include "catalogue/catalogue.h"
+
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
@@ -8,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
 using namespace Plateforme;
@@ -59,12 +63,13 @@ void SurLaSortieDErreur(const QString &texte)
 
 TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree)
     : options(options), duree(std::move(duree)), avertit(SurLaSortieDErreur),
-      tirage(catalogue, options.Melange)
+      tirage(catalogue, options.Melange), catalogue(catalogue)
 {
     horloge.setObjectName(QStringLiteral("horloge"));
     horloge.setInterval(1000);
     // Chaque image reste ses secondes, pas à 5 % près.
     horloge.setTimerType(Qt::PreciseTimer);
+    rangeur.setMaxThreadCount(1);
     connect(&horloge, &QTimer::timeout, this, &TPilote::Top);
     attenteVide.setSingleShot(true);
     attenteVide.setInterval(AvantFenetreVide);
@@ -81,8 +86,41 @@ void TPilote::Relie(TLibGr &fenetre)
     connect(libgr, &TLibGr::ToucheDiaporama, this, &TPilote::Commande);
 }
 
+void TPilote::Range()
+{
+    if (options.Ordre == TOrdre::Tirage || range || rangement.isValid())
+        return;
+    std::vector<QByteArray> chemins;
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
+        chemins.push_back(e->Nom);
+    rangement = QtConcurrent::run(&rangeur, ::Range, std::move(chemins), options.Ordre, 0);
+}
+
+void TPilote::Renouvelle(std::vector<QByteArray> rangees)
+{
+    if (options.Ordre != TOrdre::Tirage && !range) {
+        rangement = {};
+        range = true;
+        tirage.Fixe(std::move(rangees));
+    } else {
+        tirage.Renouvelle(std::move(rangees));
+    }
+    // La suivante, déjà tirée, est partie : une autre à sa place, pas une image périmée.
+    const bool tiree = demandee && prochaine.Indice < 0 && (etat == Affichage || etat == Attente);
+    if (tiree && !QFile::exists(QFile::decodeName(prochaine.Vue.Chemin)) && !tirage.Epuise() &&
+        catalogue.NbElements > 0) {
+        Abandonne();
+        Demande(Suivante());
+    }
+}
+
 void TPilote::Lance(const TReglages &reglages)
 {
+    if (options.Ordre != TOrdre::Tirage && !range) {
+        Range();
+        tirage.Fixe(rangement.takeResult());
+        range = true;
+    }
     Reamorce();
     echoue = false;
     libgr->Regle(reglages);
@@ -242,12 +280,24 @@ void TPilote::Montre()
 void TPilote::Echec(const QString &message, const QString &raison)
 {
     const TVue vue = prochaine.Vue;
+    // --watch : une image partie entre son choix et sa lecture n'est pas une faute.
+    const bool partie = options.Suivi && !QFile::exists(QFile::decodeName(vue.Chemin));
     bool premiere = true;
-    if (options.TousFormats) {
-        premiere = tirage.Ecarte(vue.Chemin);
+    if (options.TousFormats || partie) {
+        premiere = tirage.Ecarte(vue.Chemin) && !partie;
         historique.Oublie(vue.Chemin);
     }
-    if (!options.TousFormats || tirage.Epuise()) {
+    if (partie && tirage.Epuise()) {
+        nomFichier = vue.Chemin;
+        etat = Repos;
+        MessageErreur(options.TousFormats
+                          ? Traduit("Diaporama", "Aucune image n'a été trouvée !")
+                          : Traduit("Diaporama", "Aucune image BMP n'a été trouvée !"));
+        echoue = true;
+        FinSpectacle();
+        return;
+    }
+    if (!partie && (!options.TousFormats || tirage.Epuise())) {
         Rapporte(vue.Chemin, message);
         return;
     }

@@ -9,11 +9,14 @@
 #include "platform/veille.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TCatalogue;
 
@@ -61,6 +64,14 @@ public:
     int Effet() const { return effet; }
     // Le dernier diaporama a fini sur une erreur, après son rapport.
     bool Echoue() const { return echoue; }
+
+    // --order name|date : les images se rangent hors du fil de l'interface, dès le parcours
+    // fini ; le premier lancement attend le rangement s'il n'est pas fait.
+    void Range();
+
+    // --watch : la liste des images a changé (le catalogue est déjà refait), rangée comme
+    // le veut --order.
+    void Renouvelle(std::vector<QByteArray> rangees);
 
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
@@ -140,4 +151,11 @@ private:
     TTravailleur travailleur;
     // La première image d'un diaporama se fait attendre : la fenêtre paraît vide avant elle.
     QTimer attenteVide;
+
+    const TCatalogue &catalogue;
+    // Le rangement a son fil à lui : les dates se lisent sur ceux de Qt, qu'il attend ; pris
+    // parmi eux, il pourrait tenir le seul.
+    QThreadPool rangeur;
+    QFuture<std::vector<QByteArray>> rangement;
+    bool range = false; // l'ordre fixe est donné au tirage
 };

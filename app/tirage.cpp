@@ -3,6 +3,9 @@
 #include "catalogue/catalogue.h"
 #include "platform/hasard.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -16,6 +19,8 @@ void TTirage::Recommence()
     tour.clear();
     derniere = Aucune;
     ecartees = 0;
+    suiteFixe = ordreFixe;
+    rangFixe = 0;
 }
 
 // La copie de la liste, une fois par diaporama : restantes y sont dans son ordre, celui que
@@ -32,8 +37,81 @@ void TTirage::Prepare()
     dejaEcartees.resize(toutes.size());
 }
 
+void TTirage::Fixe(std::vector<QByteArray> ordre)
+{
+    fixe = true;
+    ordreFixe = std::move(ordre);
+    suiteFixe = ordreFixe;
+    rangFixe = 0;
+}
+
+void TTirage::Renouvelle(std::vector<QByteArray> ordre)
+{
+    if (!toutes.empty())
+        Reindexe();
+    if (fixe)
+        RenouvelleFixe(std::move(ordre));
+}
+
+// Les indices de l'ancienne liste vers la nouvelle, par chemin : une fois par changement du
+// dossier, pas à chaque écartée. Le reste du tour garde son ordre, sans les parties.
+void TTirage::Reindexe()
+{
+    std::vector<QByteArray> anciennes = std::move(toutes);
+    toutes.clear();
+    QHash<QByteArray, quint32> indices;
+    for (const TElement *e = catalogue.Premier; e; e = e->Suivant) {
+        indices.insert(e->Nom, quint32(toutes.size()));
+        toutes.push_back(e->Nom);
+    }
+    const auto nouvel = [&](quint32 i) { return indices.value(anciennes[i], Aucune); };
+    std::vector<bool> ecartee(toutes.size()), deja(toutes.size());
+    for (quint32 i = 0; i < anciennes.size(); ++i)
+        if (const quint32 j = nouvel(i); j != Aucune) {
+            ecartee[j] = places[i] == Aucune;
+            deja[j] = i < dejaEcartees.size() && dejaEcartees[i];
+        }
+    std::vector<quint32> reste;
+    for (const quint32 i : tour)
+        if (const quint32 j = nouvel(i); j != Aucune && places[i] != Aucune)
+            reste.push_back(j);
+    tour = std::move(reste);
+    derniere = derniere == Aucune ? Aucune : nouvel(derniere);
+    restantes.clear();
+    places.assign(toutes.size(), Aucune);
+    for (quint32 j = 0; j < toutes.size(); ++j)
+        if (!ecartee[j]) {
+            places[j] = quint32(restantes.size());
+            restantes.push_back(j);
+        }
+    ecartees = quint32(toutes.size() - restantes.size());
+    dejaEcartees = std::move(deja);
+}
+
+// La suivante garde sa place dans le nouvel ordre ; partie, la place de son rang.
+void TTirage::RenouvelleFixe(std::vector<QByteArray> ordre)
+{
+    const QByteArray suivante =
+        suiteFixe.empty() ? QByteArray() : suiteFixe[rangFixe % suiteFixe.size()];
+    const QSet<QByteArray> avant(ordreFixe.begin(), ordreFixe.end());
+    const QSet<QByteArray> gardees(suiteFixe.begin(), suiteFixe.end());
+    ordreFixe = std::move(ordre);
+    suiteFixe.clear();
+    for (const QByteArray &c : ordreFixe)
+        if (gardees.contains(c) || !avant.contains(c))
+            suiteFixe.push_back(c);
+    const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), suivante);
+    rangFixe = place != suiteFixe.end() ? std::size_t(place - suiteFixe.begin())
+                                        : std::min(rangFixe, suiteFixe.size());
+}
+
 QByteArray TTirage::Suivante()
 {
+    if (fixe && !suiteFixe.empty()) {
+        Reamorce(); // l'effet reste tiré comme à l'origine
+        rangFixe %= suiteFixe.size();
+        return suiteFixe[rangFixe++];
+    }
     if (!melange && ecartees == 0)
         return catalogue.DonneNom();
     Reamorce();
@@ -82,6 +160,7 @@ quint32 TTirage::Indice(const QByteArray &chemin) const
 bool TTirage::Ecarte(const QByteArray &chemin)
 {
     Prepare();
+    EcarteFixe(chemin);
     const quint32 i = Indice(chemin);
     if (i == Aucune || places[i] == Aucune)
         return false;
@@ -94,4 +173,15 @@ bool TTirage::Ecarte(const QByteArray &chemin)
     const bool premiere = !dejaEcartees[i];
     dejaEcartees[i] = true;
     return premiere;
+}
+
+// L'ordre fixe tient ses chemins : l'écartée y est cherchée, ce que --order coûte.
+void TTirage::EcarteFixe(const QByteArray &chemin)
+{
+    const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), chemin);
+    if (place == suiteFixe.end())
+        return;
+    if (std::size_t(place - suiteFixe.begin()) < rangFixe)
+        --rangFixe;
+    suiteFixe.erase(place);
 }

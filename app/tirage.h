@@ -18,6 +18,12 @@ public:
     // Un nouveau diaporama : toutes les images, un nouveau tour.
     void Recommence();
     QByteArray Suivante();
+    // --order name|date : les images dans cet ordre, en boucle, au lieu du tirage.
+    void Fixe(std::vector<QByteArray> ordre);
+    // --watch : le catalogue a changé ; ordre est le nouvel ordre fixe (sans ordre fixe, rien).
+    // La suivante garde sa place, les disparues sortent du tour, les nouvelles attendent le
+    // tour suivant avec --shuffle ; les écartées le restent, retrouvées par leur chemin.
+    void Renouvelle(std::vector<QByteArray> ordre);
     // Rend vrai la première fois que cette image est écartée, de tous les diaporamas.
     bool Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
@@ -31,6 +37,9 @@ private:
 
     void Prepare();
     void NouveauTour();
+    void Reindexe();
+    void RenouvelleFixe(std::vector<QByteArray> ordre);
+    void EcarteFixe(const QByteArray &chemin);
     quint32 Indice(const QByteArray &chemin) const;
 
     const TCatalogue &catalogue;
@@ -45,4 +54,9 @@ private:
     quint32 derniere = Aucune; // la dernière tirée
     quint32 ecartees = 0;
     std::vector<bool> dejaEcartees; // d'un diaporama à l'autre
+
+    bool fixe = false;
+    std::vector<QByteArray> ordreFixe; // toutes les images, dans l'ordre voulu
+    std::vector<QByteArray> suiteFixe; // sans les écartées
+    std::size_t rangFixe = 0;          // la prochaine dans suiteFixe
 };

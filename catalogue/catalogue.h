@@ -43,6 +43,11 @@ public:
     // de départ introuvable donne le message et la demande de fin.
     void Parcours(const QByteArray &dossier);
 
+    // Le même parcours depuis un chemin absolu, sans changer de dossier courant ni rien dire :
+    // pour un fil de travail. Une faute de lecture est levée ; un dossier introuvable ne donne
+    // rien.
+    void Reparcours(const QByteArray &absolu);
+
     // Les fils qui lisent des dossiers en plus de celui qui parcourt ; négatif : selon les
     // processeurs permis au programme.
     int NbLecteurs = -1;

@@ -80,3 +80,11 @@ void TCatalogue::Parcours(const QByteArray &dossier)
     // Comme toujours, le parcours finit un cran au-dessus du dossier de départ.
     ChangeDossierParent();
 }
+
+void TCatalogue::Reparcours(const QByteArray &absolu)
+{
+    if (const int racine = OuvreDossier(AT_FDCWD, absolu.constData()); racine >= 0) {
+        TLecteurs lecteurs(racine, absolu, {Fins, Comptees, NbLecteurs, AvantLecture});
+        Assemble(*this, lecteurs, absolu);
+    }
+}

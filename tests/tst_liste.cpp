@@ -214,6 +214,15 @@ void TstListe::fautes_data()
     QTest::newRow("--null, --list après le dossier")
         << QStringList{"--null", "a", "--list"}
         << QStringLiteral("l'option --null ne va qu'avec --list");
+
+    const QString ordres = QStringLiteral("n'est ni random, ni shuffle, ni name, ni date");
+    QTest::newRow("--order sans valeur")
+        << QStringList{"--order"} << QStringLiteral("l'option --order demande une valeur (ORDRE)");
+    QTest::newRow("--order vide") << QStringList{"--order=", "a"}
+                                  << QStringLiteral("la valeur «  » de --order ") + ordres;
+    QTest::newRow("--order d'une autre casse")
+        << QStringList{"--order", "Name", "a"}
+        << QStringLiteral("la valeur « Name » de --order ") + ordres;
     const QString duree = QStringLiteral("de --duration n'est pas un nombre entier de 1 à 86400");
     const QString vitesse = QStringLiteral("de --speed n'est pas un nombre entier de 1 à 20");
     for (const char *mauvaise : {"0", "86401", "-3", "+5", "2.5", "3s", "", "99999999999"})

@@ -20,10 +20,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 
@@ -197,6 +199,8 @@ private slots:
     void photosCasseesPassees();
     void photosToutesCassees();
     void melange();
+    void ordreFixe_data();
+    void ordreFixe();
     void pleinEcran_data();
     void pleinEcran();
     void touches();
@@ -956,6 +960,38 @@ void TstPilote::melange()
     for (int i = 1; i < temoin.Vues.size(); ++i)
         QVERIFY2(temoin.Vues[i].first != temoin.Vues[i - 1].first, qPrintable(QString::number(i)));
     QVERIFY(ordres.size() > 1);
+}
+
+void TstPilote::ordreFixe_data()
+{
+    QTest::addColumn<int>("ordre");
+    QTest::addColumn<int>("fils"); // ceux de Qt ; 0 : selon la machine
+
+    QTest::newRow("name") << int(TOrdre::Nom) << 0;
+    // Faites dans l'ordre de leurs noms : à la même seconde, le nom les départage.
+    QTest::newRow("date, Qt sur un seul fil") << int(TOrdre::Date) << 1;
+}
+
+// --order name|date : l'ordre rangé hors du fil de l'interface, suivi en boucle, même quand
+// Qt n'a qu'un fil pour lire les dates.
+void TstPilote::ordreFixe()
+{
+    QFETCH(int, ordre);
+    QFETCH(int, fils);
+    QThreadPool *const reservoir = QThreadPool::globalInstance();
+    const auto remet = qScopeGuard(
+        [reservoir, avant = reservoir->maxThreadCount()] { reservoir->setMaxThreadCount(avant); });
+    if (fils)
+        reservoir->setMaxThreadCount(fils);
+    VERIFIE(Monte({{"1.bmp", {8, 6}}, {"2.bmp", {12, 4}}, {"10.bmp", {6, 10}}},
+                  {.Ordre = TOrdre(ordre)}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Lance());
+    Tops(3);
+    QByteArrayList vues;
+    for (const auto &vue : temoin.Vues)
+        vues << vue.first;
+    QCOMPARE(vues, QByteArrayList({"1.bmp", "2.bmp", "10.bmp", "1.bmp"}));
 }
 
 void TstPilote::pleinEcran_data()

@@ -117,6 +117,18 @@ During the show, Escape or a click brings back the settings dialog.
         <source>retient aussi les photos %1 et %2 (%3, toute casse)</source>
         <translation>also takes %1 and %2 photos (%3, any case)</translation>
     </message>
+    <message>
+        <source>ORDRE</source>
+        <translation>ORDER</translation>
+    </message>
+    <message>
+        <source>l&apos;ordre des images : random, le tirage d&apos;origine (par défaut) ; shuffle, comme --shuffle ; name, par chemin, les nombres comptés comme tels (« 2 » avant « 10 ») ; date, par date de prise de vue (EXIF, sinon celle du fichier), la plus ancienne d&apos;abord ; après la dernière, la première revient</source>
+        <translation>the order of the pictures: random, the original draw (the default); shuffle, like --shuffle; name, by path, numbers counted as such (“2” before “10”); date, by the date the picture was taken (EXIF, otherwise the file&apos;s date), oldest first; after the last, the first comes again</translation>
+    </message>
+    <message>
+        <source>suit le dossier pendant le diaporama : les images qui y arrivent s&apos;y joignent en quelques secondes (avec --shuffle, au tour suivant), celles qui s&apos;en vont le quittent sans rien dire</source>
+        <translation>watches the folder during the slideshow: pictures arriving in it join within a few seconds (with --shuffle, at the next round), those leaving it go without a word</translation>
+    </message>
 </context>
 <context>
     <name>Catalogue</name>
