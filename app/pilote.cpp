@@ -270,7 +270,9 @@ void TPilote::Montre()
         return;
     }
     etat = Affichage;
-    if (const int touche = std::exchange(commandeDifferee, 0))
+    // Un arrêt demandé pendant l'effet l'emporte sur la touche venue avec lui : le top suivant
+    // le prend, comme à l'origine.
+    if (const int touche = std::exchange(commandeDifferee, 0); touche && !arret)
         Commande(touche);
 }
 
@@ -324,7 +326,8 @@ void TPilote::Rapporte(const QByteArray &chemin, const QString &message)
 // tout de suite, Gauche la précédente. Pendant un effet, Droite et Gauche attendent sa fin.
 void TPilote::Commande(int touche)
 {
-    if (etat == Repos)
+    // Un arrêt attend son top : ni Droite ni Gauche ne l'effacent en montrant une autre image.
+    if (etat == Repos || arret)
         return;
     if (touche == Qt::Key_Space) {
         pause = !pause;

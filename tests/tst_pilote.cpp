@@ -205,6 +205,7 @@ private slots:
     void pleinEcran();
     void touches();
     void touchePendantEffet();
+    void arretEtTouchePendantEffet();
     void touchesSansOption();
     void dureeDemandee_data();
     void dureeDemandee();
@@ -1095,6 +1096,23 @@ void TstPilote::touchePendantEffet()
     VERIFIE(VerifieAffiche("b.bmp"));
     QCOMPARE(temoin.Lignes.count(QStringLiteral("reveal 0 0 8 1")), 1);
     QCOMPARE(temoin.Lignes.count(QStringLiteral("reveal 0 5 8 6")), 1);
+}
+
+// Échap puis Droite pendant un effet : l'arrêt l'emporte ; le top suivant ramène la boîte, et
+// aucune autre image ne vient.
+void TstPilote::arretEtTouchePendantEffet()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Touches = true}));
+    Champ("attente")->setValue(60);
+    VERIFIE(Choisit({{"a.bmp", 2}, {"b.bmp", 1}}));
+    temoin.ArreteEnCours = true;
+    temoin.ToucheEnCours = Qt::Key_Right;
+    VERIFIE(Lance());
+    VERIFIE(VerifieAffiche("a.bmp"));
+    QTest::keyClick(l, Qt::Key_Left);
+    Tops(1);
+    VERIFIE(VerifieAuRepos());
+    QCOMPARE(temoin.Vues.size(), 1);
 }
 
 // Sans --keys, Espace, Droite et Gauche sont ignorées, comme toute touche autre qu'Échap.
