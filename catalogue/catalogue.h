@@ -50,7 +50,7 @@ public:
 
     // Les fils qui lisent des dossiers en plus de celui qui parcourt ; négatif : selon les
     // processeurs permis au programme.
-    int NbLecteurs = -1;
+    int NbEclaireurs = -1;
 
     // Pour les essais : appelé avec le chemin de chaque sous-dossier juste avant son
     // ouverture, depuis le fil qui va le lire.

@@ -1,4 +1,4 @@
-#include "lecteurs.h"
+#include "eclaireurs.h"
 
 #include "catalogue/catalogue.h"
 
@@ -32,7 +32,7 @@ qsizetype LimiteDescripteurs()
 // deux fils par processeur permis, huit au moins, seize au plus ; sur deux processeurs, huit
 // ne coûtent rien de plus que quatre quand tout est en cache. Aucun sur un seul processeur,
 // où ils ne feraient que se relayer.
-int LecteursSelonMachine()
+int EclaireursSelonMachine()
 {
     cpu_set_t permis;
     if (sched_getaffinity(0, sizeof permis, &permis) != 0)
@@ -43,11 +43,11 @@ int LecteursSelonMachine()
     return std::clamp(2 * processeurs, 8, 16);
 }
 
-int NbLecteurs(int demande)
+int NbEclaireurs(int demande)
 {
     // Chaque fil tient un descripteur pendant sa lecture : jamais plus d'un huitième de la limite.
     const int plafond = static_cast<int>(std::min<qsizetype>(LimiteDescripteurs() / 8, 64));
-    return std::min(demande < 0 ? LecteursSelonMachine() : demande, plafond);
+    return std::min(demande < 0 ? EclaireursSelonMachine() : demande, plafond);
 }
 
 bool FinitParBarre(const TDossierLu &d)
@@ -62,7 +62,7 @@ bool Retenu(const TEntree &e, const QByteArrayList &fins)
 
 } // namespace
 
-bool TLecteurs::TAvant::operator()(const TDossierLu *a, const TDossierLu *b) const
+bool TEclaireurs::TAvant::operator()(const TDossierLu *a, const TDossierLu *b) const
 {
     // L'ordre du parcours : remonter à deux frères, puis comparer leurs places.
     while (a->Profondeur > b->Profondeur) {
@@ -82,8 +82,8 @@ bool TLecteurs::TAvant::operator()(const TDossierLu *a, const TDossierLu *b) con
     return a->Rang < b->Rang;
 }
 
-TLecteurs::TLecteurs(int racine, const QByteArray &chemin, TRegles regles)
-    : regles(std::move(regles)), nbLecteurs(NbLecteurs(this->regles.NbLecteurs)),
+TEclaireurs::TEclaireurs(int racine, const QByteArray &chemin, TRegles regles)
+    : regles(std::move(regles)), nbEclaireurs(NbEclaireurs(this->regles.NbEclaireurs)),
       tenusMax(std::clamp<qsizetype>(LimiteDescripteurs() / 4, 4, 256))
 {
     this->racine.Nom = chemin.toStdString();
@@ -91,7 +91,7 @@ TLecteurs::TLecteurs(int racine, const QByteArray &chemin, TRegles regles)
     this->racine.fd = racine;
 }
 
-TLecteurs::~TLecteurs()
+TEclaireurs::~TEclaireurs()
 {
     {
         const std::lock_guard garde(verrou);
@@ -113,7 +113,7 @@ TLecteurs::~TLecteurs()
     }
 }
 
-void TLecteurs::Attends(TDossierLu &d)
+void TEclaireurs::Attends(TDossierLu &d)
 {
     std::unique_lock garde(verrou);
     int aFermer = -1;
@@ -135,14 +135,14 @@ void TLecteurs::Attends(TDossierLu &d)
     d.enAvance = 0;
     if (plein && enAvance < AvanceMax)
         travail.notify_all();
-    const bool demarre = fils.empty() && nbLecteurs > 0 && !aLire.empty();
+    const bool demarre = fils.empty() && nbEclaireurs > 0 && !aLire.empty();
     garde.unlock();
     if (aFermer >= 0)
         FermeDossier(aFermer);
     if (demarre)
         try {
-            for (int i = 0; i < nbLecteurs; ++i)
-                fils.emplace_back(&TLecteurs::Travaille, this);
+            for (int i = 0; i < nbEclaireurs; ++i)
+                fils.emplace_back(&TEclaireurs::Travaille, this);
         } catch (const std::system_error &) {
             // Plus de fils possibles : ceux qui sont là, ou le seul parcours, suffiront.
         }
@@ -150,7 +150,7 @@ void TLecteurs::Attends(TDossierLu &d)
         std::rethrow_exception(std::exchange(d.erreur, nullptr));
 }
 
-void TLecteurs::Travaille()
+void TEclaireurs::Travaille()
 {
     TLectureDossier lecture;
     std::unique_lock garde(verrou);
@@ -174,7 +174,7 @@ void TLecteurs::Travaille()
     }
 }
 
-std::string TLecteurs::CheminRelatif(const TDossierLu &d) const
+std::string TEclaireurs::CheminRelatif(const TDossierLu &d) const
 {
     std::vector<const TDossierLu *> lignee;
     for (const TDossierLu *p = &d; p->Parent; p = p->Parent)
@@ -187,7 +187,7 @@ std::string TLecteurs::CheminRelatif(const TDossierLu &d) const
 
 // Ouvre et lit le dossier. Son descripteur reste ouvert pour ses sous-dossiers, tant que la
 // limite le permet ; sinon ils s'ouvriront depuis la racine.
-void TLecteurs::Lis(TDossierLu &d, TLectureDossier &lecture)
+void TEclaireurs::Lis(TDossierLu &d, TLectureDossier &lecture)
 {
     int fd = d.fd;
     try {
@@ -217,7 +217,7 @@ void TLecteurs::Lis(TDossierLu &d, TLectureDossier &lecture)
     FermeDossier(fd);
 }
 
-void TLecteurs::Remplit(TDossierLu &d, int fd, TLectureDossier &lecture)
+void TEclaireurs::Remplit(TDossierLu &d, int fd, TLectureDossier &lecture)
 {
     lecture.Commence(fd);
     TEntree e;
@@ -240,7 +240,7 @@ void TLecteurs::Remplit(TDossierLu &d, int fd, TLectureDossier &lecture)
     }
 }
 
-void TLecteurs::Ajoute(TDossierLu &d, char genre, const TEntree &e)
+void TEclaireurs::Ajoute(TDossierLu &d, char genre, const TEntree &e)
 {
     // Le chemin complet tel qu'il sera écrit : une image prend toujours une barre, un
     // sous-dossier n'en prend pas derrière la racine du système.
@@ -261,7 +261,7 @@ void TLecteurs::Ajoute(TDossierLu &d, char genre, const TEntree &e)
 
 // Sous le verrou : le dossier est lu, ses sous-dossiers attendent leur tour. Rend le
 // descripteur du parent à fermer une fois le verrou rendu (-1 : aucun).
-int TLecteurs::Publie(TDossierLu &d)
+int TEclaireurs::Publie(TDossierLu &d)
 {
     int aFermer = -1;
     TDossierLu *parent = d.Parent;

@@ -29,7 +29,7 @@ struct TDossierLu
     std::vector<std::unique_ptr<TDossierLu>> SousDossiers; // dans l'ordre de leurs 'D'
 
 private:
-    friend class TLecteurs;
+    friend class TEclaireurs;
     enum class Etat : quint8 { AttendLecture, EnLecture, Lu } etat = Etat::AttendLecture;
     int fd = -1;               // gardé tant que des sous-dossiers restent à ouvrir
     qsizetype aOuvrir = 0;     // sous-dossiers pas encore ouverts
@@ -41,7 +41,7 @@ struct TRegles
 {
     QByteArrayList Fins;     // retenues en plus de « .bmp »
     QByteArrayList Comptees; // passées, mais comptées
-    int NbLecteurs = -1;     // négatif : selon la machine
+    int NbEclaireurs = -1;   // négatif : selon la machine
     std::function<void(const QByteArray &chemin)> AvantLecture;
 };
 
@@ -49,12 +49,12 @@ struct TRegles
 // le parcours qui les demande un à un (Attends) dans l'ordre de l'arbre. Chaque dossier
 // s'ouvre depuis le descripteur de son parent : un dossier déplacé en route n'égare rien. Ce
 // qui ne s'ouvrirait pas par son chemin complet (trop long) n'est ni retenu ni lu.
-class TLecteurs
+class TEclaireurs
 {
 public:
     // racine : le descripteur du dossier de départ, dont l'objet devient responsable.
-    TLecteurs(int racine, const QByteArray &chemin, TRegles regles);
-    ~TLecteurs();
+    TEclaireurs(int racine, const QByteArray &chemin, TRegles regles);
+    ~TEclaireurs();
 
     TDossierLu &Racine() { return racine; }
 
@@ -78,7 +78,7 @@ private:
     std::string CheminRelatif(const TDossierLu &d) const;
 
     const TRegles regles;
-    const int nbLecteurs;
+    const int nbEclaireurs;
     const qsizetype tenusMax; // descripteurs de dossiers gardés à la fois
     TDossierLu racine;
     Plateforme::TLectureDossier lecture; // celle du fil qui parcourt

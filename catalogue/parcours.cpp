@@ -1,6 +1,6 @@
 #include "catalogue.h"
 
-#include "catalogue/lecteurs.h"
+#include "catalogue/eclaireurs.h"
 #include "platform/dossiers.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
@@ -25,10 +25,10 @@ struct TPosition
 
 // Le parcours en profondeur des dossiers lus, dans l'ordre de chaque liste : chaque image
 // ajoutée quand on l'atteint, chaque sous-dossier vu en entier à la place de son entrée.
-void Assemble(TCatalogue &catalogue, TLecteurs &lecteurs, QByteArray chemin)
+void Assemble(TCatalogue &catalogue, TEclaireurs &eclaireurs, QByteArray chemin)
 {
-    lecteurs.Attends(lecteurs.Racine());
-    std::vector<TPosition> pile{{&lecteurs.Racine()}};
+    eclaireurs.Attends(eclaireurs.Racine());
+    std::vector<TPosition> pile{{&eclaireurs.Racine()}};
     while (!pile.empty()) {
         TPosition &p = pile.back();
         const std::string &entrees = p.Dossier->Entrees;
@@ -49,7 +49,7 @@ void Assemble(TCatalogue &catalogue, TLecteurs &lecteurs, QByteArray chemin)
         }
         TDossierLu &sous = *p.Dossier->SousDossiers[p.SousDossier++];
         const qsizetype avant = chemin.size();
-        lecteurs.Attends(sous);
+        eclaireurs.Attends(sous);
         if (!chemin.endsWith('/'))
             chemin.append('/');
         chemin.append(nom, longueur);
@@ -73,9 +73,9 @@ void TCatalogue::Parcours(const QByteArray &dossier)
         chemin = dossier;
     // Un dossier où l'on entre sans pouvoir le lire ne donne rien.
     if (const int racine = OuvreDossier(AT_FDCWD, "."); racine >= 0) {
-        TLecteurs lecteurs(racine, chemin, {Fins, Comptees, NbLecteurs, AvantLecture});
-        Assemble(*this, lecteurs, chemin);
-        PhotosPassees = lecteurs.PhotosPassees();
+        TEclaireurs eclaireurs(racine, chemin, {Fins, Comptees, NbEclaireurs, AvantLecture});
+        Assemble(*this, eclaireurs, chemin);
+        PhotosPassees = eclaireurs.PhotosPassees();
     }
     // Comme toujours, le parcours finit un cran au-dessus du dossier de départ.
     ChangeDossierParent();
@@ -84,7 +84,7 @@ void TCatalogue::Parcours(const QByteArray &dossier)
 void TCatalogue::Reparcours(const QByteArray &absolu)
 {
     if (const int racine = OuvreDossier(AT_FDCWD, absolu.constData()); racine >= 0) {
-        TLecteurs lecteurs(racine, absolu, {Fins, Comptees, NbLecteurs, AvantLecture});
-        Assemble(*this, lecteurs, absolu);
+        TEclaireurs eclaireurs(racine, absolu, {Fins, Comptees, NbEclaireurs, AvantLecture});
+        Assemble(*this, eclaireurs, absolu);
     }
 }

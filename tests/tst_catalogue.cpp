@@ -624,7 +624,7 @@ void TstCatalogue::ordreAvecLecteurs()
     QVERIFY(attendu.size() > 500);
 
     TCatalogue c;
-    c.NbLecteurs = lecteurs;
+    c.NbEclaireurs = lecteurs;
     c.Parcours(racine);
     QCOMPARE(Noms(c), attendu);
 }
@@ -654,7 +654,7 @@ void TstCatalogue::dossierDeplaceEnRoute()
     // Entre deux dossiers de A, le premier lu, A part ailleurs.
     std::atomic<int> deplacements = 0;
     TCatalogue c;
-    c.NbLecteurs = lecteurs;
+    c.NbEclaireurs = lecteurs;
     c.AvantLecture = [&](const QByteArray &chemin) {
         if (chemin.startsWith(racine + "/A/S") && deplacements++ == 0)
             rename((racine + "/A").constData(), (ailleurs + "/A").constData());
