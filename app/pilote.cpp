@@ -303,13 +303,13 @@ void TPilote::Echec(const QString &message, const QString &raison)
         Rapporte(vue.Chemin, message);
         return;
     }
-    // --once : la dernière du tour passée, la montrée avant elle a fini le tour.
+    if (premiere)
+        avertit(Avertissement(vue.Chemin, message, raison));
+    // --once : la dernière du tour passée (et dite), la montrée avant elle a fini le tour.
     if (options.UnTour && vue.FinDeTour && historique.Position() >= 0) {
         FinSpectacle();
         return;
     }
-    if (premiere)
-        avertit(Avertissement(vue.Chemin, message, raison));
     Demande(Suivante());
 }
 
