@@ -88,8 +88,16 @@ echo "  swayidle : $(etat)"
 
 echo "Le diaporama (Alt+L)"
 touche -M alt l -m alt
-attends 10 grep -q 'set_title("LibGr")' "$travail/programme.log" ||
+if ! attends 10 grep -q 'set_title("LibGr")' "$travail/programme.log"; then
+    # sway lui-même tombé (vu dans une racine debootstrap minimale, au clavier virtuel) : ce
+    # bureau ne peut pas faire l'essai ; le dire plutôt que d'en accuser le programme.
+    if ! kill -0 "$compositeur" 2>/dev/null; then
+        tail -n 20 "$travail/sway.log"
+        echo "sway est tombé sous le clavier virtuel : essai ignoré"
+        exit 77
+    fi
     echec "le diaporama n'a pas commencé"
+fi
 debut=$(wc -l <"$journal")
 fin=$(($(maintenant) + 7000))
 while (($(maintenant) < fin)); do

@@ -75,7 +75,7 @@ attends() {
 # Ce qu'on a vu, pour comprendre un échec : les fenêtres, puis la sortie du programme.
 montre_etat() {
     local id
-    echo "--- fenêtres du serveur $DISPLAY"
+    echo "--- fenêtres du serveur ${DISPLAY:-(aucun)}"
     for id in $(xdotool search --name '' 2>/dev/null); do
         printf '%s « %s » %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)" \
             "$(xwininfo -id "$id" 2>/dev/null |
