@@ -10,12 +10,6 @@ programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-# Chaque image a sa taille : la fenêtre d'affichage dit laquelle est montrée.
-taille_montree() {
-    local g
-    g=$(geometrie "$(fenetre LibGr)" 2>/dev/null || true)
-    echo "${g%%+*}"
-}
 
 change_de() {
     local t
@@ -75,9 +69,9 @@ par_date() {
     convert -size 400x100 xc:steelblue -strip "$travail/dates/c.jpg"
     python3 - "$racine/tests/fixtures/fabrique-dates.py" "$travail/dates" <<'PY'
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("fabrique", sys.argv[1])
-f = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(f)
+chargeur = importlib.util.spec_from_file_location("fabrique", sys.argv[1])
+f = importlib.util.module_from_spec(chargeur)
+chargeur.loader.exec_module(f)
 for nom, date in (("a.jpg", "2005:01:01 12:00:00"), ("c.jpg", "2001:01:01 12:00:00")):
     chemin = sys.argv[2] + "/" + nom
     jpeg = open(chemin, "rb").read()

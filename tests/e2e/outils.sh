@@ -72,6 +72,14 @@ attends() {
     return 1
 }
 
+# La taille de la fenêtre d'affichage, vide sans elle : quand chaque image a la sienne, elle dit
+# laquelle est montrée.
+taille_montree() {
+    local g
+    g=$(geometrie "$(fenetre LibGr)" 2>/dev/null || true)
+    echo "${g%%+*}"
+}
+
 # Ce qu'on a vu, pour comprendre un échec : les fenêtres, puis la sortie du programme.
 montre_etat() {
     local id

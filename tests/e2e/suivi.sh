@@ -8,11 +8,6 @@ programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-taille_montree() {
-    local g
-    g=$(geometrie "$(fenetre LibGr)" 2>/dev/null || true)
-    echo "${g%%+*}"
-}
 
 montre() {
     [[ $(taille_montree) == "$1" ]]
