@@ -5,6 +5,8 @@
 # la lecture qui n'est plus voulue : aucune file de lectures ne reste derrière la tempête, la
 # dernière demandée paraît dans le temps de sa lecture, et l'écran cesse alors de changer. Puis une rafale de Droite suivie d'Échap : la
 # boîte revient dans le top ; et « Quitter » finit le programme dans la seconde.
+# Dans l'ordre des noms : tirées au hasard, deux images qui se suivent peuvent être la même
+# photo, et la dernière demandée (Gauche, la précédente) ne changerait pas l'écran.
 # Utilisation : tempete.sh PIVORELLE PIVORELLE-GUETTEUR
 set -euo pipefail
 
@@ -41,7 +43,7 @@ rafale() {
 }
 
 demarre_serveur
-lance --all-formats --fit --keys "$travail/photos"
+lance --all-formats --fit --keys --order name "$travail/photos"
 boite_attendue
 # 60 s par image : seules les touches changent l'écran.
 tape_valeur $((16 + 156 + 12)) $((8 + 28 + 13)) 60
