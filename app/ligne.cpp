@@ -131,7 +131,7 @@ constexpr TOptionLigne Options[] = {
     {.Nom = "--caption",
      .Aide = QT_TRANSLATE_NOOP(
          "Aide", "écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, "
-                 "la date de son fichier (sa dernière modification)"),
+                 "sa date de prise de vue (EXIF), à défaut celle de son fichier"),
      .Allume = [](TLigne &l) { l.Options.Legende = true; }},
     {.Nom = "--effects",
      .Argument = QT_TRANSLATE_NOOP("Aide", "LISTE"),

@@ -2,6 +2,7 @@
 
 #include "app/ordre.h"
 #include "catalogue/catalogue.h"
+#include "images/dateprise.h"
 
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
@@ -23,8 +24,10 @@ constexpr int AvantFenetreVide = 300; // ms
 constexpr std::chrono::microseconds AttenteDUnRefus{200};
 
 // Sur le fil de travail : tout ce qui coûte, jusqu'au format de l'image d'affichage (la
-// copie par lignes des effets le veut). Aucun widget ici.
-TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLecture &lecture)
+// copie par lignes des effets le veut), et la date de la légende (ses seules métadonnées,
+// sans rien décoder). Aucun widget ici.
+TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLecture &lecture,
+         bool datee)
 {
     TLue lue;
     try {
@@ -34,6 +37,8 @@ TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLect
         if (image.isNull())
             throw std::bad_alloc();
         lue.Image = std::move(image);
+        if (const qint64 date = datee ? DatePriseOuFichier(chemin) : 0; date > 0)
+            lue.Date = date;
     } catch (const Erreur &e) {
         lue.Erreur = e.Message();
         lue.Raison = e.Raison();
@@ -181,10 +186,11 @@ void TPilote::Demande(const TProchaine &suivante)
     ecran = options.Ajuste ? std::optional(Ecran()) : std::nullopt;
     prete.reset();
     demandee = true;
-    travailleur.Demande([liseuse = liseuse, chemin = suivante.Vue.Chemin,
-                         lecture = Lecture()](const Photos::TAnnulation &annulation) mutable {
+    travailleur.Demande([liseuse = liseuse, chemin = suivante.Vue.Chemin, lecture = Lecture(),
+                         datee = options.Legende && options.TousFormats](
+                            const Photos::TAnnulation &annulation) mutable {
         lecture.Annulation = annulation;
-        return Lis(liseuse, chemin, lecture);
+        return Lis(liseuse, chemin, lecture, datee);
     });
     // Un refus (un fichier vide, pas une image) vient aussitôt : pris ici, il évite l'aller et
     // retour par la file d'événements, mais n'est traité qu'au tour suivant de la boucle, qui
@@ -253,7 +259,7 @@ void TPilote::Montre()
     finDeTour = montree.Vue.FinDeTour;
     historique.Note(montree.Vue, montree.Indice);
     const bool reussi = Protege([&] {
-        libgr->Nomme(montree.Vue.Chemin);
+        libgr->Nomme(montree.Vue.Chemin, lue.Date);
         libgr->Charge(std::move(lue.Image), ecran);
         arret = false; // la fenêtre l'efface aussi en se préparant
         libgr->JoueEffet(montree.Vue.Effet);

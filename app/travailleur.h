@@ -17,6 +17,7 @@ struct TLue
     QImage Image;
     QString Erreur;
     QString Raison; // en mode photo, ce qui l'a fait refuser (pour la sortie d'erreur seule)
+    std::optional<qint64> Date; // --caption en mode photo : la date de prise de vue
 };
 
 // Le fil de lecture du diaporama : une lecture en cours au plus, et une voulue. Une demande

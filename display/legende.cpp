@@ -1,24 +1,20 @@
 #include "legende.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTimeZone>
 
-QString TexteLegende(const QByteArray &chemin, bool datee)
+QString TexteLegende(const QByteArray &chemin, std::optional<qint64> date)
 {
     const qsizetype barre = chemin.lastIndexOf('/');
     QString nom = QFile::decodeName(chemin.mid(barre + 1));
     for (QChar &c : nom)
         if (!c.isPrint())
             c = QLatin1Char('?');
-    if (!datee)
+    if (!date)
         return nom;
-    const QDateTime quand = QFileInfo(QFile::decodeName(chemin)).lastModified();
-    if (!quand.isValid())
-        return nom;
-    return nom + QStringLiteral("  ·  ") + quand.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return nom + QStringLiteral("  ·  ") +
+           QDateTime::fromSecsSinceEpoch(*date).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 TLegende::TLegende(QWidget *parent) : QWidget(parent)

@@ -4,11 +4,11 @@
 #include <QDateTime>
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 // Le texte de la légende d'une photo : son nom sans dossier, ce qui ne s'imprime pas changé
-// en « ? » ; et, quand on la veut datée, la date de la dernière modification du fichier (la
-// date de prise de vue demanderait de lire les métadonnées).
-QString TexteLegende(const QByteArray &chemin, bool datee);
+// en « ? » ; et, quand elle en a une, sa date (secondes depuis 1970), à l'heure locale.
+QString TexteLegende(const QByteArray &chemin, std::optional<qint64> date = std::nullopt);
 
 // La légende posée dans un coin de la fenêtre, par-dessus l'image d'affichage sans jamais y
 // toucher : les effets et leurs traces l'ignorent. Un bandeau sombre à demi transparent sous

@@ -151,7 +151,7 @@ void TLibGr::Prepare()
     Place(fenetre, ecran);
     // Au-dessus de l'image, jamais dedans ; en plein écran, dans le coin de l'écran.
     if (legende)
-        legende->Montre(TexteLegende(nom, mode.Datee),
+        legende->Montre(TexteLegende(nom, date),
                         QRect(QPoint(0, 0), mode.PleinEcran ? ecran.size() : fenetre.size()),
                         ecran.height());
 
@@ -300,9 +300,10 @@ void TLibGr::PlaceSurTransparente(const QRect &fenetre, const QRect &ecran)
     update();
 }
 
-void TLibGr::Nomme(const QByteArray &chemin)
+void TLibGr::Nomme(const QByteArray &chemin, std::optional<qint64> date)
 {
     nom = chemin;
+    this->date = date;
     setAccessibleName(QFileInfo(QFile::decodeName(chemin)).fileName());
 }
 

@@ -30,8 +30,7 @@ struct TModeAffichage
 {
     bool PleinEcran = false; // --fullscreen : la fenêtre couvre l'écran, en noir
     bool Touches = false;    // --keys : Espace, Droite et Gauche vont au pilote
-    bool Legende = false;    // --caption : le nom du fichier dans un coin
-    bool Datee = false;      // avec lui, en mode photo, la date du fichier
+    bool Legende = false;    // --caption : le nom du fichier (et sa date) dans un coin
 };
 
 // La fenêtre d'affichage : sans bord, à la taille de l'image (jamais plus grande que
@@ -50,10 +49,9 @@ public:
     // Avec l'écran pour lequel elle a été lue (--fit), la fenêtre s'y place ; sans lui, sur
     // l'écran tel qu'il est à la préparation.
     void Charge(QImage photo, std::optional<QRect> ecran = std::nullopt);
-    // Le fichier de la prochaine photo, pour sa légende (--caption).
-    // Le fichier de la prochaine image : pour la légende, et son nom seul, sans dossier, pour
-    // les lecteurs d'écran.
-    void Nomme(const QByteArray &chemin);
+    // Le fichier de la prochaine image et sa date s'il faut la dire : pour la légende, et son
+    // nom seul, sans dossier, pour les lecteurs d'écran.
+    void Nomme(const QByteArray &chemin, std::optional<qint64> date = std::nullopt);
     void JoueEffet(int n);
     void Prepare();
     // Avant la première image, quand sa lecture se fait attendre : la fenêtre vide.
@@ -131,7 +129,8 @@ private:
     QTimer *immobile;       // plein écran : le pointeur se cache au bout d'une seconde
     QPoint pointeur;        // sa dernière place connue, sur le bureau
     TLegende *legende = nullptr;
-    QByteArray nom; // le fichier de la photo, pour la légende
+    QByteArray nom;              // le fichier de la photo, pour la légende
+    std::optional<qint64> date; // et sa date, en mode photo
     const TModeAffichage mode;
     // Sous Wayland, une surface transparente sur tout l'écran, l'image à sa place.
     const bool transparente;

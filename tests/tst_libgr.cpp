@@ -614,25 +614,16 @@ void TstLibGr::legende()
              qPrintable(QString::number(changes)));
 }
 
-// Le nom sans dossier, ce qui ne s'imprime pas en « ? » ; daté, la date du fichier.
+// Le nom sans dossier, ce qui ne s'imprime pas en « ? » ; daté, la date à l'heure locale.
 void TstLibGr::texteLegende()
 {
-    QCOMPARE(TexteLegende("/a/b/photo d'été.jpg", false), QStringLiteral("photo d'été.jpg"));
-    QCOMPARE(TexteLegende("seule.bmp", false), QStringLiteral("seule.bmp"));
-    QCOMPARE(TexteLegende("/a/mal\x1b[31m\nnommée.bmp", false),
+    QCOMPARE(TexteLegende("/a/b/photo d'été.jpg"), QStringLiteral("photo d'été.jpg"));
+    QCOMPARE(TexteLegende("seule.bmp"), QStringLiteral("seule.bmp"));
+    QCOMPARE(TexteLegende("/a/mal\x1b[31m\nnommée.bmp"),
              QStringLiteral("mal?[31m?nommée.bmp"));
-    QCOMPARE(TexteLegende("/a/<b>gras<i>.png", false), QStringLiteral("<b>gras<i>.png"));
-    TBacASable bac;
-    bac.Fichier("datee.jpg", "x");
-    QFile fichier(QFile::decodeName(bac.Chemin("datee.jpg")));
-    QVERIFY(fichier.open(QIODevice::ReadWrite));
-    QVERIFY(fichier.setFileTime(QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5)),
-                                QFileDevice::FileModificationTime));
-    fichier.close();
-    QCOMPARE(TexteLegende(bac.Chemin("datee.jpg"), true),
-             QStringLiteral("datee.jpg  ·  14/07/2024 18:42"));
-    // Un fichier parti entre-temps : le nom seul.
-    QCOMPARE(TexteLegende(bac.Chemin("partie.jpg"), true), QStringLiteral("partie.jpg"));
+    QCOMPARE(TexteLegende("/a/<b>gras<i>.png"), QStringLiteral("<b>gras<i>.png"));
+    const qint64 date = QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5)).toSecsSinceEpoch();
+    QCOMPARE(TexteLegende("/a/datee.jpg", date), QStringLiteral("datee.jpg  ·  14/07/2024 18:42"));
 }
 
 void TstLibGr::fondu_data()

@@ -173,6 +173,7 @@ private slots:
     void lancement_data();
     void lancement();
     void effetsEtLegende();
+    void legendeDatee();
     void tops_data();
     void tops();
     void attenteRelueAChaqueTop();
@@ -226,7 +227,9 @@ private slots:
     void tirageEcartees();
 
 private:
-    void Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode = {});
+    // deja : les fichiers déjà posés dans le bac, comptés avec les images.
+    void Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode = {},
+               int deja = 0);
     int Indice(const QByteArray &nom) const;
     QTime Heure(const QByteArray &nom, int effet = 1);
     void Choisit(const QByteArray &nom, int effet = 1);
@@ -286,7 +289,8 @@ void TstPilote::cleanupTestCase()
 }
 
 // Les bitmaps d'abord : la boîte parcourt l'arbre en naissant.
-void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode)
+void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode,
+                      int deja)
 {
     for (const auto &[nom, taille] : images) {
         if (taille.isEmpty()) {
@@ -304,7 +308,7 @@ void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOpti
     l->Enregistre(&temoin);
     d->Pilote.AvertitPar([this](const QString &texte) { avertissements.append(texte); });
     d->show();
-    QCOMPARE(int(d->Catalogue.NbElements), int(images.size()));
+    QCOMPARE(int(d->Catalogue.NbElements), deja + int(images.size()));
 }
 
 int TstPilote::Indice(const QByteArray &nom) const
@@ -455,6 +459,33 @@ void TstPilote::effetsEtLegende()
     QCOMPARE(temoin.Vues.size(), 7);
     for (const auto &[nom, effet] : temoin.Vues)
         QVERIFY2(effet == 3 || effet == 27, qPrintable(QString::number(effet)));
+    QVERIFY(messages.isEmpty());
+}
+
+// En mode photo, la légende dit la date de prise de vue, lue avec la photo ; sans elle, celle
+// du fichier.
+void TstPilote::legendeDatee()
+{
+    QFile exif(QStringLiteral(FIXTURES "/dates/jpeg-decalage.jpg"));
+    QVERIFY(exif.open(QIODevice::ReadOnly));
+    bac->Fichier("prise.jpg", exif.readAll());
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.TousFormats = true, .Legende = true}, 1));
+    const QDateTime fichier = QFileInfo(QFile::decodeName(bac->Chemin("a.bmp"))).lastModified();
+    const QDateTime prise(QDate(2010, 6, 15), QTime(10, 0), Qt::UTC); // 12:00+02:00
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
+    const QMap<QByteArray, QString> attendues{
+        {"a.bmp", "a.bmp  ·  " + fichier.toString(format)},
+        {"prise.jpg", "prise.jpg  ·  " + prise.toLocalTime().toString(format)}};
+    Champ("attente")->setValue(1);
+    VERIFIE(Lance());
+    QSet<QByteArray> vues;
+    for (int i = 0; i < 40 && vues.size() < 2; ++i) {
+        const QByteArray nom = temoin.Vues.last().first;
+        QCOMPARE(l->Legende()->Texte(), attendues.value(nom));
+        vues.insert(nom);
+        Tops(1);
+    }
+    QCOMPARE(vues.size(), 2);
     QVERIFY(messages.isEmpty());
 }
 

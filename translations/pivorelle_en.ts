@@ -78,8 +78,8 @@ During the show, Escape or a click brings back the settings dialog.
         <translation>the show and its dialogs on screen N, counted from 1 in the order the system gives the screens (without it, the primary screen); --fullscreen covers that screen alone, --fit scales pictures down to it</translation>
     </message>
     <message>
-        <source>écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, la date de son fichier (sa dernière modification)</source>
-        <translation>writes in a corner the name of each picture and, with --all-formats or --photos, the date of its file (its last modification)</translation>
+        <source>écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, sa date de prise de vue (EXIF), à défaut celle de son fichier</source>
+        <translation>writes in a corner the name of each picture and, with --all-formats or --photos, the date it was taken (EXIF), else the date of its file</translation>
     </message>
     <message>
         <source>LISTE</source>
