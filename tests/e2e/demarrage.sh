@@ -12,20 +12,8 @@ programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-command -v openbox >/dev/null || {
-    echo "openbox manque (bash scripts/installe-dependances.sh) : essai ignoré"
-    exit 77
-}
-
-gestionnaire_pret() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-
 demarre_serveur
-openbox --sm-disable >"$travail/openbox.log" 2>&1 &
-gestionnaire=$!
-attends 10 gestionnaire_pret || echec "openbox n'a pas démarré : $(cat "$travail/openbox.log")"
-echo "openbox tourne"
+demarre_gestionnaire
 
 # Toute fenêtre qu'un client fait paraître passe par le gestionnaire, qui la met dans sa
 # liste : la guetter du lancement à la fin dit tout ce qui a paru, même un instant.
@@ -145,5 +133,4 @@ un_tour_vu
 echo "  la boîte est revenue après un tour"
 quitte
 
-kill "$gestionnaire" 2>/dev/null || true
 echo "Tout va bien."

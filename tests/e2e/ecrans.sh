@@ -124,11 +124,7 @@ attendu=$'pivorelle : l\'écran 3 n\'existe pas : il n\'y en a que 2\nEssayez «
 echo "  statut 2 : $(head -n 1 "$travail/programme.log")"
 
 echo "--screen 2 --fullscreen sous openbox"
-gestionnaire_pret() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-openbox --sm-disable >"$travail/openbox.log" 2>&1 &
-attends 10 gestionnaire_pret || echec "openbox n'a pas démarré : $(cat "$travail/openbox.log")"
+demarre_gestionnaire
 import -window root "$travail/bureau.png"
 demarre_sur --screen 2 --fullscreen --keys
 lance_spectacle

@@ -11,24 +11,12 @@ fabrique_exemples=$(realpath "$2")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-command -v openbox >/dev/null || {
-    echo "openbox manque (bash scripts/installe-dependances.sh) : essai ignoré"
-    exit 77
-}
-
 a_le_clavier() {
     [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
 }
 
-gestionnaire_pret() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-
 demarre_serveur
-openbox --sm-disable >"$travail/openbox.log" 2>&1 &
-gestionnaire=$!
-attends 10 gestionnaire_pret || echec "openbox n'a pas démarré : $(cat "$travail/openbox.log")"
-echo "openbox tourne"
+demarre_gestionnaire
 
 "$fabrique_exemples" "$travail/exemples"
 mkdir "$travail/une"
@@ -97,5 +85,4 @@ boite_revenue "après Alt+F4"
 echo "  Alt+F4 a ramené la boîte"
 quitte
 
-kill "$gestionnaire" 2>/dev/null || true
 echo "Tout va bien."

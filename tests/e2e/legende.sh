@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Essai de bout en bout de --caption (le nom dans le coin de l'écran, l'image intacte), du
+# Essai de bout en bout, sous openbox, de --caption (le nom dans le coin de l'écran, l'image intacte), du
 # pointeur caché en plein écran (une seconde sans bouger), revenu quand il bouge, et du
 # fondu de --effects 27 (entre deux images unies, l'écran passe par leurs mélanges).
 # Utilisation : legende.sh PIVORELLE
@@ -87,6 +87,7 @@ fondu() {
 }
 
 demarre_serveur
+demarre_gestionnaire
 legende_et_pointeur
 fondu
 echo "Tout va bien."

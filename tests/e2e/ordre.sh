@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Essai de bout en bout de --order : --order name montre les images d'un dossier dans
+# Essai de bout en bout de --order, sous openbox : --order name montre les images d'un dossier dans
 # l'ordre naturel de leurs noms (« 2 » avant « 10 »), --order date des photos dans l'ordre
 # de leurs dates de prise de vue (EXIF, sinon l'heure du fichier), qui n'est ni celui des
 # noms ni celui des heures des fichiers ; après la dernière, la première revient.
@@ -84,6 +84,7 @@ PY
 }
 
 demarre_serveur
+demarre_gestionnaire
 par_nom
 par_date
 echo "Tout va bien."

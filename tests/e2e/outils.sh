@@ -30,6 +30,7 @@ xvfb=
 pid=
 nettoie() {
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+    if [[ -n $gestionnaire ]]; then kill "$gestionnaire" 2>/dev/null || true; fi
     if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$travail"
@@ -132,6 +133,23 @@ demarre_serveur() {
     exit 1
 }
 
+# Un gestionnaire de fenêtres sur le serveur, comme chez les utilisateurs : openbox, prêt
+# quand il s'annonce sur la racine. Sans lui, l'essai est ignoré (statut 77).
+gestionnaire=
+gestionnaire_pret() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+demarre_gestionnaire() {
+    command -v openbox >/dev/null || {
+        echo "openbox manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        exit 77
+    }
+    openbox --sm-disable >"$travail/openbox.log" 2>&1 &
+    gestionnaire=$!
+    attends 10 gestionnaire_pret || echec "openbox n'a pas démarré : $(cat "$travail/openbox.log")"
+    echo "openbox tourne"
+}
+
 lance() {
     QT_QPA_PLATFORM=xcb "$programme" "$@" >"$travail/programme.log" 2>&1 &
     pid=$!
@@ -214,7 +232,14 @@ boite_attendue() {
         echec "la boîte « $titre_boite » n'est pas apparue"
     fi
     boite=$(fenetre "$titre_boite")
-    verifie_geometrie "$boite" 252 268
+    # Un gestionnaire la place où il veut : sa taille seule est à nous.
+    if [[ -n $gestionnaire ]]; then
+        local g
+        g=$(geometrie "$boite")
+        [[ ${g%%+*} == "$((252 * echelle))x$((268 * echelle))" ]] || echec "la boîte en $g"
+    else
+        verifie_geometrie "$boite" 252 268
+    fi
 }
 
 termine() {

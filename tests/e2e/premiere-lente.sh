@@ -95,12 +95,8 @@ command -v openbox >/dev/null || {
 a_le_clavier() {
     [[ $(xdotool getwindowfocus 2>/dev/null) == "$libgr" ]]
 }
-gestionnaire_pret() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
 echo "Alt+F4 sur la fenêtre vide, sous openbox"
-openbox --sm-disable >"$travail/openbox.log" 2>&1 &
-attends 10 gestionnaire_pret || echec "openbox n'a pas démarré : $(cat "$travail/openbox.log")"
+demarre_gestionnaire
 LD_PRELOAD=$lenteur LECTURE_LENTE_MS=30000 lance --all-formats "$travail/photos"
 attends 20 trouve "$titre_boite" || echec "la boîte « $titre_boite » n'est pas apparue"
 boite=$(fenetre "$titre_boite")

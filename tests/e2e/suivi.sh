@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Essai de bout en bout de --watch : pendant le diaporama (--order name), une image copiée
+# Essai de bout en bout de --watch, sous openbox : pendant le diaporama (--order name), une image copiée
 # dans le dossier paraît à son tour, une image effacée le quitte sans aucun message.
 # Utilisation : suivi.sh PIVORELLE
 set -euo pipefail
@@ -20,6 +20,7 @@ convert -size 400x100 xc:steelblue BMP3:"$travail/c-a-venir.bmp"
 convert -size 250x250 xc:orchid BMP3:"$travail/d-a-venir.bmp"
 
 demarre_serveur
+demarre_gestionnaire
 echo "--watch --order name"
 lance --watch --order name "$travail/suivi"
 boite_attendue
