@@ -135,10 +135,12 @@ void TDiaporama::DitLesPhotos() const
     const quint32 n = Catalogue.PhotosPassees;
     if (n == 0)
         return;
-    const QString texte = QStringLiteral("pivorelle : aucune image BMP, mais %1 %2 (JPEG, PNG…) : "
-                                         "pivorelle --photos les montre\n")
-                              .arg(n)
-                              .arg(n == 1 ? QStringLiteral("photo") : QStringLiteral("photos"));
+    const QString texte =
+        (n == 1 ? Plateforme::Traduit("Diaporama", "pivorelle : aucune image BMP, mais une photo "
+                                                   "(JPEG, PNG…) : pivorelle --photos la montre\n")
+                : Plateforme::Traduit("Diaporama", "pivorelle : aucune image BMP, mais %1 photos "
+                                                   "(JPEG, PNG…) : pivorelle --photos les montre\n")
+                      .arg(n));
     std::fputs(texte.toLocal8Bit().constData(), stderr);
 }
 

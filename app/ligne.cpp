@@ -51,8 +51,9 @@ QString LitEffets(TLigne &l, const TValeur &v)
             permis[size_t(n)] = true;
     }
     if (!lue)
-        return v.Faute(QStringLiteral("n'est pas une liste d'effets de 1 à %1 (ainsi : 1-13,21)")
-                           .arg(NombreEffets));
+        return v.Faute(
+            Plateforme::Traduit("Ligne", "n'est pas une liste d'effets de 1 à %1 (ainsi : 1-13,21)")
+                .arg(NombreEffets));
     l.Options.Effets.clear();
     for (int n = 1; n <= NombreEffets; ++n)
         if (permis[size_t(n)])

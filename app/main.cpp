@@ -48,16 +48,18 @@ int SansEcran(const QString &quoi)
 QString EcranAbsent(int numero)
 {
     const auto n = QGuiApplication::screens().size();
-    return QStringLiteral("l'écran %1 n'existe pas : il n'y en a %2")
-        .arg(numero)
-        .arg(n == 1 ? QStringLiteral("qu'un") : QStringLiteral("que %1").arg(n));
+    return n == 1 ? Plateforme::Traduit("Ligne", "l'écran %1 n'existe pas : il n'y en a qu'un")
+                        .arg(numero)
+                  : Plateforme::Traduit("Ligne", "l'écran %1 n'existe pas : il n'y en a que %2")
+                        .arg(numero)
+                        .arg(n);
 }
 
 // Le sélecteur de dossiers du système (le portail sous Wayland, là où Qt en a un) ; faux
 // quand on l'a annulé.
 bool ChoisitDossier(QByteArray &dossier)
 {
-    QFileDialog choix(nullptr, QStringLiteral("Choisir le dossier des images"),
+    QFileDialog choix(nullptr, Plateforme::Traduit("Choix", "Choisir le dossier des images"),
                       QDir::currentPath());
     choix.setFileMode(QFileDialog::Directory);
     choix.setOption(QFileDialog::ShowDirsOnly);

@@ -129,7 +129,7 @@ private:
     QTimer *immobile;       // plein écran : le pointeur se cache au bout d'une seconde
     QPoint pointeur;        // sa dernière place connue, sur le bureau
     TLegende *legende = nullptr;
-    QByteArray nom;              // le fichier de la photo, pour la légende
+    QByteArray nom;             // le fichier de la photo, pour la légende
     std::optional<qint64> date; // et sa date, en mode photo
     const TModeAffichage mode;
     // Sous Wayland, une surface transparente sur tout l'écran, l'image à sa place.

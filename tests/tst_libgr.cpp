@@ -619,8 +619,7 @@ void TstLibGr::texteLegende()
 {
     QCOMPARE(TexteLegende("/a/b/photo d'été.jpg"), QStringLiteral("photo d'été.jpg"));
     QCOMPARE(TexteLegende("seule.bmp"), QStringLiteral("seule.bmp"));
-    QCOMPARE(TexteLegende("/a/mal\x1b[31m\nnommée.bmp"),
-             QStringLiteral("mal?[31m?nommée.bmp"));
+    QCOMPARE(TexteLegende("/a/mal\x1b[31m\nnommée.bmp"), QStringLiteral("mal?[31m?nommée.bmp"));
     QCOMPARE(TexteLegende("/a/<b>gras<i>.png"), QStringLiteral("<b>gras<i>.png"));
     const qint64 date = QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5)).toSecsSinceEpoch();
     QCOMPARE(TexteLegende("/a/datee.jpg", date), QStringLiteral("datee.jpg  ·  14/07/2024 18:42"));

@@ -289,8 +289,7 @@ void TstPilote::cleanupTestCase()
 }
 
 // Les bitmaps d'abord : la boîte parcourt l'arbre en naissant.
-void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode,
-                      int deja)
+void TstPilote::Monte(const QList<QPair<QByteArray, QSize>> &images, const TOptions &mode, int deja)
 {
     for (const auto &[nom, taille] : images) {
         if (taille.isEmpty()) {
@@ -469,7 +468,8 @@ void TstPilote::legendeDatee()
     QFile exif(QStringLiteral(FIXTURES "/dates/jpeg-decalage.jpg"));
     QVERIFY(exif.open(QIODevice::ReadOnly));
     bac->Fichier("prise.jpg", exif.readAll());
-    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.TousFormats = true, .Legende = true}, 1));
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.TousFormats = true, .Ordre = TOrdre::Nom, .Legende = true},
+                  1));
     const QDateTime fichier = QFileInfo(QFile::decodeName(bac->Chemin("a.bmp"))).lastModified();
     const QDateTime prise(QDate(2010, 6, 15), QTime(10, 0), Qt::UTC); // 12:00+02:00
     const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
@@ -478,14 +478,11 @@ void TstPilote::legendeDatee()
         {"prise.jpg", "prise.jpg  ·  " + prise.toLocalTime().toString(format)}};
     Champ("attente")->setValue(1);
     VERIFIE(Lance());
-    QSet<QByteArray> vues;
-    for (int i = 0; i < 40 && vues.size() < 2; ++i) {
-        const QByteArray nom = temoin.Vues.last().first;
+    for (const QByteArray nom : {"a.bmp", "prise.jpg", "a.bmp"}) {
+        QTRY_COMPARE_WITH_TIMEOUT(temoin.Vues.last().first, nom, 5000);
         QCOMPARE(l->Legende()->Texte(), attendues.value(nom));
-        vues.insert(nom);
         Tops(1);
     }
-    QCOMPARE(vues.size(), 2);
     QVERIFY(messages.isEmpty());
 }
 

@@ -138,6 +138,13 @@ During the show, Escape or a click brings back the settings dialog.
     </message>
 </context>
 <context>
+    <name>Choix</name>
+    <message>
+        <source>Choisir le dossier des images</source>
+        <translation>Choose the pictures folder</translation>
+    </message>
+</context>
+<context>
     <name>Diaporama</name>
     <message>
         <source>Les réglages du diaporama des images du dossier, et son lancement</source>
@@ -250,6 +257,18 @@ During the show, Escape or a click brings back the settings dialog.
     <message>
         <source>Aucune image BMP n&apos;a été trouvée !</source>
         <translation>No BMP picture was found!</translation>
+    </message>
+    <message>
+        <source>pivorelle : aucune image BMP, mais une photo (JPEG, PNG…) : pivorelle --photos la montre
+</source>
+        <translation>pivorelle: no BMP picture, but one photo (JPEG, PNG…): pivorelle --photos shows it
+</translation>
+    </message>
+    <message>
+        <source>pivorelle : aucune image BMP, mais %1 photos (JPEG, PNG…) : pivorelle --photos les montre
+</source>
+        <translation>pivorelle: no BMP picture, but %1 photos (JPEG, PNG…): pivorelle --photos shows them
+</translation>
     </message>
 </context>
 <context>
@@ -415,6 +434,18 @@ Try &apos;pivorelle --help&apos;.
     <message>
         <source>option inconnue « %1 »</source>
         <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>n&apos;est pas une liste d&apos;effets de 1 à %1 (ainsi : 1-13,21)</source>
+        <translation>is not a list of effects from 1 to %1 (for example: 1-13,21)</translation>
+    </message>
+    <message>
+        <source>l&apos;écran %1 n&apos;existe pas : il n&apos;y en a qu&apos;un</source>
+        <translation>screen %1 does not exist: there is only one</translation>
+    </message>
+    <message>
+        <source>l&apos;écran %1 n&apos;existe pas : il n&apos;y en a que %2</source>
+        <translation>screen %1 does not exist: there are only %2</translation>
     </message>
 </context>
 <context>

@@ -52,7 +52,7 @@ void Attend()
 mode_t Mode(int drapeaux, va_list &arguments)
 {
     return (drapeaux & O_CREAT) || (drapeaux & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t)
-                                                                        : 0;
+                                                                       : 0;
 }
 
 } // namespace
