@@ -2,8 +2,10 @@
 
 #include "catalogue/catalogue.h"
 
+#include <QHash>
 #include <QSet>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -22,6 +24,16 @@ constexpr int CalmeMax = 3000;
 // Le reparcours de secours : sans inotify, souvent ; avec, pour ce qu'il ne voit pas.
 constexpr int PeriodeSecours = 5000;
 constexpr int PeriodeGuettee = 60000;
+// Un fichier ouvert en écriture sans plus bouger depuis ce temps (un programme arrêté en
+// route) est pris tel qu'il est.
+constexpr std::chrono::seconds EcritureOubliee{30};
+
+using THorloge = std::chrono::steady_clock;
+
+QByteArray Joint(const QByteArray &dossier, const char *nom)
+{
+    return dossier.endsWith('/') ? dossier + nom : dossier + '/' + nom;
+}
 
 } // namespace
 
@@ -34,6 +46,11 @@ struct TSuivi::TEtat
     int arret = -1;
     bool secours = false; // inotify absent ou à sa limite
     QSet<QByteArray> guettes;
+    QHash<int, QByteArray> dossierDe; // le dossier de chaque guet
+    // Les fichiers qu'un programme écrit encore (créés ou changés, pas encore refermés),
+    // laissés hors de la liste : une copie lente n'est pas lue à moitié.
+    QHash<QByteArray, THorloge::time_point> enCours;
+    QSet<QByteArray> reecrits; // refermés ou renommés depuis le dernier parcours
     std::vector<QByteArray> connue;
     std::thread fil;
 
@@ -53,13 +70,57 @@ struct TSuivi::TEtat
             // Un dossier disparu en route : le prochain changement le dira.
         }
         Guette(dossiers);
+        OublieLesEcrituresArretees();
         std::vector<QByteArray> chemins;
         chemins.reserve(catalogue.NbElements);
         for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
-            chemins.push_back(e->Nom);
+            if (!enCours.contains(e->Nom))
+                chemins.push_back(e->Nom);
+        // Un fichier réécrit repart comme neuf, la liste donnée sans lui puis avec lui : une
+        // photo refusée (partie, ou lue pendant sa copie) retrouve sa chance.
+        if (!reecrits.isEmpty()) {
+            std::vector<QByteArray> sans;
+            std::copy_if(chemins.begin(), chemins.end(), std::back_inserter(sans),
+                         [this](const QByteArray &c) { return !reecrits.contains(c); });
+            reecrits.clear();
+            Donne(std::move(sans));
+        }
+        Donne(std::move(chemins));
+    }
+
+    void Donne(std::vector<QByteArray> chemins)
+    {
         if (chemins != connue) {
             connue = chemins;
             change(std::move(chemins));
+        }
+    }
+
+    void OublieLesEcrituresArretees()
+    {
+        const auto avant = THorloge::now() - EcritureOubliee;
+        for (auto i = enCours.begin(); i != enCours.end();)
+            i = i.value() < avant ? enCours.erase(i) : std::next(i);
+    }
+
+    // Ce qu'un évènement dit d'un fichier : en cours d'écriture, fini, parti.
+    void Note(const inotify_event &e)
+    {
+        if (e.mask & IN_IGNORED) {
+            dossierDe.remove(e.wd);
+            return;
+        }
+        const auto dossier = dossierDe.constFind(e.wd);
+        if (e.len == 0 || (e.mask & IN_ISDIR) || dossier == dossierDe.cend())
+            return;
+        const QByteArray chemin = Joint(*dossier, e.name);
+        if (e.mask & (IN_CREATE | IN_MODIFY)) {
+            enCours.insert(chemin, THorloge::now());
+        } else if (e.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
+            enCours.remove(chemin);
+            reecrits.insert(chemin);
+        } else if (e.mask & (IN_DELETE | IN_MOVED_FROM)) {
+            enCours.remove(chemin);
         }
     }
 
@@ -70,14 +131,16 @@ struct TSuivi::TEtat
         for (const QByteArray &d : dossiers) {
             if (guettes.contains(d))
                 continue;
-            if (inotify_add_watch(inotify, d.constData(), Evenements) >= 0)
+            // Déjà guetté sous un autre chemin (déplacé) : le même numéro, le chemin à jour.
+            if (const int guet = inotify_add_watch(inotify, d.constData(), Evenements); guet >= 0) {
                 guettes.insert(d);
-            else if (errno == ENOSPC || errno == ENOMEM)
+                dossierDe.insert(guet, d);
+            } else if (errno == ENOSPC || errno == ENOMEM)
                 secours = true;
         }
     }
 
-    // Vrai s'il y avait des évènements (lus et jetés : tout est reparcouru).
+    // Vrai s'il y avait des évènements (notés ; l'arbre est reparcouru).
     bool Attends(int delai, bool &arrete)
     {
         pollfd p[2] = {{arret, POLLIN, 0}, {inotify, POLLIN, 0}};
@@ -89,8 +152,12 @@ struct TSuivi::TEtat
         if (n <= 0 || !(p[1].revents & POLLIN))
             return false;
         alignas(inotify_event) char tampon[16384];
-        while (read(inotify, tampon, sizeof tampon) > 0) {
-        }
+        for (ssize_t lus; (lus = read(inotify, tampon, sizeof tampon)) > 0;)
+            for (ssize_t i = 0; i < lus;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(tampon + i);
+                Note(*e);
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
         // Un dossier guetté disparu ou déplacé : il se guettera de nouveau s'il revient.
         guettes.clear();
         return true;

@@ -293,7 +293,7 @@ void TstOrdre::renouveleMelange()
 }
 
 // Les écartées le restent quand la liste change sous elles (les indices se décalent) : plus
-// tirées, et pas signalées deux fois.
+// tirées, et pas signalées deux fois ; sorties de la liste puis revenues, elles repartent.
 void TstOrdre::renouveleEcartees()
 {
     TCatalogue catalogue;
@@ -310,6 +310,14 @@ void TstOrdre::renouveleEcartees()
     QVERIFY(!tirage.Epuise());
     QVERIFY(tirage.Ecarte("d/c.bmp"));
     QVERIFY(tirage.Epuise());
+    // Sortie de la liste puis revenue (réécrite) : une image neuve, tirée de nouveau.
+    Remplit(catalogue, {"0.bmp", "a.bmp", "c.bmp"});
+    tirage.Renouvelle({});
+    Remplit(catalogue, {"0.bmp", "a.bmp", "b.bmp", "c.bmp"});
+    tirage.Renouvelle({});
+    QVERIFY(!tirage.Epuise());
+    QCOMPARE(tirage.Suivante(), "d/b.bmp");
+    QVERIFY(tirage.Ecarte("d/b.bmp"));
 }
 
 QTEST_GUILESS_MAIN(TstOrdre)

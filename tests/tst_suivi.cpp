@@ -14,6 +14,7 @@ class TstSuivi : public QObject
 private slots:
     void suit_data();
     void suit();
+    void ecrituresEnCours();
 };
 
 namespace {
@@ -22,12 +23,28 @@ struct TVu
 {
     QMutex verrou;
     QByteArrayList derniere;
+    QList<QByteArrayList> toutes;
     int fois = 0;
 
     QByteArrayList Liste()
     {
         QMutexLocker garde(&verrou);
         return derniere;
+    }
+    QList<QByteArrayList> Toutes()
+    {
+        QMutexLocker garde(&verrou);
+        return toutes;
+    }
+    TSuivi::TChange Change()
+    {
+        return [this](std::vector<QByteArray> chemins) {
+            QMutexLocker garde(&verrou);
+            derniere = QByteArrayList(chemins.begin(), chemins.end());
+            std::sort(derniere.begin(), derniere.end());
+            toutes.append(derniere);
+            ++fois;
+        };
     }
 };
 
@@ -56,15 +73,7 @@ void TstSuivi::suit()
     Cree(racine + QStringLiteral("/sous/b.bmp"));
     TVu vu;
     const QByteArray r = QFile::encodeName(racine);
-    TSuivi suivi(
-        r, {},
-        [&vu](std::vector<QByteArray> chemins) {
-            QMutexLocker garde(&vu.verrou);
-            vu.derniere = QByteArrayList(chemins.begin(), chemins.end());
-            std::sort(vu.derniere.begin(), vu.derniere.end());
-            ++vu.fois;
-        },
-        guet);
+    TSuivi suivi(r, {}, vu.Change(), guet);
     const int delai = guet ? 5000 : 15000;
     QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/sous/b.bmp"}), delai);
     // Un nouveau dossier et son image, une image qui n'en est pas une.
@@ -82,6 +91,36 @@ void TstSuivi::suit()
         vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/neuf/c.bmp", r + "/neuf/d.bmp"}), delai);
     QVERIFY(QDir(racine).removeRecursively());
     QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList(), delai);
+}
+
+// Un fichier encore ouvert en écriture reste hors de la liste, quel que soit le temps de sa
+// copie ; refermé, il y entre. Réécrit, il en sort puis y revient : la liste sans lui, puis
+// avec lui.
+void TstSuivi::ecrituresEnCours()
+{
+    QTemporaryDir tmp;
+    const QString racine = QDir(tmp.path()).canonicalPath();
+    const QByteArray r = QFile::encodeName(racine);
+    Cree(racine + QStringLiteral("/a.bmp"));
+    TVu vu;
+    TSuivi suivi(r, {}, vu.Change());
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList({r + "/a.bmp"}), 5000);
+    QFile copie(racine + QStringLiteral("/copie.bmp"));
+    QVERIFY(copie.open(QIODevice::WriteOnly));
+    QVERIFY(copie.write("BM une moitié") > 0 && copie.flush());
+    // Un parcours fait après le début de la copie : l'image venue ensuite y est, pas la copie.
+    Cree(racine + QStringLiteral("/b.bmp"));
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/b.bmp"}), 5000);
+    QVERIFY(copie.write(" et l'autre") > 0);
+    copie.close();
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(),
+                              QByteArrayList({r + "/a.bmp", r + "/b.bmp", r + "/copie.bmp"}), 5000);
+
+    const qsizetype avant = vu.Toutes().size();
+    Cree(racine + QStringLiteral("/a.bmp"));
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Toutes().size(), avant + 2, 5000);
+    QCOMPARE(vu.Toutes()[avant], QByteArrayList({r + "/b.bmp", r + "/copie.bmp"}));
+    QCOMPARE(vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/b.bmp", r + "/copie.bmp"}));
 }
 
 QTEST_GUILESS_MAIN(TstSuivi)
