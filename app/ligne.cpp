@@ -99,7 +99,11 @@ constexpr TOptionLigne Options[] = {
      .Aide = QT_TRANSLATE_NOOP(
          "Aide", "montre chaque image une fois, dans un ordre tiré au hasard, avant d'en remontrer "
                  "une ; un nouvel ordre à chaque tour"),
-     .Allume = [](TLigne &l) { l.Options.Melange = true; }},
+     .Allume =
+         [](TLigne &l) {
+             l.Options.Melange = true;
+             l.Options.Ordre = TOrdre::Tirage;
+         }},
     {.Nom = "--order",
      .Argument = QT_TRANSLATE_NOOP("Aide", "ORDRE"),
      .Aide = QT_TRANSLATE_NOOP(
@@ -169,9 +173,9 @@ constexpr TOptionLigne Options[] = {
      .Prend = [](TLigne &l, const TValeur &v) { return v.Entier(1, 20, l.Options.Vitesse); }},
     {.Nom = "--once",
      .Aide = QT_TRANSLATE_NOOP(
-         "Aide", "un seul tour : chaque image une fois, dans l'ordre de --shuffle (qu'il "
-                 "entraîne), puis la boîte revient (avec --start, le programme finit)"),
-     .Allume = [](TLigne &l) { l.Options.UnTour = l.Options.Melange = true; }},
+         "Aide", "un seul tour : chaque image une fois, dans l'ordre de --order (sans lui, celui "
+                 "de --shuffle), puis la boîte revient (avec --start, le programme finit)"),
+     .Allume = [](TLigne &l) { l.Options.UnTour = true; }},
     {.Nom = "--choose",
      .Aide = QT_TRANSLATE_NOOP(
          "Aide", "sans DOSSIER, ouvre d'abord le sélecteur de dossiers du système ; annulé, le "

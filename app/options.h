@@ -18,7 +18,7 @@ struct TOptions
     bool Demarre = false; // --start : le diaporama sans la boîte ; sa fin, celle du programme
     int Duree = 0;        // --duration : les secondes d'affichage (0 : celles de la boîte)
     int Vitesse = 0;      // --speed : la vitesse de l'effet mise dans la boîte (0 : 1)
-    bool UnTour = false;  // --once : un tour de --shuffle, puis la fin du diaporama
+    bool UnTour = false;  // --once : un tour (de --shuffle sans ordre fixe), puis la fin
     bool Legende = false; // --caption : le nom de la photo (et sa date) dans un coin
     // --effects : les effets tirés, en ordre ; vide : les 26 d'origine
     std::vector<int> Effets = {};

@@ -68,7 +68,8 @@ void SurLaSortieDErreur(const QString &texte)
 
 TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree)
     : options(options), duree(std::move(duree)), avertit(SurLaSortieDErreur),
-      tirage(catalogue, options.Melange), catalogue(catalogue)
+      // --once : un tour n'existe que mélangé, ou dans un ordre fixe.
+      tirage(catalogue, options.Melange || options.UnTour), catalogue(catalogue)
 {
     horloge.setObjectName(QStringLiteral("horloge"));
     horloge.setInterval(1000);

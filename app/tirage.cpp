@@ -20,6 +20,8 @@ void TTirage::Recommence()
     derniere = Aucune;
     ecartees = 0;
     suiteFixe = ordreFixe;
+    horsSuite.assign(suiteFixe.size(), false);
+    nbHorsSuite = 0;
     rangFixe = 0;
 }
 
@@ -42,6 +44,8 @@ void TTirage::Fixe(std::vector<QByteArray> ordre)
     fixe = true;
     ordreFixe = std::move(ordre);
     suiteFixe = ordreFixe;
+    horsSuite.assign(suiteFixe.size(), false);
+    nbHorsSuite = 0;
     rangFixe = 0;
 }
 
@@ -91,6 +95,7 @@ void TTirage::Reindexe()
 // La suivante garde sa place dans le nouvel ordre ; partie, la place de son rang.
 void TTirage::RenouvelleFixe(std::vector<QByteArray> ordre)
 {
+    ResserreFixe();
     const QByteArray suivante =
         suiteFixe.empty() ? QByteArray() : suiteFixe[rangFixe % suiteFixe.size()];
     const QSet<QByteArray> avant(ordreFixe.begin(), ordreFixe.end());
@@ -103,13 +108,15 @@ void TTirage::RenouvelleFixe(std::vector<QByteArray> ordre)
     const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), suivante);
     rangFixe = place != suiteFixe.end() ? std::size_t(place - suiteFixe.begin())
                                         : std::min(rangFixe, suiteFixe.size());
+    horsSuite.assign(suiteFixe.size(), false);
 }
 
 QByteArray TTirage::Suivante()
 {
-    if (fixe && !suiteFixe.empty()) {
+    if (fixe && nbHorsSuite < suiteFixe.size()) {
         Reamorce(); // l'effet reste tiré comme à l'origine
-        rangFixe %= suiteFixe.size();
+        for (rangFixe %= suiteFixe.size(); horsSuite[rangFixe];)
+            rangFixe = (rangFixe + 1) % suiteFixe.size();
         return suiteFixe[rangFixe++];
     }
     if (!melange && ecartees == 0)
@@ -131,6 +138,9 @@ QByteArray TTirage::Suivante()
 
 bool TTirage::FinDeTour() const
 {
+    if (fixe && nbHorsSuite < suiteFixe.size())
+        return std::find(horsSuite.begin() + std::ptrdiff_t(rangFixe), horsSuite.end(), false) ==
+               horsSuite.end();
     return melange && std::all_of(tour.rbegin(), tour.rend(),
                                   [this](quint32 i) { return places[i] == Aucune; });
 }
@@ -175,13 +185,34 @@ bool TTirage::Ecarte(const QByteArray &chemin)
     return premiere;
 }
 
-// L'ordre fixe tient ses chemins : l'écartée y est cherchée, ce que --order coûte.
+// Presque toujours la dernière rendue ; sinon (une image revenue par Gauche), on la cherche.
 void TTirage::EcarteFixe(const QByteArray &chemin)
 {
-    const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), chemin);
-    if (place == suiteFixe.end())
+    std::size_t i = rangFixe - 1;
+    if (rangFixe == 0 || rangFixe > suiteFixe.size() || suiteFixe[i] != chemin)
+        i = std::size_t(std::find(suiteFixe.begin(), suiteFixe.end(), chemin) - suiteFixe.begin());
+    if (i >= suiteFixe.size() || horsSuite[i])
         return;
-    if (std::size_t(place - suiteFixe.begin()) < rangFixe)
-        --rangFixe;
-    suiteFixe.erase(place);
+    horsSuite[i] = true;
+    if (++nbHorsSuite * 2 > suiteFixe.size())
+        ResserreFixe();
+}
+
+// Les marquées ôtées ensemble ; la prochaine garde sa place parmi les autres.
+void TTirage::ResserreFixe()
+{
+    std::size_t gardees = 0, rang = 0;
+    for (std::size_t i = 0; i < suiteFixe.size(); ++i) {
+        if (i == rangFixe)
+            rang = gardees;
+        if (horsSuite[i])
+            continue;
+        if (gardees != i)
+            suiteFixe[gardees] = std::move(suiteFixe[i]);
+        ++gardees;
+    }
+    rangFixe = rangFixe >= suiteFixe.size() ? gardees : rang;
+    suiteFixe.resize(gardees);
+    horsSuite.assign(gardees, false);
+    nbHorsSuite = 0;
 }

@@ -28,8 +28,8 @@ public:
     bool Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
     bool Epuise() const { return ecartees > 0 && restantes.empty(); }
-    // Avec --shuffle : la dernière rendue finit son tour (les écartées qui y restent n'en
-    // sont plus).
+    // Avec --shuffle ou un ordre fixe : la dernière rendue finit son tour (les écartées qui y
+    // restent n'en sont plus).
     bool FinDeTour() const;
 
 private:
@@ -40,6 +40,7 @@ private:
     void Reindexe();
     void RenouvelleFixe(std::vector<QByteArray> ordre);
     void EcarteFixe(const QByteArray &chemin);
+    void ResserreFixe();
     quint32 Indice(const QByteArray &chemin) const;
 
     const TCatalogue &catalogue;
@@ -57,6 +58,10 @@ private:
 
     bool fixe = false;
     std::vector<QByteArray> ordreFixe; // toutes les images, dans l'ordre voulu
-    std::vector<QByteArray> suiteFixe; // sans les écartées
-    std::size_t rangFixe = 0;          // la prochaine dans suiteFixe
+    // Sans les écartées, sauf les dernières, seulement marquées : ôtées toutes ensemble quand
+    // elles en font la moitié, elles ne coûtent pas chacune un décalage de la suite.
+    std::vector<QByteArray> suiteFixe;
+    std::vector<bool> horsSuite;
+    std::size_t nbHorsSuite = 0;
+    std::size_t rangFixe = 0; // la prochaine dans suiteFixe
 };

@@ -2,10 +2,11 @@
 // défaut), chacune passée à son tour, jusqu'au rapport qui dit que toutes ont échoué. Le vrai
 // pilote, son fil de lecture et sa boucle d'événements ; le lecteur refuse sans rien lire
 // (--fichiers : les vrais fichiers vides, lus par LitImage, dans un dossier temporaire ;
-// --dossier DOSSIER : les photos d'un dossier déjà fait, lues par LitImage).
+// --dossier DOSSIER : les photos d'un dossier déjà fait, lues par LitImage ; --nom : dans
+// l'ordre fixe de --order name).
 // Imprime la durée, les refus par seconde, et le plus long retard d'une minuterie de 50 ms
 // pendant ce temps : les refus ne tiennent pas la boucle d'événements.
-// Utilisation : bench-refus [N] [--fichiers | --dossier DOSSIER] [--une-bonne]
+// Utilisation : bench-refus [N] [--fichiers | --dossier DOSSIER] [--une-bonne] [--nom]
 #include "app/demarrage.h"
 #include "app/diaporama.h"
 #include "display/window.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     long n = 1'000'000;
     bool fichiers = false;
     bool uneBonne = false;
+    TOrdre ordre = TOrdre::Tirage;
     QByteArray fait;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fichiers") == 0)
@@ -64,6 +66,8 @@ int main(int argc, char **argv)
             fait = argv[++i];
         else if (std::strcmp(argv[i], "--une-bonne") == 0)
             uneBonne = true;
+        else if (std::strcmp(argv[i], "--nom") == 0)
+            ordre = TOrdre::Nom;
         else
             n = std::atol(argv[i]);
     }
@@ -80,7 +84,7 @@ int main(int argc, char **argv)
     chrono.start();
     if (fichiers && fait.isEmpty())
         Fabrique(dossier, n);
-    TFenetres fenetres(dossier, {.TousFormats = true});
+    TFenetres fenetres(dossier, {.TousFormats = true, .Ordre = ordre});
     TDiaporama &diaporama = *fenetres.Diaporama;
     TPilote &pilote = diaporama.Pilote;
     if (!fichiers) {

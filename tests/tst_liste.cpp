@@ -391,7 +391,7 @@ void TstListe::optionsDuDiaporama_data()
     QTest::newRow("mêlées") << QStringList{"--keys", "--fit", "--shuffle"} << "AMK";
     QTest::newRow("après le dossier") << QStringList{"a", "--photos"} << "";
     QTest::newRow("--start") << QStringList{"--start", "a"} << "S";
-    QTest::newRow("--once, dans l'ordre de --shuffle") << QStringList{"--once"} << "MO";
+    QTest::newRow("--once, le tour de l'ordre choisi") << QStringList{"--once"} << "O";
     QTest::newRow("--photos n'éteint pas les autres")
         << QStringList{"--start", "--photos", "--once"} << "TAMPKSO";
     QTest::newRow("--caption") << QStringList{"--caption", "a"} << "L";

@@ -82,6 +82,10 @@ void TstOrdre::ligne_data()
     QTest::newRow("la dernière l'emporte")
         << QStringList{"--order", "date", "--shuffle", "--order", "random"} << int(TOrdre::Tirage)
         << false;
+    QTest::newRow("--shuffle l'emporte aussi")
+        << QStringList{"--order", "name", "--shuffle"} << int(TOrdre::Tirage) << true;
+    QTest::newRow("--once ne mélange rien")
+        << QStringList{"--order", "name", "--once"} << int(TOrdre::Nom) << false;
     QTest::newRow("--photos garde l'ordre")
         << QStringList{"--order", "name", "--photos"} << int(TOrdre::Nom) << true;
     QTest::newRow("--photos puis un ordre")

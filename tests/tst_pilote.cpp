@@ -215,6 +215,7 @@ private slots:
     void demarreSansBoite();
     void demarreListeVide();
     void demarreSurImageIllisible();
+    void unTour_data();
     void unTour();
     void unTourDroite();
     void unTourDerniereCassee();
@@ -1511,12 +1512,24 @@ void TstPilote::demarreListeVide()
     QVERIFY(!d->isVisible());
 }
 
-// --once : chaque image une fois, la dernière ses secondes entières, puis la boîte ; un
-// nouveau lancement refait un tour.
+void TstPilote::unTour_data()
+{
+    QTest::addColumn<int>("ordre");
+    QTest::addColumn<bool>("melange");
+    QTest::newRow("--once") << int(TOrdre::Tirage) << false;
+    QTest::newRow("--once --shuffle") << int(TOrdre::Tirage) << true;
+    QTest::newRow("--once --order name") << int(TOrdre::Nom) << false;
+    QTest::newRow("--order name, puis --photos") << int(TOrdre::Nom) << true;
+}
+
+// --once : chaque image une fois, mélangées ou dans l'ordre fixe, la dernière ses secondes
+// entières, puis la boîte ; un nouveau lancement refait un tour.
 void TstPilote::unTour()
 {
+    QFETCH(int, ordre);
+    QFETCH(bool, melange);
     VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}},
-                  {.Melange = true, .Duree = 2, .UnTour = true}));
+                  {.Melange = melange, .Ordre = TOrdre(ordre), .Duree = 2, .UnTour = true}));
     for (int i = 0; i < 6; ++i)
         temoin.Heures.append(QTime(9, 0).addMSecs(10 * i));
     Plateforme::FixeHeure(temoin.Heures.takeFirst());
@@ -1531,7 +1544,8 @@ void TstPilote::unTour()
         QByteArrayList vues;
         for (int i = 3 * (tour - 1); i < 3 * tour; ++i)
             vues << temoin.Vues[i].first;
-        std::sort(vues.begin(), vues.end());
+        if (TOrdre(ordre) == TOrdre::Tirage)
+            std::sort(vues.begin(), vues.end());
         QCOMPARE(vues, QByteArrayList({"a.bmp", "b.bmp", "c.bmp"}));
     }
     QVERIFY(messages.isEmpty());

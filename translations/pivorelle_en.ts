@@ -106,10 +106,6 @@ During the show, Escape or a click brings back the settings dialog.
         <translation>the effect speed, set in the dialog (1 to 20, 1 by default)</translation>
     </message>
     <message>
-        <source>un seul tour : chaque image une fois, dans l&apos;ordre de --shuffle (qu&apos;il entraîne), puis la boîte revient (avec --start, le programme finit)</source>
-        <translation>a single round: each picture once, in the order of --shuffle (which it implies), then the dialog comes back (with --start, the program ends)</translation>
-    </message>
-    <message>
         <source>sans DOSSIER, ouvre d&apos;abord le sélecteur de dossiers du système ; annulé, le programme finit sans rien dire (statut 0)</source>
         <translation>without FOLDER, first opens the system&apos;s folder chooser; cancelled, the program ends quietly (status 0)</translation>
     </message>
@@ -128,6 +124,10 @@ During the show, Escape or a click brings back the settings dialog.
     <message>
         <source>suit le dossier pendant le diaporama : les images qui y arrivent s&apos;y joignent en quelques secondes (avec --shuffle, au tour suivant), celles qui s&apos;en vont le quittent sans rien dire</source>
         <translation>watches the folder during the slideshow: pictures arriving in it join within a few seconds (with --shuffle, at the next round), those leaving it go without a word</translation>
+    </message>
+    <message>
+        <source>un seul tour : chaque image une fois, dans l&apos;ordre de --order (sans lui, celui de --shuffle), puis la boîte revient (avec --start, le programme finit)</source>
+        <translation>a single round: each picture once, in the order of --order (without it, that of --shuffle), then the dialog comes back (with --start, the program ends)</translation>
     </message>
 </context>
 <context>
