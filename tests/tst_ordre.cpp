@@ -27,6 +27,7 @@ private slots:
     void renouvele();
     void renouveleMelange();
     void renouveleEcartees();
+    void ecarteesDeLOrdreFixe();
 };
 
 namespace {
@@ -322,6 +323,40 @@ void TstOrdre::renouveleEcartees()
     QVERIFY(!tirage.Epuise());
     QCOMPARE(tirage.Suivante(), "d/b.bmp");
     QVERIFY(tirage.Ecarte("d/b.bmp"));
+}
+
+// L'ordre fixe : les écartées, marquées puis ôtées ensemble quand elles en font la moitié, ne
+// changent ni l'ordre des autres, ni la suivante, ni la fin du tour (« * » : FinDeTour).
+void TstOrdre::ecarteesDeLOrdreFixe()
+{
+    TCatalogue catalogue;
+    std::vector<QByteArray> ordre;
+    for (char c = '0'; c <= '9'; ++c) {
+        catalogue.AjoutElement("d", QByteArray(1, c));
+        ordre.push_back(QByteArray("d/") + c);
+    }
+    TTirage tirage(catalogue, true);
+    tirage.Fixe(ordre);
+    tirage.Recommence();
+    const auto suite = [&tirage](int n) {
+        QByteArray vues;
+        for (int i = 0; i < n; ++i) {
+            vues += tirage.Suivante().back();
+            if (tirage.FinDeTour())
+                vues += '*';
+        }
+        return vues;
+    };
+    QCOMPARE(suite(3), "012");
+    tirage.Ecarte("d/2"); // la dernière rendue
+    tirage.Ecarte("d/0"); // une d'avant, cherchée
+    QCOMPARE(suite(9), "3456789*13");
+    for (const char *c : {"d/4", "d/5", "d/6", "d/7"}) // la moitié passée : resserrée
+        tirage.Ecarte(c);
+    QCOMPARE(suite(4), "89*13");
+    tirage.Ecarte("d/9");
+    QCOMPARE(suite(4), "8*138*");
+    QVERIFY(!tirage.Epuise());
 }
 
 QTEST_GUILESS_MAIN(TstOrdre)
