@@ -4,7 +4,6 @@
 #include "platform/hasard.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -19,10 +18,7 @@ void TTirage::Recommence()
     tour.clear();
     derniere = Aucune;
     ecartees = 0;
-    suiteFixe = ordreFixe;
-    horsSuite.assign(suiteFixe.size(), false);
-    nbHorsSuite = 0;
-    rangFixe = 0;
+    ordreFixe.Recommence();
 }
 
 // La copie de la liste, une fois par diaporama : restantes y sont dans son ordre, celui que
@@ -42,19 +38,15 @@ void TTirage::Prepare()
 void TTirage::Fixe(std::vector<QByteArray> ordre)
 {
     fixe = true;
-    ordreFixe = std::move(ordre);
-    suiteFixe = ordreFixe;
-    horsSuite.assign(suiteFixe.size(), false);
-    nbHorsSuite = 0;
-    rangFixe = 0;
+    ordreFixe.Fixe(std::move(ordre));
 }
 
 void TTirage::Renouvelle(std::vector<QByteArray> ordre)
 {
-    if (!toutes.empty())
-        Reindexe();
     if (fixe)
-        RenouvelleFixe(std::move(ordre));
+        ordreFixe.Renouvelle(std::move(ordre));
+    else if (!toutes.empty())
+        Reindexe();
 }
 
 // Les indices de l'ancienne liste vers la nouvelle, par chemin : une fois par changement du
@@ -92,32 +84,11 @@ void TTirage::Reindexe()
     dejaEcartees = std::move(deja);
 }
 
-// La suivante garde sa place dans le nouvel ordre ; partie, la place de son rang.
-void TTirage::RenouvelleFixe(std::vector<QByteArray> ordre)
-{
-    ResserreFixe();
-    const QByteArray suivante =
-        suiteFixe.empty() ? QByteArray() : suiteFixe[rangFixe % suiteFixe.size()];
-    const QSet<QByteArray> avant(ordreFixe.begin(), ordreFixe.end());
-    const QSet<QByteArray> gardees(suiteFixe.begin(), suiteFixe.end());
-    ordreFixe = std::move(ordre);
-    suiteFixe.clear();
-    for (const QByteArray &c : ordreFixe)
-        if (gardees.contains(c) || !avant.contains(c))
-            suiteFixe.push_back(c);
-    const auto place = std::find(suiteFixe.begin(), suiteFixe.end(), suivante);
-    rangFixe = place != suiteFixe.end() ? std::size_t(place - suiteFixe.begin())
-                                        : std::min(rangFixe, suiteFixe.size());
-    horsSuite.assign(suiteFixe.size(), false);
-}
-
 QByteArray TTirage::Suivante()
 {
-    if (fixe && nbHorsSuite < suiteFixe.size()) {
+    if (fixe && !ordreFixe.Vide()) {
         Reamorce(); // l'effet reste tiré comme à l'origine
-        for (rangFixe %= suiteFixe.size(); horsSuite[rangFixe];)
-            rangFixe = (rangFixe + 1) % suiteFixe.size();
-        return suiteFixe[rangFixe++];
+        return ordreFixe.Suivante();
     }
     if (!melange && ecartees == 0)
         return catalogue.DonneNom();
@@ -138,9 +109,8 @@ QByteArray TTirage::Suivante()
 
 bool TTirage::FinDeTour() const
 {
-    if (fixe && nbHorsSuite < suiteFixe.size())
-        return std::find(horsSuite.begin() + std::ptrdiff_t(rangFixe), horsSuite.end(), false) ==
-               horsSuite.end();
+    if (fixe)
+        return !ordreFixe.Vide() && ordreFixe.FinDeTour();
     return melange && std::all_of(tour.rbegin(), tour.rend(),
                                   [this](quint32 i) { return places[i] == Aucune; });
 }
@@ -169,8 +139,9 @@ quint32 TTirage::Indice(const QByteArray &chemin) const
 
 bool TTirage::Ecarte(const QByteArray &chemin)
 {
+    if (fixe)
+        return ordreFixe.Ecarte(chemin);
     Prepare();
-    EcarteFixe(chemin);
     const quint32 i = Indice(chemin);
     if (i == Aucune || places[i] == Aucune)
         return false;
@@ -183,36 +154,4 @@ bool TTirage::Ecarte(const QByteArray &chemin)
     const bool premiere = !dejaEcartees[i];
     dejaEcartees[i] = true;
     return premiere;
-}
-
-// Presque toujours la dernière rendue ; sinon (une image revenue par Gauche), on la cherche.
-void TTirage::EcarteFixe(const QByteArray &chemin)
-{
-    std::size_t i = rangFixe - 1;
-    if (rangFixe == 0 || rangFixe > suiteFixe.size() || suiteFixe[i] != chemin)
-        i = std::size_t(std::find(suiteFixe.begin(), suiteFixe.end(), chemin) - suiteFixe.begin());
-    if (i >= suiteFixe.size() || horsSuite[i])
-        return;
-    horsSuite[i] = true;
-    if (++nbHorsSuite * 2 > suiteFixe.size())
-        ResserreFixe();
-}
-
-// Les marquées ôtées ensemble ; la prochaine garde sa place parmi les autres.
-void TTirage::ResserreFixe()
-{
-    std::size_t gardees = 0, rang = 0;
-    for (std::size_t i = 0; i < suiteFixe.size(); ++i) {
-        if (i == rangFixe)
-            rang = gardees;
-        if (horsSuite[i])
-            continue;
-        if (gardees != i)
-            suiteFixe[gardees] = std::move(suiteFixe[i]);
-        ++gardees;
-    }
-    rangFixe = rangFixe >= suiteFixe.size() ? gardees : rang;
-    suiteFixe.resize(gardees);
-    horsSuite.assign(gardees, false);
-    nbHorsSuite = 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ordrefixe.h"
+
 #include <QByteArray>
 #include <vector>
 
@@ -27,7 +29,7 @@ public:
     // Rend vrai la première fois que cette image est écartée, de tous les diaporamas.
     bool Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
-    bool Epuise() const { return ecartees > 0 && restantes.empty(); }
+    bool Epuise() const { return fixe ? ordreFixe.Epuise() : ecartees > 0 && restantes.empty(); }
     // Avec --shuffle ou un ordre fixe : la dernière rendue finit son tour (les écartées qui y
     // restent n'en sont plus).
     bool FinDeTour() const;
@@ -38,9 +40,6 @@ private:
     void Prepare();
     void NouveauTour();
     void Reindexe();
-    void RenouvelleFixe(std::vector<QByteArray> ordre);
-    void EcarteFixe(const QByteArray &chemin);
-    void ResserreFixe();
     quint32 Indice(const QByteArray &chemin) const;
 
     const TCatalogue &catalogue;
@@ -57,11 +56,5 @@ private:
     std::vector<bool> dejaEcartees; // d'un diaporama à l'autre
 
     bool fixe = false;
-    std::vector<QByteArray> ordreFixe; // toutes les images, dans l'ordre voulu
-    // Sans les écartées, sauf les dernières, seulement marquées : ôtées toutes ensemble quand
-    // elles en font la moitié, elles ne coûtent pas chacune un décalage de la suite.
-    std::vector<QByteArray> suiteFixe;
-    std::vector<bool> horsSuite;
-    std::size_t nbHorsSuite = 0;
-    std::size_t rangFixe = 0; // la prochaine dans suiteFixe
+    TOrdreFixe ordreFixe;
 };

@@ -101,6 +101,14 @@ int main(int argc, char **argv)
     }
     if (uneBonne && !fichiers)
         diaporama.Catalogue.AjoutElement(dossier, "bonne.jpg");
+    // L'ordre fixe de la liste faite ici, donné comme le fait --watch (le rangement du départ
+    // a vu le dossier vide).
+    if (ordre != TOrdre::Tirage && !fichiers) {
+        std::vector<QByteArray> fixe;
+        for (const TElement *e = diaporama.Catalogue.Premier; e; e = e->Suivant)
+            fixe.push_back(e->Nom);
+        pilote.Renouvelle(std::move(fixe));
+    }
     long refus = 0;
     pilote.AvertitPar([&refus](const QString &) { ++refus; });
     std::printf("%ld photos (%s), préparées en %.1f s\n", long(diaporama.Catalogue.NbElements),
