@@ -113,8 +113,7 @@ void TPilote::Renouvelle(std::vector<QByteArray> rangees)
     }
     // La suivante, déjà tirée, est partie : une autre à sa place, pas une image périmée.
     const bool tiree = demandee && prochaine.Indice < 0 && (etat == Affichage || etat == Attente);
-    if (tiree && !QFile::exists(QFile::decodeName(prochaine.Vue.Chemin)) && !tirage.Epuise() &&
-        catalogue.NbElements > 0) {
+    if (tiree && Partie(prochaine.Vue.Chemin) && !tirage.Epuise() && catalogue.NbElements > 0) {
         Abandonne();
         Demande(Suivante());
     }
@@ -248,7 +247,8 @@ void TPilote::Montre()
     TLue lue = std::move(*prete);
     prete.reset();
     demandee = false;
-    if (!lue.Erreur.isEmpty()) {
+    // --watch : partie depuis sa lecture, avant que le suivi ne le dise ; jamais montrée.
+    if (!lue.Erreur.isEmpty() || Partie(prochaine.Vue.Chemin)) {
         Echec(lue.Erreur, lue.Raison);
         return;
     }
@@ -290,7 +290,7 @@ void TPilote::Echec(const QString &message, const QString &raison)
 {
     const TVue vue = prochaine.Vue;
     // --watch : une image partie entre son choix et sa lecture n'est pas une faute.
-    const bool partie = options.Suivi && !QFile::exists(QFile::decodeName(vue.Chemin));
+    const bool partie = Partie(vue.Chemin);
     bool premiere = true;
     if (options.TousFormats || partie) {
         premiere = tirage.Ecarte(vue.Chemin) && !partie;
@@ -318,6 +318,11 @@ void TPilote::Echec(const QString &message, const QString &raison)
         return;
     }
     Demande(Suivante());
+}
+
+bool TPilote::Partie(const QByteArray &chemin) const
+{
+    return options.Suivi && !QFile::exists(QFile::decodeName(chemin));
 }
 
 void TPilote::Rapporte(const QByteArray &chemin, const QString &message)

@@ -111,6 +111,7 @@ private:
     // Une image illisible à son tour : le rapport et la fin, ou en mode photo, la suivante.
     void Echec(const QString &message, const QString &raison = {});
     void Rapporte(const QByteArray &chemin, const QString &message);
+    bool Partie(const QByteArray &chemin) const; // --watch : le fichier n'est plus là
 
     // --keys : Espace, Droite et Gauche ; pendant un effet, Droite et Gauche attendent sa fin.
     void Commande(int touche);

@@ -7,8 +7,9 @@
 # reprise : le centre de l'écran dit laquelle est montrée.
 # Relevés : la mémoire résidente, les descripteurs et les fils toutes les 10 s. Réussi quand
 # ils restent plats (la médiane du dernier tiers au plus 10 % au-dessus de celle du premier),
-# que le programme ne dit rien, qu'aucune photo ne paraît plus de 3 s après son effacement et
-# qu'Échap le finit avec le statut 0. Dit aussi combien des photos ajoutées ont paru.
+# que le programme ne dit rien, qu'aucune photo ne paraît plus d'une seconde après son
+# effacement (le temps que le guet la voie) et qu'Échap le finit avec le statut 0. Dit aussi
+# combien des photos ajoutées ont paru.
 # Utilisation : bench/cadre.sh build/pivorelle
 set -euo pipefail
 
@@ -122,7 +123,7 @@ vues_de = {}
 for t, n in vues:
     vues_de.setdefault(n, []).append(t)
 apres = [t - effaces[n] for t, n in vues if n in effaces and t > effaces[n]]
-perimees = [d for d in apres if d > 3000]
+perimees = [d for d in apres if d > 1000]
 nouvelles = [n for n in ajouts if n >= 20]
 vues_nouvelles = [n for n in nouvelles if n in vues_de]
 attentes = [min(vues_de[n]) - ajouts[n] for n in vues_nouvelles]
@@ -130,7 +131,7 @@ print(f"  {len(vues)} photos montrées, {len(nouvelles)} ajoutées, {len(effaces
 print(f"  ajoutées montrées : {len(vues_nouvelles)} ; première vue {statistics.median(attentes) / 1000:.0f} s "
       f"après l'ajout (médiane)" if attentes else "  aucune ajoutée montrée")
 print(f"  montrées après leur effacement : {len(apres)} (au plus {max(apres, default=0)} ms après) ;"
-      f" plus de 3 s après : {len(perimees)}")
+      f" plus d'une seconde après : {len(perimees)}")
 mesures = [tuple(map(int, l.split())) for l in open(f"{travail}/memoire")]
 tiers = max(1, len(mesures) // 3)
 for nom, i in (("mémoire résidente (Kio)", 1), ("fils", 2), ("descripteurs", 3)):
@@ -141,7 +142,7 @@ for nom, i in (("mémoire résidente (Kio)", 1), ("fils", 2), ("descripteurs", 3
     if fin > avant * 1.1 + 2:
         sys.exit(f"ÉCHEC : {nom} monte de {avant:.0f} à {fin:.0f}")
 if perimees:
-    sys.exit("ÉCHEC : des photos effacées ont paru plus de 3 s après")
+    sys.exit("ÉCHEC : des photos effacées ont paru plus d'une seconde après")
 if not vues_nouvelles:
     sys.exit("ÉCHEC : aucune photo ajoutée n'a paru")
 FIN

@@ -174,6 +174,7 @@ private slots:
     void lancement();
     void effetsEtLegende();
     void legendeDatee();
+    void partieApresSaLecture();
     void tops_data();
     void tops();
     void attenteRelueAChaqueTop();
@@ -485,6 +486,23 @@ void TstPilote::legendeDatee()
         Tops(1);
     }
     QVERIFY(messages.isEmpty());
+}
+
+// --watch : effacée après sa lecture d'avance, avant que le suivi ne le dise, la suivante
+// n'est jamais montrée, et rien n'est dit.
+void TstPilote::partieApresSaLecture()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Ordre = TOrdre::Nom, .Suivi = true}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Lance());
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    QVERIFY(QFile::remove(QFile::decodeName(bac->Chemin("b.bmp"))));
+    Tops(1);
+    QTRY_COMPARE(d->Pilote.Etat(), TPilote::Affichage);
+    QCOMPARE(temoin.Vues.size(), 2);
+    QCOMPARE(temoin.Vues.last().first, "a.bmp");
+    QVERIFY(messages.isEmpty());
+    QVERIFY(avertissements.isEmpty());
 }
 
 void TstPilote::tops_data()
