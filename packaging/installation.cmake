@@ -66,7 +66,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins, libheif1 (>= 1.15), libde265-0 (>= 1.0)")
+    "qt6-qpa-plugins, qt6-wayland, libheif1 (>= 1.15), libde265-0 (>= 1.0)")
 # qt6-translations-l10n : les textes de Qt lui-même en français (menu des boîtes numériques).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "xdg-utils, fonts-dejavu-core, fonts-dejavu-extra, qt6-translations-l10n")

@@ -38,18 +38,6 @@ plein_ecran() {
 
 # Trois images unies de tailles différentes : la taille de la fenêtre dit laquelle est
 # montrée ; --shuffle n'en montre jamais deux fois la même de suite.
-taille_montree() {
-    local g
-    g=$(geometrie "$libgr")
-    echo "${g%%+*}"
-}
-
-change_de() {
-    local t
-    t=$(taille_montree)
-    [[ $t =~ ^[0-9]+x[0-9]+$ && $t != "$1" ]]
-}
-
 touches() {
     echo "--keys --shuffle"
     mkdir "$travail/trois"

@@ -11,12 +11,6 @@ programme=$(realpath "$1")
 source "$(dirname "$0")/outils.sh"
 
 
-change_de() {
-    local t
-    t=$(taille_montree)
-    [[ $t =~ ^[0-9]+x[0-9]+$ && $t != "$1" ]]
-}
-
 montree() {
     [[ $(taille_montree) =~ ^[0-9]+x[0-9]+$ ]]
 }

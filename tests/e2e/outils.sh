@@ -81,6 +81,13 @@ taille_montree() {
     echo "${g%%+*}"
 }
 
+# Une image montrée, d'une autre taille que celle-ci.
+change_de() {
+    local t
+    t=$(taille_montree)
+    [[ $t =~ ^[0-9]+x[0-9]+$ && $t != "$1" ]]
+}
+
 # Ce qu'on a vu, pour comprendre un échec : les fenêtres, puis la sortie du programme.
 montre_etat() {
     local id
