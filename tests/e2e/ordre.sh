@@ -10,7 +10,6 @@ programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-
 montree() {
     [[ $(taille_montree) =~ ^[0-9]+x[0-9]+$ ]]
 }

@@ -8,7 +8,6 @@ programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-
 montre() {
     [[ $(taille_montree) == "$1" ]]
 }
