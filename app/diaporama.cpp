@@ -70,7 +70,8 @@ void TDiaporama::FormCreate()
     Pilote.Range();
     if (!absolu.isEmpty())
         suivi = std::make_unique<TSuivi>(
-            absolu, Catalogue.Fins, [this](std::vector<QByteArray> chemins) {
+            absolu, Catalogue.Fins,
+            [this](std::vector<QByteArray> chemins) {
                 // Sur le fil du suivi : le rangement s'y fait aussi.
                 std::vector<QByteArray> rangees = Range(chemins, options.Ordre);
                 QMetaObject::invokeMethod(
@@ -79,6 +80,10 @@ void TDiaporama::FormCreate()
                         Renouvelle(chemins, std::move(rangees));
                     },
                     Qt::QueuedConnection);
+            },
+            [this](const QByteArray &chemin) {
+                QMetaObject::invokeMethod(
+                    this, [this, chemin] { Pilote.Disparue(chemin); }, Qt::QueuedConnection);
             });
 }
 

@@ -111,7 +111,19 @@ void TPilote::Renouvelle(std::vector<QByteArray> rangees)
     } else {
         tirage.Renouvelle(std::move(rangees));
     }
-    // La suivante, déjà tirée, est partie : une autre à sa place, pas une image périmée.
+    RemplaceLaPartie();
+}
+
+void TPilote::Disparue(const QByteArray &chemin)
+{
+    if (chemin == prochaine.Vue.Chemin)
+        RemplaceLaPartie();
+}
+
+// La suivante, déjà tirée (lue d'avance, peut-être), est partie : une autre à sa place, pas
+// une image périmée.
+void TPilote::RemplaceLaPartie()
+{
     const bool tiree = demandee && prochaine.Indice < 0 && (etat == Affichage || etat == Attente);
     if (tiree && Partie(prochaine.Vue.Chemin) && !tirage.Epuise() && catalogue.NbElements > 0) {
         Abandonne();
@@ -247,8 +259,7 @@ void TPilote::Montre()
     TLue lue = std::move(*prete);
     prete.reset();
     demandee = false;
-    // --watch : partie depuis sa lecture, avant que le suivi ne le dise ; jamais montrée.
-    if (!lue.Erreur.isEmpty() || Partie(prochaine.Vue.Chemin)) {
+    if (!lue.Erreur.isEmpty()) {
         Echec(lue.Erreur, lue.Raison);
         return;
     }

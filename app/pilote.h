@@ -70,8 +70,9 @@ public:
     void Range();
 
     // --watch : la liste des images a changé (le catalogue est déjà refait), rangée comme
-    // le veut --order.
+    // le veut --order ; une image vient d'être effacée (avant que la liste ne le dise).
     void Renouvelle(std::vector<QByteArray> rangees);
+    void Disparue(const QByteArray &chemin);
 
     // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
     void Lance(const TReglages &reglages);
@@ -112,6 +113,7 @@ private:
     void Echec(const QString &message, const QString &raison = {});
     void Rapporte(const QByteArray &chemin, const QString &message);
     bool Partie(const QByteArray &chemin) const; // --watch : le fichier n'est plus là
+    void RemplaceLaPartie();
 
     // --keys : Espace, Droite et Gauche ; pendant un effet, Droite et Gauche attendent sa fin.
     void Commande(int touche);

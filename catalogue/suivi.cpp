@@ -42,6 +42,7 @@ struct TSuivi::TEtat
     QByteArray racine;
     QByteArrayList fins;
     TChange change;
+    TPartie partie;
     int inotify = -1;
     int arret = -1;
     bool secours = false; // inotify absent ou à sa limite
@@ -121,6 +122,9 @@ struct TSuivi::TEtat
             reecrits.insert(chemin);
         } else if (e.mask & (IN_DELETE | IN_MOVED_FROM)) {
             enCours.remove(chemin);
+            // Sans attendre le calme ni le parcours : lue d'avance, elle ne paraîtra pas.
+            if (partie && (FinitParBmp(chemin) || FinitParUne(chemin, fins)))
+                partie(chemin);
         }
     }
 
@@ -176,12 +180,14 @@ struct TSuivi::TEtat
     }
 };
 
-TSuivi::TSuivi(const QByteArray &absolu, QByteArrayList fins, TChange change, bool guet)
+TSuivi::TSuivi(const QByteArray &absolu, QByteArrayList fins, TChange change, TPartie partie,
+               bool guet)
     : etat(std::make_unique<TEtat>())
 {
     etat->racine = absolu;
     etat->fins = std::move(fins);
     etat->change = std::move(change);
+    etat->partie = std::move(partie);
     etat->inotify = guet ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
     etat->secours = etat->inotify < 0;
     etat->arret = eventfd(0, EFD_CLOEXEC);

@@ -10,15 +10,18 @@
 // dossier est guetté par inotify ; après un changement (et quand plus rien ne bouge depuis
 // un instant), l'arbre est reparcouru ; sans inotify ou passé sa limite, et pour les partages
 // qui ne préviennent pas, il l'est aussi de loin en loin. Change reçoit, depuis ce fil, la
-// liste entière des images quand elle n'est plus la même (vide : le dossier a disparu).
+// liste entière des images quand elle n'est plus la même (vide : le dossier a disparu) ;
+// Partie, dès qu'inotify le dit, le chemin d'une image effacée ou déplacée ailleurs.
 class TSuivi
 {
 public:
     using TChange = std::function<void(std::vector<QByteArray> chemins)>;
+    using TPartie = std::function<void(const QByteArray &chemin)>;
 
     // Sans guet (pour les essais) : le seul reparcours de secours, comme passé la limite.
     // fins : celles que le catalogue retient en plus de « .bmp » (TCatalogue::Fins).
-    TSuivi(const QByteArray &absolu, QByteArrayList fins, TChange change, bool guet = true);
+    TSuivi(const QByteArray &absolu, QByteArrayList fins, TChange change, TPartie partie = {},
+           bool guet = true);
     ~TSuivi(); // arrête le fil et l'attend
 
     TSuivi(const TSuivi &) = delete;

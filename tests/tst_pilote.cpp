@@ -488,8 +488,8 @@ void TstPilote::legendeDatee()
     QVERIFY(messages.isEmpty());
 }
 
-// --watch : effacée après sa lecture d'avance, avant que le suivi ne le dise, la suivante
-// n'est jamais montrée, et rien n'est dit.
+// --watch : effacée après sa lecture d'avance, la suivante n'est jamais montrée (le suivi le
+// dit dès l'effacement, avant sa liste), et rien n'est dit.
 void TstPilote::partieApresSaLecture()
 {
     VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Ordre = TOrdre::Nom, .Suivi = true}));
@@ -497,6 +497,7 @@ void TstPilote::partieApresSaLecture()
     VERIFIE(Lance());
     QTRY_VERIFY(!d->Pilote.LectureEnCours());
     QVERIFY(QFile::remove(QFile::decodeName(bac->Chemin("b.bmp"))));
+    d->Pilote.Disparue(bac->Chemin("b.bmp"));
     Tops(1);
     QTRY_COMPARE(d->Pilote.Etat(), TPilote::Affichage);
     QCOMPARE(temoin.Vues.size(), 2);

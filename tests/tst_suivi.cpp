@@ -15,6 +15,7 @@ private slots:
     void suit_data();
     void suit();
     void ecrituresEnCours();
+    void partiesDitesAussitot();
 };
 
 namespace {
@@ -73,7 +74,7 @@ void TstSuivi::suit()
     Cree(racine + QStringLiteral("/sous/b.bmp"));
     TVu vu;
     const QByteArray r = QFile::encodeName(racine);
-    TSuivi suivi(r, {}, vu.Change(), guet);
+    TSuivi suivi(r, {}, vu.Change(), {}, guet);
     const int delai = guet ? 5000 : 15000;
     QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/sous/b.bmp"}), delai);
     // Un nouveau dossier et son image, une image qui n'en est pas une.
@@ -121,6 +122,35 @@ void TstSuivi::ecrituresEnCours()
     QTRY_COMPARE_WITH_TIMEOUT(vu.Toutes().size(), avant + 2, 5000);
     QCOMPARE(vu.Toutes()[avant], QByteArrayList({r + "/b.bmp", r + "/copie.bmp"}));
     QCOMPARE(vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/b.bmp", r + "/copie.bmp"}));
+}
+
+// Une image effacée ou déplacée hors de l'arbre est dite dès l'effacement, avant sa liste ;
+// un fichier qui n'est pas une image, jamais.
+void TstSuivi::partiesDitesAussitot()
+{
+    QTemporaryDir tmp;
+    const QString racine = QDir(tmp.path()).canonicalPath() + QStringLiteral("/photos");
+    QVERIFY(QDir().mkpath(racine));
+    const QByteArray r = QFile::encodeName(racine);
+    for (const char *nom : {"/a.bmp", "/b.JPG", "/notes.txt"})
+        Cree(racine + QLatin1String(nom));
+    TVu vu;
+    QMutex verrou;
+    QByteArrayList parties;
+    TSuivi suivi(r, {".jpg"}, vu.Change(), [&](const QByteArray &chemin) {
+        QMutexLocker garde(&verrou);
+        parties << chemin;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste().size(), 2, 5000);
+    QVERIFY(QFile::remove(racine + QStringLiteral("/notes.txt")));
+    QVERIFY(QFile::remove(racine + QStringLiteral("/a.bmp")));
+    QVERIFY(
+        QFile::rename(racine + QStringLiteral("/b.JPG"), tmp.path() + QStringLiteral("/b.JPG")));
+    const auto lues = [&] {
+        QMutexLocker garde(&verrou);
+        return parties;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lues(), QByteArrayList({r + "/a.bmp", r + "/b.JPG"}), 5000);
 }
 
 QTEST_GUILESS_MAIN(TstSuivi)
