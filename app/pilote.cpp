@@ -54,8 +54,10 @@ TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLect
 QString Avertissement(const QByteArray &chemin, const QString &message, const QString &raison)
 {
     const QString nom = QFile::decodeName(chemin);
-    return (message.contains(nom) ? message : nom + QStringLiteral(" : ") + message) +
-           (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison);
+    // « : » a son espace avant lui en français, pas en anglais.
+    const QString paire = Traduit("Ligne", "%1 : %2");
+    const QString texte = message.contains(nom) ? message : paire.arg(nom, message);
+    return raison.isEmpty() ? texte : paire.arg(texte, raison);
 }
 
 void SurLaSortieDErreur(const QString &texte)

@@ -447,6 +447,10 @@ Try &apos;pivorelle --help&apos;.
         <source>l&apos;écran %1 n&apos;existe pas : il n&apos;y en a que %2</source>
         <translation>screen %1 does not exist: there are only %2</translation>
     </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Refus</name>
