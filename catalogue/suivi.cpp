@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -33,6 +34,13 @@ using THorloge = std::chrono::steady_clock;
 QByteArray Joint(const QByteArray &dossier, const char *nom)
 {
     return dossier.endsWith('/') ? dossier + nom : dossier + '/' + nom;
+}
+
+// Un lien se crée d'un coup : personne n'écrit dedans.
+bool Lien(const QByteArray &chemin)
+{
+    struct stat etat;
+    return lstat(chemin.constData(), &etat) == 0 && S_ISLNK(etat.st_mode);
 }
 
 } // namespace
@@ -115,9 +123,9 @@ struct TSuivi::TEtat
         if (e.len == 0 || (e.mask & IN_ISDIR) || dossier == dossierDe.cend())
             return;
         const QByteArray chemin = Joint(*dossier, e.name);
-        if (e.mask & (IN_CREATE | IN_MODIFY)) {
+        if ((e.mask & IN_MODIFY) || ((e.mask & IN_CREATE) && !Lien(chemin))) {
             enCours.insert(chemin, THorloge::now());
-        } else if (e.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
+        } else if (e.mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE)) {
             enCours.remove(chemin);
             reecrits.insert(chemin);
         } else if (e.mask & (IN_DELETE | IN_MOVED_FROM)) {

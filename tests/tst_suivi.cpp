@@ -96,7 +96,7 @@ void TstSuivi::suit()
 
 // Un fichier encore ouvert en écriture reste hors de la liste, quel que soit le temps de sa
 // copie ; refermé, il y entre. Réécrit, il en sort puis y revient : la liste sans lui, puis
-// avec lui.
+// avec lui. Un lien n'attend rien.
 void TstSuivi::ecrituresEnCours()
 {
     QTemporaryDir tmp;
@@ -122,6 +122,9 @@ void TstSuivi::ecrituresEnCours()
     QTRY_COMPARE_WITH_TIMEOUT(vu.Toutes().size(), avant + 2, 5000);
     QCOMPARE(vu.Toutes()[avant], QByteArrayList({r + "/b.bmp", r + "/copie.bmp"}));
     QCOMPARE(vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/b.bmp", r + "/copie.bmp"}));
+    // Un lien, créé d'un coup, entre tout de suite.
+    QVERIFY(QFile::link(racine + QStringLiteral("/b.bmp"), racine + QStringLiteral("/lien.bmp")));
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste().size(), 4, 5000);
 }
 
 // Une image effacée ou déplacée hors de l'arbre est dite dès l'effacement, avant sa liste ;
