@@ -101,12 +101,8 @@ wait "$guet"
 kill "$remueur"
 kill -0 "$pid" 2>/dev/null || echec "le programme s'est arrêté en route"
 xdotool key --window "$(fenetre LibGr)" Escape
-attends 10 termine || echec "le programme tourne encore après Échap"
-statut=0
-wait "$pid" || statut=$?
-pid=
+fin_attendue 10 "après Échap"
 wait "$releveur" 2>/dev/null || true
-((statut == 0)) || echec "le programme a fini avec le statut $statut"
 
 python3 - "$travail" "$debut" <<'FIN'
 import statistics, sys

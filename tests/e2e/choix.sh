@@ -20,14 +20,6 @@ convert -size 40x30 xc:blue "$travail/photos/b.png"
 # Le dossier courant n'a pas d'image : la boîte n'y trouverait rien.
 cd "$travail/ailleurs"
 
-fin_attendue() {
-    attends 10 termine || echec "le programme tourne encore $1"
-    local statut=0
-    wait "$pid" || statut=$?
-    pid=
-    ((statut == 0)) || echec "le programme a fini avec le statut $statut $1"
-}
-
 # Qt peut refaire la fenêtre du sélecteur en la montrant : on la cherche jusqu'à ce que
 # celle trouvée ait le clavier, où vont ensuite les touches (XTEST).
 au_clavier() {
@@ -46,7 +38,7 @@ selecteur_au_clavier
 echo "  le sélecteur « $titre_choix » est là, $(geometrie "$choix")"
 trouve "$titre_boite" && echec "la boîte est apparue avant le choix"
 xdotool key Escape
-fin_attendue "après Échap dans le sélecteur"
+fin_attendue 10 "après Échap dans le sélecteur"
 [[ ! -s $travail/programme.log ]] || echec "sortie après l'annulation : $(cat "$travail/programme.log")"
 echo "  annulé : statut 0, rien sur la sortie"
 

@@ -45,11 +45,7 @@ echo "  Échap a ramené la boîte"
 echo "Alt+F4 sur la boîte de réglages"
 attends 10 a_le_clavier "$boite" || echec "la boîte n'a pas le clavier"
 xdotool key alt+F4
-attends 10 termine || echec "le programme tourne encore après Alt+F4 sur la boîte"
-statut=0
-wait "$pid" || statut=$?
-pid=
-((statut == 0)) || echec "le programme a fini avec le statut $statut"
+fin_attendue 10 "après Alt+F4 sur la boîte"
 echo "  le programme a fini, statut 0"
 
 echo "--photos sous le gestionnaire"

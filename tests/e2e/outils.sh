@@ -254,13 +254,29 @@ termine() {
     return 0
 }
 
-quitte() {
-    clique $((81 + 45)) $((233 + 13))
-    attends 10 termine || echec "le programme tourne encore après « Quitter »"
+# Le programme finit dans les $1 secondes, avec le statut 0 ; $2 dit après quoi.
+fin_attendue() {
+    attends "$1" termine || echec "le programme tourne encore $1 s $2"
     local statut=0
     wait "$pid" || statut=$?
     pid=
-    ((statut == 0)) || echec "le programme a fini avec le statut $statut"
+    ((statut == 0)) || echec "le programme a fini avec le statut $statut $2"
+}
+
+quitte() {
+    clique $((81 + 45)) $((233 + 13))
+    fin_attendue 10 "après « Quitter »"
+}
+
+# « Quitter » : le programme a fini dans la seconde, avec le statut 0.
+quitte_vite() {
+    local debut duree
+    debut=$(maintenant)
+    clique $((81 + 45)) $((233 + 13))
+    fin_attendue 5 "après « Quitter »"
+    duree=$(($(maintenant) - debut))
+    ((duree <= 1000)) || echec "le programme n'a fini que $duree ms après « Quitter »"
+    echo "  « Quitter » : le programme a fini en $duree ms"
 }
 
 lance_spectacle() {

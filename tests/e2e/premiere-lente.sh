@@ -44,20 +44,6 @@ arrete() {
     echo "  « $* » : la boîte revenue en $duree ms"
 }
 
-# « Quitter » : le programme a fini dans la seconde, avec le statut 0.
-quitte_vite() {
-    local debut duree statut=0
-    debut=$(maintenant)
-    clique $((81 + 45)) $((233 + 13))
-    attends 5 termine || echec "le programme tourne encore 5 s après « Quitter »"
-    duree=$(($(maintenant) - debut))
-    wait "$pid" || statut=$?
-    pid=
-    ((statut == 0)) || echec "le programme a fini avec le statut $statut"
-    ((duree <= 1000)) || echec "le programme n'a fini que $duree ms après « Quitter »"
-    echo "  « Quitter » : le programme a fini en $duree ms"
-}
-
 demarre_serveur
 mkdir "$travail/photos"
 convert -seed 4 -size 1600x1200 plasma:fractal -attenuate 0.3 +noise Gaussian -quality 95 \

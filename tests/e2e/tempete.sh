@@ -77,14 +77,5 @@ duree=$(($(maintenant) - debut))
 echo "  la boîte revenue $duree ms après Échap (première fenêtre : $premiere)"
 ((duree <= 1500)) || echec "la boîte n'est revenue que $duree ms après Échap"
 
-debut=$(maintenant)
-clique $((81 + 45)) $((233 + 13))
-attends 5 termine || echec "le programme tourne encore 5 s après « Quitter »"
-duree=$(($(maintenant) - debut))
-statut=0
-wait "$pid" || statut=$?
-pid=
-((statut == 0)) || echec "le programme a fini avec le statut $statut"
-echo "  « Quitter » : le programme a fini en $duree ms"
-((duree <= 1000)) || echec "le programme n'a fini que $duree ms après « Quitter »"
+quitte_vite
 echo "Tout va bien."
