@@ -1,12 +1,12 @@
 #include "lecture.h"
 
 #include "bitmap/decodeur.h"
-#include "images/ajustement.h"
-#include "images/couleurs.h"
+#include "images/commun/ajustement.h"
+#include "images/commun/couleurs.h"
+#include "images/commun/photos.h"
+#include "images/commun/silence.h"
+#include "images/commun/source.h"
 #include "images/formats.h"
-#include "images/photos.h"
-#include "images/silence.h"
-#include "images/source.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
 

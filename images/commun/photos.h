@@ -7,8 +7,8 @@
 #include <QPoint>
 #include <QSize>
 
-#include "images/formats.h"
-#include "images/refus.h"
+#include "images/commun/format.h"
+#include "images/commun/refus.h"
 
 // Ce que partagent les lecteurs du mode photo : les bornes, le lecteur de Qt, la toile et
 // le fond. Rien n'est confié à un lecteur avant que la taille annoncée soit admise.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "images/flux.h"
-#include "images/source.h"
+#include "images/commun/flux.h"
+#include "images/commun/source.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "segments-jpeg.h"
 
-#include "images/photos.h"
+#include "images/commun/photos.h"
 
 #include <QtEndian>
 #include <cstring>

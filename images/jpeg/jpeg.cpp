@@ -2,11 +2,11 @@
 // avertissement de données abîmées ou manquantes est un échec), de source (le fichier ouvert,
 // lu par blocs), de segments (l'orientation EXIF et le profil de couleurs, sans rien garder
 // d'autre) et d'avancement (cent balayages au plus, l'échéance).
-#include "formats.h"
-#include "images/ajustement.h"
-#include "images/cmjn.h"
-#include "images/segments-jpeg.h"
-#include "photos.h"
+#include "images/commun/ajustement.h"
+#include "images/commun/cmjn.h"
+#include "images/commun/format.h"
+#include "images/commun/photos.h"
+#include "images/jpeg/segments-jpeg.h"
 
 #include <QColorSpace>
 #include <csetjmp>

@@ -1,8 +1,8 @@
 #include "photos.h"
 
 #include "bitmap/limites.h"
-#include "images/ajustement.h"
-#include "images/formats.h"
+#include "images/commun/ajustement.h"
+#include "images/commun/format.h"
 
 #include <QColorSpace>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "source.h"
 
-#include "images/refus.h"
+#include "images/commun/refus.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // Les GIF, décodés par notre LZW au fil de la lecture du fichier : seule la première image,
 // sous l'échéance regardée à chaque sous-bloc, et rien n'est lu au-delà de son dernier pixel.
-#include "flux.h"
-#include "formats.h"
+#include "images/commun/flux.h"
+#include "images/commun/format.h"
+#include "images/commun/photos.h"
+#include "images/commun/source.h"
 #include "lzw.h"
-#include "photos.h"
-#include "source.h"
 
 #include "bitmap/octets.h"
 

@@ -1,6 +1,6 @@
 #include "flux.h"
 
-#include "images/refus.h"
+#include "images/commun/refus.h"
 
 #include <cstring>
 

@@ -5,11 +5,11 @@
 // bande à bande et tuile à tuile, dans des tampons bornés, posée à mesure dans l'image de
 // sortie, déjà orientée, en 8 bits par échantillon ; l'échéance est vue entre deux lignes.
 #include "tiff.h"
-#include "formats.h"
-#include "images/ajustement.h"
-#include "images/cmjn.h"
-#include "images/refus.h"
-#include "photos.h"
+#include "images/commun/ajustement.h"
+#include "images/commun/cmjn.h"
+#include "images/commun/format.h"
+#include "images/commun/photos.h"
+#include "images/commun/refus.h"
 
 #include <QColorSpace>
 #include <QtEndian>

@@ -2,10 +2,10 @@
 // libpng alloue la longueur que chaque morceau annonce avant d'en lire les données, et
 // décompresse les textes ; il ne reçoit plus que ce qui sert à montrer l'image (d'un PNG animé
 // dont l'image par défaut n'est pas de l'animation, la première trame).
-#include "formats.h"
-#include "images/couleurs.h"
-#include "photos.h"
-#include "structures.h"
+#include "images/commun/couleurs.h"
+#include "images/commun/format.h"
+#include "images/commun/photos.h"
+#include "images/commun/structures.h"
 
 #include <QColorSpace>
 #include <QtEndian>

@@ -1,9 +1,9 @@
-#include "formats.h"
+#include "images/commun/format.h"
 
 #include "bitmap/decodeur.h"
 #include "bitmap/entete.h"
-#include "images/photos.h"
-#include "images/source.h"
+#include "images/commun/photos.h"
+#include "images/commun/source.h"
 
 #include <QColorSpace>
 #include <QList>

@@ -1,9 +1,9 @@
 // Les photos HEIF (HEIC des téléphones) et AVIF, lues par libheif.
 #include "boites-heif.h"
-#include "formats.h"
 #include "greffons.h"
 #include "heif-liens.h"
-#include "photos.h"
+#include "images/commun/format.h"
+#include "images/commun/photos.h"
 
 #include "bitmap/limites.h"
 

@@ -1,7 +1,7 @@
 // Le premier répertoire d'un TIFF parcouru avant libtiff : il lit à l'ouverture chaque
 // étiquette en entier, et croit la longueur qu'elle annonce tant que le fichier la donne
 // (un trou d'un fichier creux en donne autant qu'on veut).
-#include "images/refus.h"
+#include "images/commun/refus.h"
 #include "tiff.h"
 
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #include "couleurs.h"
 
-#include "images/cmjn.h"
+#include "images/commun/cmjn.h"
 
 #include <QColorTransform>
 #include <QPixelFormat>

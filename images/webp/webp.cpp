@@ -1,10 +1,10 @@
 // Les WebP, lus par libwebp : du fichier, on ne lit que les morceaux de l'image (ou de la
 // première image d'une animation), qu'on lui donne en un fichier d'une seule image ; il la
 // réduit lui-même au décodage (--fit), ou la décode droit à sa place sur la toile.
-#include "formats.h"
-#include "images/ajustement.h"
-#include "photos.h"
-#include "structures.h"
+#include "images/commun/ajustement.h"
+#include "images/commun/format.h"
+#include "images/commun/photos.h"
+#include "images/commun/structures.h"
 #include "vp8l.h"
 
 #include <QColorSpace>
