@@ -2,8 +2,7 @@
 // couleurs ramenées à sRGB, toiles et transparence, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
 #include "images/commun/ajustement.h"
-#include "images/commun/photos.h"
-#include "images/commun/structures.h"
+#include "images/commun/toile.h"
 #include "images/formats.h"
 #include "images/heif/boites-heif.h"
 #include "images/lecture.h"

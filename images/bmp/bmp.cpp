@@ -1,8 +1,8 @@
-#include "images/commun/format.h"
+#include "bmp.h"
 
 #include "bitmap/decodeur.h"
 #include "bitmap/entete.h"
-#include "images/commun/photos.h"
+#include "images/commun/bornes.h"
 #include "images/commun/source.h"
 
 #include <QColorSpace>
@@ -92,8 +92,13 @@ QColorSpace EspaceBitmap(QIODevice &fichier, const Bitmap::EspaceCouleurs &espac
 
 } // namespace
 
+bool EstBmp(QByteArrayView tete)
+{
+    return tete.startsWith("BM");
+}
+
 // Le nôtre, avec la transparence que porte le bitmap et son espace de couleurs.
-QImage LitBitmap(QIODevice &fichier, const TDemande &demande)
+QImage LitBmp(QIODevice &fichier, const TDemande &demande)
 {
     TSource borne(fichier, &demande.Echeance);
     Bitmap::EspaceCouleurs espace;

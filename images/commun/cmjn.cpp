@@ -1,6 +1,6 @@
 #include "cmjn.h"
 
-#include "images/commun/photos.h"
+#include "images/commun/bornes.h"
 
 #include <lcms2.h>
 

@@ -4,8 +4,15 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <cstring>
 
 namespace Photos {
+
+// Vrai si la nature d'un morceau (PNG, RIFF), ses quatre lettres, est celle-ci.
+inline bool Nature(const char *nature, const char *nom)
+{
+    return std::memcmp(nature, nom, 4) == 0;
+}
 
 // Lit un fichier ouvert en avant, par blocs (ceux du bitmap) : les contrôles de structure le
 // parcourent ainsi sans jamais le tenir en entier. Rien n'est lu au-delà de la taille de la

@@ -2,7 +2,6 @@
 
 #include "images/commun/echeance.h"
 
-#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QImage>
@@ -10,9 +9,8 @@
 #include <span>
 #include <string_view>
 
-// Les lecteurs du mode photo, choisis par les premiers octets du fichier (sa signature),
-// jamais par son nom. Un format de plus est son lecteur, dans un fichier à lui, et une ligne
-// de plus dans la table (formats.cpp).
+// Ce qu'est un format pour le mode photo : une ligne de la table (images/formats.cpp), que
+// chaque format donne dans l'en-tête de son dossier (images/jpeg/jpeg.h…), avec son lecteur.
 namespace Photos {
 
 // Ce que la lecture prend du début du fichier pour y reconnaître un format.
@@ -29,9 +27,9 @@ struct TDemande
     TEcheance Echeance;
 };
 
-// Un format est une ligne de la table (formats.cpp) : tout ce que le programme sait de lui y
-// est, son lecteur dans un fichier à lui. Le parcours des dossiers et l'aide de --all-formats
-// en viennent (FinsDesPhotos, Appellations).
+// Un format est une ligne de la table : tout ce que le programme sait de lui y est, son
+// lecteur dans le dossier du format. Le parcours des dossiers et l'aide de --all-formats en
+// viennent (FinsDesPhotos, Appellations).
 struct TFormat
 {
     const char *Nom; // « jpeg », « png »… : pour les essais et les messages
@@ -48,17 +46,5 @@ struct TFormat
     // refus.
     QImage (*Lit)(QIODevice &fichier, const TDemande &demande);
 };
-
-std::span<const TFormat> Formats();
-
-// Le format que désignent ces premiers octets, nul si aucun.
-const TFormat *FormatDe(QByteArrayView tete);
-
-// Le format de ce nom (« tiff »), nul si aucun : pour les essais et les mesures.
-const TFormat *FormatNomme(std::string_view nom);
-
-// Les fins de nom de toutes les photos, dans l'ordre de la table : ce que le parcours
-// retient en plus des « .bmp » en mode photo.
-QByteArrayList FinsDesPhotos();
 
 } // namespace Photos

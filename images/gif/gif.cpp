@@ -1,9 +1,11 @@
 // Les GIF, décodés par notre LZW au fil de la lecture du fichier : seule la première image,
 // sous l'échéance regardée à chaque sous-bloc, et rien n'est lu au-delà de son dernier pixel.
+#include "gif.h"
+
+#include "images/commun/bornes.h"
 #include "images/commun/flux.h"
-#include "images/commun/format.h"
-#include "images/commun/photos.h"
 #include "images/commun/source.h"
+#include "images/commun/toile.h"
 #include "lzw.h"
 
 #include "bitmap/octets.h"
@@ -177,6 +179,11 @@ bool LitEntete(TFlux &flux, TGif &gif)
 }
 
 } // namespace
+
+bool EstGif(QByteArrayView tete)
+{
+    return tete.startsWith("GIF87a") || tete.startsWith("GIF89a");
+}
 
 // La première image, décodée à sa place sur une toile transparente de la taille de l'écran
 // logique, comme le font les navigateurs (sans la couleur de fond de l'écran) ; un écran nul

@@ -13,9 +13,7 @@
 namespace Photos {
 namespace {
 
-constexpr heif_error Bon{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-
-struct TDecodeur
+struct TDecodeurAv1
 {
     Dav1dContext *Contexte = nullptr;
     std::vector<uint8_t> Flux; // tant que libheif pousse
@@ -41,16 +39,16 @@ heif_error Nouveau(void **decodeur)
     reglages.max_frame_delay = 1;
     reglages.all_layers = 0;
     reglages.frame_size_limit = unsigned(Bitmap::PixelsMax);
-    auto nouveau = std::make_unique<TDecodeur>();
+    auto nouveau = std::make_unique<TDecodeurAv1>();
     if (d.dav1d_open(&nouveau->Contexte, &reglages) < 0)
         return ErreurDeGreffon("dav1d");
     *decodeur = nouveau.release();
-    return Bon;
+    return ReussiteDeGreffon;
 }
 
 void Libere(void *decodeur)
 {
-    std::unique_ptr<TDecodeur> d(static_cast<TDecodeur *>(decodeur));
+    std::unique_ptr<TDecodeurAv1> d(static_cast<TDecodeurAv1 *>(decodeur));
     if (d->Contexte)
         Dav1d()->dav1d_close(&d->Contexte);
     // Ce que le codec a rendu retourne au système avant que libheif convertisse : ses fils
@@ -62,10 +60,10 @@ void Libere(void *decodeur)
 
 heif_error Pousse(void *decodeur, const void *donnees, size_t taille)
 {
-    auto &flux = static_cast<TDecodeur *>(decodeur)->Flux;
+    auto &flux = static_cast<TDecodeurAv1 *>(decodeur)->Flux;
     const auto *p = static_cast<const uint8_t *>(donnees);
     flux.insert(flux.end(), p, p + taille);
-    return Bon;
+    return ReussiteDeGreffon;
 }
 
 void PoseProfil(const TLibHeif &h, heif_image *image, const Dav1dSequenceHeader &entete)
@@ -119,12 +117,12 @@ heif_error Copie(const Dav1dPicture &source, heif_image **sortie)
     if (source.seq_hdr)
         PoseProfil(h, image, *source.seq_hdr);
     *sortie = image;
-    return Bon;
+    return ReussiteDeGreffon;
 }
 
 heif_error Decode(void *decodeur, heif_image **sortie)
 {
-    auto &d = *static_cast<TDecodeur *>(decodeur);
+    auto &d = *static_cast<TDecodeurAv1 *>(decodeur);
     const TDav1d &l = *Dav1d();
     *sortie = nullptr;
     if (const TEcheance *echeance = EcheanceDuFil(); echeance && echeance->Depassee())

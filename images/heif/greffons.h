@@ -27,6 +27,7 @@ const heif_decoder_plugin *GreffonAv1();
 void PoseFilsParTuile(qint64 tuiles);
 
 // Ce que les greffons partagent.
+constexpr heif_error ReussiteDeGreffon{heif_error_Ok, heif_suberror_Unspecified, "ok"};
 heif_error ErreurDeGreffon(const char *message);
 // Les fils d'un décodeur créé sur ce fil : ceux de la lecture, ou ceux d'une tuile.
 int FilsDUnDecodeur();

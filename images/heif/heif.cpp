@@ -1,9 +1,10 @@
 // Les photos HEIF (HEIC des téléphones) et AVIF, lues par libheif.
+#include "heif.h"
+
 #include "boites-heif.h"
 #include "greffons.h"
 #include "heif-liens.h"
-#include "images/commun/format.h"
-#include "images/commun/photos.h"
+#include "images/commun/bornes.h"
 
 #include "bitmap/limites.h"
 

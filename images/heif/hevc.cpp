@@ -3,55 +3,13 @@
 #include "heif-liens.h"
 
 #include <QtGlobal>
-#include <atomic>
 #include <malloc.h>
 #include <memory>
-#include <sched.h>
 
 namespace Photos {
 namespace {
 
-thread_local const TEcheance *Echeance = nullptr;
-// Un réglage de la lecture en cours, pour les fils de libheif : deux lectures à la fois ne
-// font que se le disputer, sans autre effet que le nombre de fils.
-std::atomic<int> FilsParTuile{0};
-
-constexpr heif_error Bon{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-
-} // namespace
-
-heif_error ErreurDeGreffon(const char *message)
-{
-    return {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, message};
-}
-
-const TEcheance *EcheanceDuFil()
-{
-    return Echeance;
-}
-
-void PoseFilsParTuile(qint64 tuiles)
-{
-    const int fils = FilsDeDecodage();
-    FilsParTuile = tuiles >= 1 && tuiles < fils ? int(fils / tuiles) : 0;
-}
-
-int FilsDUnDecodeur()
-{
-    return Echeance ? FilsDeDecodage() : FilsParTuile.load();
-}
-
-int FilsDeDecodage()
-{
-    cpu_set_t permis;
-    CPU_ZERO(&permis);
-    const int n = sched_getaffinity(0, sizeof permis, &permis) == 0 ? CPU_COUNT(&permis) : 1;
-    return n <= 1 ? 0 : qMin(n, 8);
-}
-
-namespace {
-
-struct TDecodeur
+struct TDecodeurHevc
 {
     de265_decoder_context *Contexte = nullptr;
     bool Abime = false; // une unité annoncée plus longue que ce qui reste
@@ -70,32 +28,32 @@ const char *Nom()
 heif_error Nouveau(void **decodeur)
 {
     const TLibDe265 &d = *LibDe265();
-    auto nouveau = std::make_unique<TDecodeur>();
+    auto nouveau = std::make_unique<TDecodeurHevc>();
     nouveau->Contexte = d.de265_new_decoder();
     if (!nouveau->Contexte)
         return ErreurDeGreffon("libde265");
     if (const int fils = FilsDUnDecodeur(); fils > 1)
         d.de265_start_worker_threads(nouveau->Contexte, fils);
     *decodeur = nouveau.release();
-    return Bon;
+    return ReussiteDeGreffon;
 }
 
 void Libere(void *decodeur)
 {
-    std::unique_ptr<TDecodeur> d(static_cast<TDecodeur *>(decodeur));
+    std::unique_ptr<TDecodeurHevc> d(static_cast<TDecodeurHevc *>(decodeur));
     if (d->Contexte)
         LibDe265()->de265_free_decoder(d->Contexte);
     // Ce que le codec a rendu retourne au système avant que libheif convertisse : ses fils
     // ont leurs propres réserves de malloc, qui le garderaient sinon. Pas à chaque tuile.
     d.reset();
-    if (Echeance)
+    if (EcheanceDuFil())
         malloc_trim(0);
 }
 
 // libheif donne les unités du flux précédées chacune de sa longueur sur quatre octets.
 heif_error Pousse(void *decodeur, const void *donnees, size_t taille)
 {
-    auto &d = *static_cast<TDecodeur *>(decodeur);
+    auto &d = *static_cast<TDecodeurHevc *>(decodeur);
     const auto *p = static_cast<const uint8_t *>(donnees);
     const uint8_t *const fin = p + taille;
     while (fin - p >= 4) {
@@ -110,7 +68,7 @@ heif_error Pousse(void *decodeur, const void *donnees, size_t taille)
             return ErreurDeGreffon("libde265");
         p += n;
     }
-    return Bon;
+    return ReussiteDeGreffon;
 }
 
 heif_chroma Chroma(de265_chroma c)
@@ -159,20 +117,20 @@ heif_error Copie(const de265_image *source, heif_image **sortie)
             memcpy(vers + size_t(y) * size_t(pas), depuis + size_t(y) * size_t(pasSource), ligne);
     }
     *sortie = image;
-    return Bon;
+    return ReussiteDeGreffon;
 }
 
 // Une unité à la fois : l'échéance se regarde entre deux.
 heif_error Decode(void *decodeur, heif_image **sortie)
 {
-    auto &d = *static_cast<TDecodeur *>(decodeur);
+    auto &d = *static_cast<TDecodeurHevc *>(decodeur);
     const TLibDe265 &l = *LibDe265();
     *sortie = nullptr;
     if (d.Abime || !l.de265_isOK(l.de265_flush_data(d.Contexte)))
         return ErreurDeGreffon("flux HEVC abîmé");
     int encore = 1;
     while (encore) {
-        if (Echeance && Echeance->Depassee()) {
+        if (const TEcheance *echeance = EcheanceDuFil(); echeance && echeance->Depassee()) {
             if (*sortie)
                 LibHeif()->heif_image_release(*sortie);
             *sortie = nullptr;
@@ -191,7 +149,7 @@ heif_error Decode(void *decodeur, heif_image **sortie)
                 return e;
         }
     }
-    return *sortie ? Bon : ErreurDeGreffon("aucune image HEVC");
+    return *sortie ? ReussiteDeGreffon : ErreurDeGreffon("aucune image HEVC");
 }
 
 void Strict(void *, int) {}
@@ -215,16 +173,6 @@ const heif_decoder_plugin Greffon{
 const heif_decoder_plugin *GreffonHevc()
 {
     return LibDe265() ? &Greffon : nullptr;
-}
-
-TPourLeFil::TPourLeFil(const TEcheance &echeance) : precedente(Echeance)
-{
-    Echeance = &echeance;
-}
-
-TPourLeFil::~TPourLeFil()
-{
-    Echeance = precedente;
 }
 
 } // namespace Photos

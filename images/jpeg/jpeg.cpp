@@ -2,11 +2,13 @@
 // avertissement de données abîmées ou manquantes est un échec), de source (le fichier ouvert,
 // lu par blocs), de segments (l'orientation EXIF et le profil de couleurs, sans rien garder
 // d'autre) et d'avancement (cent balayages au plus, l'échéance).
+#include "jpeg.h"
+
 #include "images/commun/ajustement.h"
+#include "images/commun/bornes.h"
 #include "images/commun/cmjn.h"
-#include "images/commun/format.h"
-#include "images/commun/photos.h"
-#include "images/jpeg/segments-jpeg.h"
+#include "images/commun/toile.h"
+#include "segments-jpeg.h"
 
 #include <QColorSpace>
 #include <csetjmp>
@@ -40,16 +42,16 @@ bool Benin(int code)
 
 // Ce que tient un décodage ; libjpeg le retrouve par client_data. Entre setjmp et la fin du
 // décodage, rien n'a de destructeur à passer : ce qui vit le temps du décodage est ici.
-class TDecodeur
+class TDecodeurJpeg
 {
 public:
-    TDecodeur(QIODevice &fichier, const TDemande &demande)
+    TDecodeurJpeg(QIODevice &fichier, const TDemande &demande)
         : fichier(fichier), demande(demande), tampon(new JOCTET[TamponSource])
     {
     }
-    ~TDecodeur() { jpeg_destroy_decompress(&info); }
-    TDecodeur(const TDecodeur &) = delete;
-    TDecodeur &operator=(const TDecodeur &) = delete;
+    ~TDecodeurJpeg() { jpeg_destroy_decompress(&info); }
+    TDecodeurJpeg(const TDecodeurJpeg &) = delete;
+    TDecodeurJpeg &operator=(const TDecodeurJpeg &) = delete;
 
     QImage Lit();
 
@@ -60,8 +62,14 @@ private:
     bool BalayagesComplets() const;
     void LitLignes();
 
-    static TDecodeur &De(j_common_ptr c) { return *static_cast<TDecodeur *>(c->client_data); }
-    static TDecodeur &De(j_decompress_ptr c) { return *static_cast<TDecodeur *>(c->client_data); }
+    static TDecodeurJpeg &De(j_common_ptr c)
+    {
+        return *static_cast<TDecodeurJpeg *>(c->client_data);
+    }
+    static TDecodeurJpeg &De(j_decompress_ptr c)
+    {
+        return *static_cast<TDecodeurJpeg *>(c->client_data);
+    }
     [[noreturn]] static void Echec(j_common_ptr c) { std::longjmp(De(c).saut, 1); }
     [[noreturn]] static void Echec(j_decompress_ptr c) { std::longjmp(De(c).saut, 1); }
     static void Message(j_common_ptr c, int niveau);
@@ -91,7 +99,7 @@ private:
     bool finPosee = false;               // le fichier a fini sans son marqueur de fin
 };
 
-void TDecodeur::Message(j_common_ptr c, int niveau)
+void TDecodeurJpeg::Message(j_common_ptr c, int niveau)
 {
     if (niveau < 0 && !Benin(c->err->msg_code))
         Echec(c);
@@ -101,10 +109,10 @@ void TDecodeur::Message(j_common_ptr c, int niveau)
 // le décodeur le dit en les cherchant (un avertissement, donc un échec), et ce qui ne manque que
 // du marqueur se montre (jugé après les balayages : BalayagesComplets). Passé l'échéance, plus
 // rien ne se lit.
-boolean TDecodeur::Remplit(j_decompress_ptr c)
+boolean TDecodeurJpeg::Remplit(j_decompress_ptr c)
 {
     static const JOCTET Fin[] = {0xFF, JPEG_EOI};
-    TDecodeur &d = De(c);
+    TDecodeurJpeg &d = De(c);
     if (d.demande.Echeance.Depassee())
         Echec(c);
     const qint64 lus = d.fichier.read(reinterpret_cast<char *>(d.tampon.get()), TamponSource);
@@ -121,7 +129,7 @@ boolean TDecodeur::Remplit(j_decompress_ptr c)
     return TRUE;
 }
 
-void TDecodeur::Saute(j_decompress_ptr c, long n)
+void TDecodeurJpeg::Saute(j_decompress_ptr c, long n)
 {
     if (n <= 0)
         return;
@@ -138,14 +146,14 @@ void TDecodeur::Saute(j_decompress_ptr c, long n)
         Echec(c);
 }
 
-void TDecodeur::Avance(j_common_ptr c)
+void TDecodeurJpeg::Avance(j_common_ptr c)
 {
     const auto *d = reinterpret_cast<j_decompress_ptr>(c);
     if (d->input_scan_number > BalayagesMax || De(c).demande.Echeance.Depassee())
         Echec(c);
 }
 
-void TDecodeur::LitOctets(j_decompress_ptr c, char *destination, long n)
+void TDecodeurJpeg::LitOctets(j_decompress_ptr c, char *destination, long n)
 {
     jpeg_source_mgr &s = *c->src;
     while (n > 0) {
@@ -162,9 +170,9 @@ void TDecodeur::LitOctets(j_decompress_ptr c, char *destination, long n)
 
 // Les segments APP1 et APP2 : seuls le premier « Exif » et les morceaux du profil de couleurs
 // sont gardés (jpeg_save_markers garderait chacun, sans nombre borné).
-boolean TDecodeur::Segment(j_decompress_ptr c)
+boolean TDecodeurJpeg::Segment(j_decompress_ptr c)
 {
-    TDecodeur &d = De(c);
+    TDecodeurJpeg &d = De(c);
     uchar longueur[2];
     LitOctets(c, reinterpret_cast<char *>(longueur), 2);
     const long n = long(longueur[0] << 8 | longueur[1]) - 2;
@@ -225,7 +233,7 @@ qint64 Coefficients(const jpeg_decompress_struct &info)
 // Le profil du fichier : Qt convertira l'image réduite s'il le lit ; sinon (un profil CMJN, ou
 // RVB fait de tables), lcms convertit chaque ligne décodée. Sans profil, le CMJN est converti
 // sans gestion des couleurs.
-void TDecodeur::PrepareCouleurs()
+void TDecodeurJpeg::PrepareCouleurs()
 {
     const QByteArray profil = segments.Profil();
     if (profil.isEmpty())
@@ -245,7 +253,7 @@ void TDecodeur::PrepareCouleurs()
 
 // Après l'en-tête : les bornes, la sortie, la réduction et la mémoire, jugées avant toute
 // allocation d'image.
-bool TDecodeur::Prepare()
+bool TDecodeurJpeg::Prepare()
 {
     const QSize stockee(int(info.image_width), int(info.image_height));
     if (!TailleAdmise(stockee))
@@ -290,7 +298,7 @@ bool TDecodeur::Prepare()
 
 // Droit dans les lignes de l'image ; le CMJN d'Adobe (inversé) y devient du RVB sur place, par
 // son profil ou sans.
-void TDecodeur::LitLignes()
+void TDecodeurJpeg::LitLignes()
 {
     uchar *const debut = image.bits();
     const qsizetype pas = image.bytesPerLine();
@@ -325,7 +333,7 @@ void TDecodeur::LitLignes()
 // progressive l'est quand chaque coefficient de chaque composante est arrivé à sa pleine
 // précision (le dernier balayage lu en entier, pas seulement les premiers) ; une image
 // séquentielle en plusieurs balayages ne dit pas ce qui en manquerait : refusée.
-bool TDecodeur::BalayagesComplets() const
+bool TDecodeurJpeg::BalayagesComplets() const
 {
     auto *i = const_cast<jpeg_decompress_struct *>(&info);
     if (!finPosee || !jpeg_has_multiple_scans(i))
@@ -339,7 +347,7 @@ bool TDecodeur::BalayagesComplets() const
     return true;
 }
 
-bool TDecodeur::Decode()
+bool TDecodeurJpeg::Decode()
 {
     info.err = jpeg_std_error(&erreurs);
     erreurs.error_exit = Echec;
@@ -373,7 +381,7 @@ bool TDecodeur::Decode()
     return true;
 }
 
-QImage TDecodeur::Lit()
+QImage TDecodeurJpeg::Lit()
 {
     if (!Decode())
         return {};
@@ -385,9 +393,14 @@ QImage TDecodeur::Lit()
 
 } // namespace
 
+bool EstJpeg(QByteArrayView tete)
+{
+    return tete.startsWith("\xFF\xD8\xFF");
+}
+
 QImage LitJpeg(QIODevice &fichier, const TDemande &demande)
 {
-    TDecodeur decodeur(fichier, demande);
+    TDecodeurJpeg decodeur(fichier, demande);
     return decodeur.Lit();
 }
 

@@ -1,6 +1,6 @@
 #include "segments-jpeg.h"
 
-#include "images/commun/photos.h"
+#include "images/commun/bornes.h"
 
 #include <QtEndian>
 #include <cstring>

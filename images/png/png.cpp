@@ -2,10 +2,13 @@
 // libpng alloue la longueur que chaque morceau annonce avant d'en lire les données, et
 // décompresse les textes ; il ne reçoit plus que ce qui sert à montrer l'image (d'un PNG animé
 // dont l'image par défaut n'est pas de l'animation, la première trame).
+#include "png.h"
+
+#include "images/commun/bornes.h"
 #include "images/commun/couleurs.h"
-#include "images/commun/format.h"
-#include "images/commun/photos.h"
-#include "images/commun/structures.h"
+#include "images/commun/toile.h"
+#include "lecteur-qt.h"
+#include "morceaux-png.h"
 
 #include <QColorSpace>
 #include <QtEndian>
@@ -258,6 +261,11 @@ bool MorceauxPng(TFlux &flux, TMorceauxPng &png)
             return true;
         }
     }
+}
+
+bool EstPng(QByteArrayView tete)
+{
+    return tete.startsWith("\x89PNG\r\n\x1A\n");
 }
 
 // Un PNG animé dont l'image par défaut n'est pas de l'animation montre sa première trame,

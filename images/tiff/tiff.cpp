@@ -5,10 +5,10 @@
 // bande à bande et tuile à tuile, dans des tampons bornés, posée à mesure dans l'image de
 // sortie, déjà orientée, en 8 bits par échantillon ; l'échéance est vue entre deux lignes.
 #include "tiff.h"
+
 #include "images/commun/ajustement.h"
+#include "images/commun/bornes.h"
 #include "images/commun/cmjn.h"
-#include "images/commun/format.h"
-#include "images/commun/photos.h"
 #include "images/commun/refus.h"
 
 #include <QColorSpace>
@@ -712,6 +712,12 @@ QImage Decode(TIFF *t, quint64 taille, const TDemande &demande)
 }
 
 } // namespace
+
+bool EstTiff(QByteArrayView tete)
+{
+    return tete.startsWith(QByteArrayView("II*\0", 4)) ||
+           tete.startsWith(QByteArrayView("MM\0*", 4));
+}
 
 QImage LitTiff(QIODevice &fichier, const TDemande &demande)
 {

@@ -1,14 +1,27 @@
 #pragma once
 
-#include "images/commun/echeance.h"
+#include "images/commun/format.h"
 
 #include <QIODevice>
 #include <QtGlobal>
 #include <functional>
 
-// Ce que partagent les deux parties du lecteur TIFF : le parcours du premier répertoire,
-// avant que libtiff en croie aucune étiquette, et le décodage des bandes JPEG par libjpeg.
+// Le TIFF, lu par libtiff (tiff.cpp) ; et ce que partagent les parties de son lecteur : le
+// parcours du premier répertoire, avant que libtiff en croie aucune étiquette, et le décodage
+// des bandes JPEG par libjpeg.
 namespace Photos {
+
+bool EstTiff(QByteArrayView tete);
+QImage LitTiff(QIODevice &fichier, const TDemande &demande);
+
+inline constexpr std::string_view FinsTiff[] = {".tif", ".tiff"};
+inline constexpr std::string_view NomsTiff[] = {"TIFF"};
+
+inline constexpr TFormat FormatTiff{.Nom = "tiff",
+                                    .Fins = FinsTiff,
+                                    .Appellations = NomsTiff,
+                                    .Reconnait = EstTiff,
+                                    .Lit = LitTiff};
 
 // Ce que les étiquettes du premier répertoire peuvent tenir ensemble hors de lui : bien plus
 // que les positions des bandes ou des tuiles d'une image à la borne, qu'une palette ou qu'un

@@ -1,10 +1,12 @@
 // Les WebP, lus par libwebp : du fichier, on ne lit que les morceaux de l'image (ou de la
 // première image d'une animation), qu'on lui donne en un fichier d'une seule image ; il la
 // réduit lui-même au décodage (--fit), ou la décode droit à sa place sur la toile.
+#include "webp.h"
+
 #include "images/commun/ajustement.h"
-#include "images/commun/format.h"
-#include "images/commun/photos.h"
-#include "images/commun/structures.h"
+#include "images/commun/bornes.h"
+#include "images/commun/flux.h"
+#include "images/commun/source.h"
 #include "vp8l.h"
 
 #include <QColorSpace>
@@ -242,6 +244,11 @@ bool Decode(const QByteArray &seule, QSize taille, QImage &image, QPoint place, 
 }
 
 } // namespace
+
+bool EstWebp(QByteArrayView tete)
+{
+    return tete.size() >= 12 && tete.startsWith("RIFF") && tete.sliced(8, 4) == "WEBP";
+}
 
 // Une image fixe, décodée droit à la taille qui tient dans le cadre ; la première d'une
 // animation, décodée à sa place sur une toile transparente de la taille de l'animation.

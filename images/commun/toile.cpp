@@ -1,70 +1,13 @@
-#include "photos.h"
+#include "toile.h"
 
-#include "bitmap/limites.h"
 #include "images/commun/ajustement.h"
-#include "images/commun/format.h"
+#include "images/commun/bornes.h"
 
 #include <QColorSpace>
-#include <QImageReader>
 #include <QPainter>
 #include <QTransform>
-#include <mutex>
 
 namespace Photos {
-namespace {
-
-// La limite d'allocation des lecteurs de Qt est une seule pour tout le processus : posée
-// une fois, à la hauteur de nos bornes (128 Mi pixels de 16 bits par canal, 8 octets).
-void PoseLimiteAllocation()
-{
-    static std::once_flag posee;
-    std::call_once(posee, [] {
-        QImageReader::setAllocationLimit(static_cast<int>(Bitmap::PixelsMax * 8 / (1024 * 1024)));
-    });
-}
-
-constexpr qint64 Marge = 64LL * 1024 * 1024;
-
-qint64 Octets(QSize taille, int octetsParPixel)
-{
-    return qint64(taille.width()) * taille.height() * octetsParPixel;
-}
-
-} // namespace
-
-bool TailleAdmise(QSize taille)
-{
-    if (taille.width() < 1 || taille.height() < 1)
-        return false;
-    if (taille.width() > Bitmap::CoteMax || taille.height() > Bitmap::CoteMax)
-        return Refuse(TRefus::Cote);
-    if (qint64(taille.width()) * taille.height() > Bitmap::PixelsMax)
-        return Refuse(TRefus::Pixels);
-    return true;
-}
-
-qint64 TravailPermis(QSize stockee, int octetsParPixel, QSize montree, qint64 tenuParDecodeur)
-{
-    return qMax(Octets(stockee, octetsParPixel), tenuParDecodeur) + Octets(montree, 4) + Marge;
-}
-
-QImage LitParQt(QIODevice &source, const QByteArray &format, const TDemande &demande)
-{
-    PoseLimiteAllocation();
-    QImageReader lecteur(&source, format);
-    lecteur.setAutoDetectImageFormat(false);
-    lecteur.setAutoTransform(true);
-    // La taille annoncée, avant tout décodage ; l'image lue devra l'avoir.
-    const QSize annoncee = lecteur.size();
-    if (!TailleAdmise(annoncee))
-        return {};
-    demande.Echeance.Accorde(annoncee);
-    const bool tournee = lecteur.transformation() & QImageIOHandler::TransformationRotate90;
-    QImage image;
-    if (!lecteur.read(&image) || image.size() != (tournee ? annoncee.transposed() : annoncee))
-        return {};
-    return image;
-}
 
 // Retourner se fait sur place ; tourner d'un quart de tour demande une autre image.
 QImage Oriente(QImage image, int orientation)
@@ -85,7 +28,7 @@ bool ToileAdmise(QSize image, QSize toile, QPoint place, QSize cadre)
     if (image == toile && place.isNull())
         return true;
     const QSize montree = Ajustement::TailleAjustee(toile, cadre);
-    return Octets(image, 4) + Octets(toile, 4) <= TravailPermis(toile, 4, montree) ||
+    return OctetsDe(image, 4) + OctetsDe(toile, 4) <= TravailPermis(toile, 4, montree) ||
            Refuse(TRefus::Memoire);
 }
 

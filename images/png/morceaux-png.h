@@ -5,19 +5,14 @@
 
 #include <QByteArray>
 #include <QList>
-#include <cstring>
+#include <QPoint>
+#include <QSize>
 
 // Les contrôles de structure faits avant tout décodage, sur le fichier parcouru en avant :
 // certains lecteurs de Qt disent réussir sur un fichier tronqué et comblent le manque, ou
 // composent une animation sur une mémoire qu'ils n'ont pas effacée ; libpng croit la longueur
 // que chaque morceau annonce.
 namespace Photos {
-
-// Vrai si la nature d'un morceau (PNG, RIFF), ses quatre lettres, est celle-ci.
-inline bool Nature(const char *nature, const char *nom)
-{
-    return std::memcmp(nature, nom, 4) == 0;
-}
 
 // Ce qui sert d'un PNG : les parties du fichier qui font son image ; d'un PNG animé dont
 // l'image par défaut n'est pas de l'animation, un PNG fait de sa première trame (son en-tête
