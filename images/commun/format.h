@@ -9,6 +9,11 @@
 #include <span>
 #include <string_view>
 
+namespace Exif {
+class TDates;
+class TZone;
+} // namespace Exif
+
 // Ce qu'est un format pour le mode photo : une ligne de la table (images/formats.cpp), que
 // chaque format donne dans l'en-tête de son dossier (images/jpeg/jpeg.h…), avec son lecteur.
 namespace Photos {
@@ -45,6 +50,9 @@ struct TFormat
     // L'image, orientée, garde son espace de couleurs et sa transparence ; nulle pour tout
     // refus.
     QImage (*Lit)(QIODevice &fichier, const TDemande &demande);
+    // Donne à dates les blocs de métadonnées du fichier, sans rien décoder, jusqu'à ce
+    // qu'elles soient complètes ; nul pour un format qui n'en porte pas. De tout fil.
+    void (*Dates)(const Exif::TZone &fichier, Exif::TDates &dates) = nullptr;
 };
 
 } // namespace Photos

@@ -1,181 +1,107 @@
 #include "boites-heif.h"
 
+#include "heif.h"
+#include "images/exif/boites.h"
+#include "images/exif/date.h"
+
 #include <QList>
-#include <QtEndian>
+#include <algorithm>
 
 namespace Photos {
 namespace {
 
-constexpr qint64 MetaMax = 16 * 1024 * 1024;
+using Exif::TBoiteLue;
+using Exif::TCurseur;
 
-// Une plage d'octets lue à bornes vérifiées : hors d'elle, tout vaut zéro et Bonne devient
-// faux.
-class TOctets
+// Au-delà, une boîte de métadonnées n'est pas crue.
+constexpr quint64 MetaMax = 16 * 1024 * 1024;
+
+// Le contenu de la boîte meta du fichier (sa version comprise) ; vide si elle manque ou
+// dépasse MetaMax.
+QByteArray Meta(const Exif::TZone &fichier)
 {
-public:
-    TOctets(const QByteArray &octets, qsizetype debut, qsizetype fin)
-        : octets(octets), position(debut), fin(qMin(fin, octets.size()))
-    {
-    }
-
-    quint32 Lit(int n)
-    {
-        if (n > fin - position || position < 0) {
-            bonne = false;
-            position = fin;
-            return 0;
-        }
-        quint32 v = 0;
-        for (int i = 0; i < n; ++i)
-            v = v << 8 | quint8(octets[position + i]);
-        position += n;
-        return v;
-    }
-    QByteArray Nature() { return Reste() >= 4 ? Prend(4) : QByteArray(); }
-    void Saute(qsizetype n) { position = n > fin - position ? fin : position + n; }
-    qsizetype Position() const { return position; }
-    qsizetype Reste() const { return fin - position; }
-    bool Bonne() const { return bonne; }
-
-private:
-    QByteArray Prend(qsizetype n)
-    {
-        const QByteArray b = octets.mid(position, n);
-        position += n;
-        return b;
-    }
-
-    const QByteArray &octets;
-    qsizetype position, fin;
-    bool bonne = true;
-};
-
-struct TBoite
-{
-    QByteArray Nature;
-    qsizetype Debut = 0, Fin = 0; // le contenu
-};
-
-QList<TBoite> Boites(const QByteArray &octets, qsizetype debut, qsizetype fin)
-{
-    QList<TBoite> boites;
-    TOctets o(octets, debut, fin);
-    while (o.Reste() >= 8) {
-        const qsizetype depart = o.Position();
-        const quint32 taille = o.Lit(4);
-        const QByteArray nature = o.Nature();
-        if (taille < 8 || taille > quint64(fin - depart))
-            break;
-        boites.append({nature, depart + 8, depart + qsizetype(taille)});
-        o.Saute(taille - 8);
-    }
-    return boites;
+    const std::optional<Exif::TBoite> meta = Exif::Cherche(fichier, "meta");
+    if (!meta || meta->Taille > MetaMax)
+        return {};
+    return fichier.Octets(meta->Debut, meta->Taille);
 }
 
-const TBoite *Trouve(const QList<TBoite> &boites, const char *nature)
+// Un article de l'image, comme le décrit sa boîte infe.
+struct TArticle
 {
-    for (const TBoite &b : boites)
-        if (b.Nature == nature)
-            return &b;
+    quint64 Numero = 0;
+    QByteArray Nature; // « hvc1 », « av01 », « grid », « Exif »…
+};
+
+QList<TArticle> Articles(QByteArrayView iinf)
+{
+    TCurseur o(iinf);
+    o.Lit(o.Version() == 0 ? 2 : 4);
+    QList<TArticle> articles;
+    if (o.Faute())
+        return articles;
+    for (const TBoiteLue &infe : Exif::Boites(o.Suite())) {
+        TCurseur e(infe.Contenu);
+        const quint32 v = e.Version();
+        if (!infe.Boite.Est("infe") || v < 2)
+            continue;
+        TArticle article;
+        article.Numero = e.Lit(v == 2 ? 2 : 4);
+        e.Lit(2);
+        article.Nature = e.Prend(4).toByteArray();
+        if (!e.Faute())
+            articles.append(article);
+    }
+    return articles;
+}
+
+const TArticle *Article(const QList<TArticle> &articles, quint64 numero)
+{
+    for (const TArticle &a : articles)
+        if (a.Numero == numero)
+            return &a;
     return nullptr;
 }
 
-// Le contenu de la boîte meta du fichier ; vide si elle manque ou dépasse MetaMax.
-QByteArray Meta(QIODevice &fichier)
-{
-    qint64 position = 0;
-    const qint64 taille = fichier.size();
-    while (position + 8 <= taille && fichier.seek(position)) {
-        const QByteArray tete = fichier.read(16);
-        if (tete.size() < 8)
-            break;
-        quint64 longueur = qFromBigEndian<quint32>(tete.constData());
-        qint64 entete = 8;
-        if (longueur == 1 && tete.size() == 16) {
-            longueur = qFromBigEndian<quint64>(tete.constData() + 8);
-            entete = 16;
-        } else if (longueur == 0) {
-            longueur = quint64(taille - position);
-        }
-        if (longueur < quint64(entete) || longueur > quint64(taille - position))
-            break;
-        if (tete.mid(4, 4) == "meta") {
-            if (qint64(longueur) - entete > MetaMax || !fichier.seek(position + entete))
-                break;
-            return fichier.read(qint64(longueur) - entete);
-        }
-        position += qint64(longueur);
-    }
-    return {};
-}
-
-// La version d'une boîte pleine, et le reste après ses drapeaux.
-quint32 Version(TOctets &o, quint32 *drapeaux = nullptr)
-{
-    const quint32 v = o.Lit(4);
-    if (drapeaux)
-        *drapeaux = v & 0xFFFFFF;
-    return v >> 24;
-}
-
-QByteArray NatureDe(const QByteArray &m, const TBoite &iinf, quint32 article)
-{
-    TOctets o(m, iinf.Debut, iinf.Fin);
-    const quint32 version = Version(o);
-    o.Lit(version == 0 ? 2 : 4);
-    for (const TBoite &infe : Boites(m, o.Position(), iinf.Fin)) {
-        TOctets e(m, infe.Debut, infe.Fin);
-        const quint32 v = Version(e);
-        if (infe.Nature != "infe" || v < 2)
-            continue;
-        const quint32 id = e.Lit(v == 2 ? 2 : 4);
-        e.Lit(2);
-        const QByteArray nature = e.Nature();
-        if (e.Bonne() && id == article)
-            return nature;
-    }
-    return {};
-}
-
 // Les images dont se compose l'article (références « dimg »).
-QList<quint32> Composantes(const QByteArray &m, const TBoite &iref, quint32 article)
+QList<quint64> Composantes(QByteArrayView iref, quint64 article)
 {
-    TOctets o(m, iref.Debut, iref.Fin);
-    const int n = Version(o) == 0 ? 2 : 4;
-    for (const TBoite &r : Boites(m, o.Position(), iref.Fin)) {
-        TOctets e(m, r.Debut, r.Fin);
-        const quint32 depuis = e.Lit(n);
-        const quint32 nombre = e.Lit(2);
-        if (r.Nature != "dimg" || depuis != article)
+    TCurseur o(iref);
+    const int n = o.Version() == 0 ? 2 : 4;
+    for (const TBoiteLue &r : Exif::Boites(o.Suite())) {
+        TCurseur e(r.Contenu);
+        const quint64 depuis = e.Lit(n);
+        const quint64 nombre = e.Lit(2);
+        if (!r.Boite.Est("dimg") || depuis != article)
             continue;
-        QList<quint32> vers;
-        for (quint32 i = 0; i < nombre && e.Bonne(); ++i)
+        QList<quint64> vers;
+        for (quint64 i = 0; i < nombre && !e.Faute(); ++i)
             vers.append(e.Lit(n));
-        return e.Bonne() ? vers : QList<quint32>();
+        return e.Faute() ? QList<quint64>() : vers;
     }
     return {};
 }
 
 // Les propriétés (dans ipco) associées à l'article par ipma.
-QList<TBoite> Proprietes(const QByteArray &m, const TBoite &iprp, quint32 article)
+QList<TBoiteLue> Proprietes(QByteArrayView iprp, quint64 article)
 {
-    const QList<TBoite> dans = Boites(m, iprp.Debut, iprp.Fin);
-    const TBoite *ipco = Trouve(dans, "ipco");
-    const TBoite *ipma = Trouve(dans, "ipma");
+    const QList<TBoiteLue> dans = Exif::Boites(iprp);
+    const TBoiteLue *ipco = Exif::Trouve(dans, "ipco");
+    const TBoiteLue *ipma = Exif::Trouve(dans, "ipma");
     if (!ipco || !ipma)
         return {};
-    const QList<TBoite> toutes = Boites(m, ipco->Debut, ipco->Fin);
-    TOctets o(m, ipma->Debut, ipma->Fin);
+    const QList<TBoiteLue> toutes = Exif::Boites(ipco->Contenu);
+    TCurseur o(ipma->Contenu);
     quint32 drapeaux = 0;
-    const quint32 version = Version(o, &drapeaux);
-    const quint32 entrees = o.Lit(4);
-    for (quint32 i = 0; i < entrees && o.Bonne(); ++i) {
-        const quint32 id = o.Lit(version == 0 ? 2 : 4);
-        const quint32 nombre = o.Lit(1);
-        QList<TBoite> associees;
-        for (quint32 j = 0; j < nombre && o.Bonne(); ++j) {
-            const quint32 index = (drapeaux & 1) ? o.Lit(2) & 0x7FFF : o.Lit(1) & 0x7F;
-            if (index >= 1 && index <= quint32(toutes.size()))
+    const quint32 version = o.Version(&drapeaux);
+    const quint64 entrees = o.Lit(4);
+    for (quint64 i = 0; i < entrees && !o.Faute(); ++i) {
+        const quint64 id = o.Lit(version == 0 ? 2 : 4);
+        const quint64 nombre = o.Lit(1);
+        QList<TBoiteLue> associees;
+        for (quint64 j = 0; j < nombre && !o.Faute(); ++j) {
+            const quint64 index = (drapeaux & 1) ? o.Lit(2) & 0x7FFF : o.Lit(1) & 0x7F;
+            if (index >= 1 && index <= quint64(toutes.size()))
                 associees.append(toutes[qsizetype(index) - 1]);
         }
         if (id == article)
@@ -184,15 +110,47 @@ QList<TBoite> Proprietes(const QByteArray &m, const TBoite &iprp, quint32 articl
     return {};
 }
 
-QSize Taille(const QByteArray &m, const QList<TBoite> &proprietes)
+QSize Taille(const QList<TBoiteLue> &proprietes)
 {
-    const TBoite *ispe = Trouve(proprietes, "ispe");
+    const TBoiteLue *ispe = Exif::Trouve(proprietes, "ispe");
     if (!ispe)
         return {};
-    TOctets o(m, ispe->Debut, ispe->Fin);
-    Version(o);
-    const quint32 l = o.Lit(4), h = o.Lit(4);
-    return o.Bonne() && l <= 0x7FFFFFFF && h <= 0x7FFFFFFF ? QSize(int(l), int(h)) : QSize();
+    TCurseur o(ispe->Contenu);
+    o.Version();
+    const quint64 l = o.Lit(4), h = o.Lit(4);
+    return !o.Faute() && l <= 0x7FFFFFFF && h <= 0x7FFFFFFF ? QSize(int(l), int(h)) : QSize();
+}
+
+// La place dans le fichier de la première étendue de cet article, d'après iloc : faux si
+// elle n'est pas dans le fichier même (construite, ou ailleurs).
+bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longueur)
+{
+    TCurseur c(iloc);
+    const quint32 version = c.Version();
+    const quint64 a = c.Lit(1), b = c.Lit(1);
+    const int tailleDecalage = int(a >> 4), tailleLongueur = int(a & 15);
+    const int tailleBase = int(b >> 4);
+    const int tailleIndice = version == 1 || version == 2 ? int(b & 15) : 0;
+    const quint64 nombre = c.Lit(version < 2 ? 2 : 4);
+    bool place = false;
+    for (quint64 i = 0; i < nombre && !c.Faute(); ++i) {
+        const quint64 id = c.Lit(version < 2 ? 2 : 4);
+        const quint64 methode = version == 1 || version == 2 ? c.Lit(2) & 15 : 0;
+        c.Lit(2);
+        const quint64 base = c.Lit(tailleBase);
+        const quint64 etendues = c.Lit(2);
+        for (quint64 e = 0; e < etendues && !c.Faute(); ++e) {
+            c.Lit(tailleIndice);
+            const quint64 decalage = c.Lit(tailleDecalage);
+            const quint64 lon = c.Lit(tailleLongueur);
+            if (id == article && e == 0 && methode == 0 && !c.Faute()) {
+                debut = base + decalage;
+                longueur = lon;
+                place = debut >= base;
+            }
+        }
+    }
+    return place;
 }
 
 } // namespace
@@ -200,28 +158,57 @@ QSize Taille(const QByteArray &m, const QList<TBoite> &proprietes)
 TStructureHeif StructureHeif(QIODevice &fichier)
 {
     TStructureHeif s;
-    const QByteArray m = Meta(fichier);
+    const Exif::TAppareil appareil(fichier);
+    const QByteArray m = Meta(Exif::TZone(appareil));
     if (m.size() < 4)
         return s;
-    const QList<TBoite> boites = Boites(m, 4, m.size());
-    const TBoite *pitm = Trouve(boites, "pitm");
-    const TBoite *iinf = Trouve(boites, "iinf");
-    const TBoite *iprp = Trouve(boites, "iprp");
+    const QList<TBoiteLue> boites = Exif::Boites(QByteArrayView(m).sliced(4));
+    const TBoiteLue *pitm = Exif::Trouve(boites, "pitm");
+    const TBoiteLue *iinf = Exif::Trouve(boites, "iinf");
+    const TBoiteLue *iprp = Exif::Trouve(boites, "iprp");
     if (!pitm || !iinf || !iprp)
         return s;
-    TOctets o(m, pitm->Debut, pitm->Fin);
-    const quint32 principale = o.Lit(Version(o) == 0 ? 2 : 4);
-    if (!o.Bonne())
+    TCurseur o(pitm->Contenu);
+    const quint64 principale = o.Lit(o.Version() == 0 ? 2 : 4);
+    if (o.Faute())
         return s;
-    s.Nature = NatureDe(m, *iinf, principale);
+    const QList<TArticle> articles = Articles(iinf->Contenu);
+    const TArticle *article = Article(articles, principale);
+    s.Nature = article ? article->Nature : QByteArray();
     if (s.Nature == "grid") {
-        const TBoite *iref = Trouve(boites, "iref");
-        const QList<quint32> tuiles = iref ? Composantes(m, *iref, principale) : QList<quint32>();
+        const TBoiteLue *iref = Exif::Trouve(boites, "iref");
+        const QList<quint64> tuiles =
+            iref ? Composantes(iref->Contenu, principale) : QList<quint64>();
         s.Tuiles = tuiles.size();
         if (!tuiles.isEmpty())
-            s.Tuile = Taille(m, Proprietes(m, *iprp, tuiles.first()));
+            s.Tuile = Taille(Proprietes(iprp->Contenu, tuiles.first()));
     }
     return s;
+}
+
+// L'article « Exif » : quatre octets qui disent où commence son en-tête TIFF, puis le bloc.
+void DatesHeif(const Exif::TZone &fichier, Exif::TDates &dates)
+{
+    const QByteArray m = Meta(fichier);
+    if (m.size() < 4)
+        return;
+    const QList<TBoiteLue> boites = Exif::Boites(QByteArrayView(m).sliced(4));
+    const TBoiteLue *iinf = Exif::Trouve(boites, "iinf");
+    const TBoiteLue *iloc = Exif::Trouve(boites, "iloc");
+    if (!iinf || !iloc)
+        return;
+    const QList<TArticle> articles = Articles(iinf->Contenu);
+    const auto exif = std::find_if(articles.begin(), articles.end(),
+                                   [](const TArticle &a) { return a.Nature == "Exif"; });
+    quint64 debut = 0, longueur = 0;
+    uchar d[4];
+    if (exif == articles.end() || !Place(iloc->Contenu, exif->Numero, debut, longueur) ||
+        longueur < 4 || !fichier.Lit(debut, d, 4))
+        return;
+    const quint64 saut = Exif::GrosBout(d, 4);
+    if (saut > longueur - 4)
+        return;
+    dates.Exif(fichier.Part(debut + 4, longueur - 4).Part(saut, longueur - 4 - saut));
 }
 
 } // namespace Photos

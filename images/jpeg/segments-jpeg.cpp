@@ -1,8 +1,8 @@
 #include "segments-jpeg.h"
 
 #include "images/commun/bornes.h"
+#include "images/exif/ifd.h"
 
-#include <QtEndian>
 #include <cstring>
 
 namespace Photos {
@@ -44,36 +44,10 @@ bool TSegmentsJpeg::Garde(int n, long longueur) noexcept
     }
 }
 
-// L'étiquette 0x0112 de la première IFD de l'en-tête TIFF, bornée partout par le segment.
 int TSegmentsJpeg::Orientation() const
 {
-    const qsizetype n = exif.size();
-    if (n < 8)
-        return 1;
-    const auto *t = reinterpret_cast<const uchar *>(exif.constData());
-    const bool petit = t[0] == 'I' && t[1] == 'I';
-    if (!petit && !(t[0] == 'M' && t[1] == 'M'))
-        return 1;
-    const auto mot = [&](qsizetype i) -> quint32 {
-        return petit ? qFromLittleEndian<quint16>(t + i) : qFromBigEndian<quint16>(t + i);
-    };
-    const auto long32 = [&](qsizetype i) -> quint32 {
-        return petit ? qFromLittleEndian<quint32>(t + i) : qFromBigEndian<quint32>(t + i);
-    };
-    const qint64 ifd = long32(4);
-    if (ifd + 2 > n)
-        return 1;
-    const qint64 entrees = mot(qsizetype(ifd));
-    for (qint64 e = 0; e < entrees; ++e) {
-        const qint64 i = ifd + 2 + 12 * e;
-        if (i + 12 > n)
-            return 1;
-        if (mot(qsizetype(i)) == 0x0112 && mot(qsizetype(i + 2)) == 3) {
-            const quint32 valeur = mot(qsizetype(i + 8));
-            return valeur >= 1 && valeur <= 8 ? int(valeur) : 1;
-        }
-    }
-    return 1;
+    const Exif::TMemoire bloc(exif);
+    return Exif::Orientation(Exif::TZone(bloc));
 }
 
 QByteArray TSegmentsJpeg::Profil() const

@@ -13,6 +13,8 @@ namespace Photos {
 
 bool EstTiff(QByteArrayView tete);
 QImage LitTiff(QIODevice &fichier, const TDemande &demande);
+// Le fichier même est le bloc EXIF (tiff-repertoire.cpp).
+void DatesTiff(const Exif::TZone &fichier, Exif::TDates &dates);
 
 inline constexpr std::string_view FinsTiff[] = {".tif", ".tiff"};
 inline constexpr std::string_view NomsTiff[] = {"TIFF"};
@@ -21,7 +23,8 @@ inline constexpr TFormat FormatTiff{.Nom = "tiff",
                                     .Fins = FinsTiff,
                                     .Appellations = NomsTiff,
                                     .Reconnait = EstTiff,
-                                    .Lit = LitTiff};
+                                    .Lit = LitTiff,
+                                    .Dates = DatesTiff};
 
 // Ce que les étiquettes du premier répertoire peuvent tenir ensemble hors de lui : bien plus
 // que les positions des bandes ou des tuiles d'une image à la borne, qu'une palette ou qu'un

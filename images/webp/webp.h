@@ -7,6 +7,7 @@ namespace Photos {
 
 bool EstWebp(QByteArrayView tete);
 QImage LitWebp(QIODevice &fichier, const TDemande &demande);
+void DatesWebp(const Exif::TZone &fichier, Exif::TDates &dates); // dates-webp.cpp
 
 inline constexpr std::string_view FinsWebp[] = {".webp"};
 inline constexpr std::string_view NomsWebp[] = {"WebP"};
@@ -15,6 +16,7 @@ inline constexpr TFormat FormatWebp{.Nom = "webp",
                                     .Fins = FinsWebp,
                                     .Appellations = NomsWebp,
                                     .Reconnait = EstWebp,
-                                    .Lit = LitWebp};
+                                    .Lit = LitWebp,
+                                    .Dates = DatesWebp};
 
 } // namespace Photos
