@@ -60,6 +60,7 @@ private:
     bool Prepare();
     void PrepareCouleurs();
     bool BalayagesComplets() const;
+    bool ComposantesBalayees() const;
     void LitLignes();
 
     static TDecodeurJpeg &De(j_common_ptr c)
@@ -97,6 +98,7 @@ private:
     QColorSpace espace;                  // le profil, quand Qt le lit
     std::unique_ptr<TVersSrgb> versSrgb; // sinon, par lcms, ligne à ligne
     bool finPosee = false;               // le fichier a fini sans son marqueur de fin
+    unsigned balayees = 0;               // les composantes vues dans un balayage, un bit chacune
 };
 
 void TDecodeurJpeg::Message(j_common_ptr c, int niveau)
@@ -146,11 +148,15 @@ void TDecodeurJpeg::Saute(j_decompress_ptr c, long n)
         Echec(c);
 }
 
+// Appelé entre deux passages de libjpeg sur le fichier : après chaque en-tête de balayage,
+// avant que ses données ne se lisent, ce balayage est le sien.
 void TDecodeurJpeg::Avance(j_common_ptr c)
 {
     const auto *d = reinterpret_cast<j_decompress_ptr>(c);
     if (d->input_scan_number > BalayagesMax || De(c).demande.Echeance.Depassee())
         Echec(c);
+    for (int i = 0; i < d->comps_in_scan; ++i)
+        De(c).balayees |= 1u << d->cur_comp_info[i]->component_index;
 }
 
 void TDecodeurJpeg::LitOctets(j_decompress_ptr c, char *destination, long n)
@@ -347,6 +353,16 @@ bool TDecodeurJpeg::BalayagesComplets() const
     return true;
 }
 
+// Chaque composante a eu son balayage : une image séquentielle dont le fichier finit avant le
+// balayage de la couleur (marqueur de fin compris) serait montrée grise, sans un mot de libjpeg.
+// Une image en un seul balayage l'a fait de toutes.
+bool TDecodeurJpeg::ComposantesBalayees() const
+{
+    auto *i = const_cast<jpeg_decompress_struct *>(&info);
+    return !jpeg_has_multiple_scans(i) || balayees == (1u << info.num_components) - 1 ||
+           Refuse(TRefus::Tronque);
+}
+
 bool TDecodeurJpeg::Decode()
 {
     info.err = jpeg_std_error(&erreurs);
@@ -371,7 +387,7 @@ bool TDecodeurJpeg::Decode()
     if (!Prepare())
         return false;
     jpeg_start_decompress(&info);
-    if (!BalayagesComplets())
+    if (!BalayagesComplets() || !ComposantesBalayees())
         return false;
     if (info.output_width != JDIMENSION(image.width()) ||
         info.output_height != JDIMENSION(image.height()))
