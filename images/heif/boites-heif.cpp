@@ -16,13 +16,15 @@ using Exif::TCurseur;
 // Au-delà, une boîte de métadonnées n'est pas crue.
 constexpr quint64 MetaMax = 16 * 1024 * 1024;
 
-// Le contenu de la boîte meta du fichier (sa version comprise) ; vide si elle manque ou
-// dépasse MetaMax.
-QByteArray Meta(const Exif::TZone &fichier)
+// Le contenu de la boîte meta du fichier (sa version comprise), et où il commence ; vide si
+// elle manque ou dépasse MetaMax.
+QByteArray Meta(const Exif::TZone &fichier, quint64 *debut = nullptr)
 {
     const std::optional<Exif::TBoite> meta = Exif::Cherche(fichier, "meta");
     if (!meta || meta->Taille > MetaMax)
         return {};
+    if (debut)
+        *debut = meta->Debut;
     return fichier.Octets(meta->Debut, meta->Taille);
 }
 
@@ -30,7 +32,8 @@ QByteArray Meta(const Exif::TZone &fichier)
 struct TArticle
 {
     quint64 Numero = 0;
-    QByteArray Nature; // « hvc1 », « av01 », « grid », « Exif »…
+    QByteArray Nature;     // « hvc1 », « av01 », « grid », « Exif »…
+    const char *Drapeau{}; // le dernier octet de ses drapeaux, dont le bit 0 le cache
 };
 
 QList<TArticle> Articles(QByteArrayView iinf)
@@ -46,6 +49,7 @@ QList<TArticle> Articles(QByteArrayView iinf)
         if (!infe.Boite.Est("infe") || v < 2)
             continue;
         TArticle article;
+        article.Drapeau = infe.Contenu.data() + 3;
         article.Numero = e.Lit(v == 2 ? 2 : 4);
         e.Lit(2);
         article.Nature = e.Prend(4).toByteArray();
@@ -121,9 +125,20 @@ QSize Taille(const QList<TBoiteLue> &proprietes)
     return !o.Faute() && l <= 0x7FFFFFFF && h <= 0x7FFFFFFF ? QSize(int(l), int(h)) : QSize();
 }
 
-// La place dans le fichier de la première étendue de cet article, d'après iloc : faux si
-// elle n'est pas dans le fichier même (construite, ou ailleurs).
-bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longueur)
+// Où sont les données d'un article, d'après iloc : dans le fichier (méthode 0) ou dans la
+// boîte idat (1), en étendues qui se suivent.
+struct TEtendue
+{
+    quint64 Debut = 0, Longueur = 0;
+};
+
+struct TPlace
+{
+    quint64 Methode = 0;
+    QList<TEtendue> Etendues;
+};
+
+std::optional<TPlace> PlaceDe(QByteArrayView iloc, quint64 article)
 {
     TCurseur c(iloc);
     const quint32 version = c.Version();
@@ -132,25 +147,94 @@ bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longue
     const int tailleBase = int(b >> 4);
     const int tailleIndice = version == 1 || version == 2 ? int(b & 15) : 0;
     const quint64 nombre = c.Lit(version < 2 ? 2 : 4);
-    bool place = false;
+    std::optional<TPlace> trouvee;
     for (quint64 i = 0; i < nombre && !c.Faute(); ++i) {
         const quint64 id = c.Lit(version < 2 ? 2 : 4);
-        const quint64 methode = version == 1 || version == 2 ? c.Lit(2) & 15 : 0;
+        TPlace place;
+        place.Methode = version == 1 || version == 2 ? c.Lit(2) & 15 : 0;
         c.Lit(2);
         const quint64 base = c.Lit(tailleBase);
         const quint64 etendues = c.Lit(2);
         for (quint64 e = 0; e < etendues && !c.Faute(); ++e) {
             c.Lit(tailleIndice);
             const quint64 decalage = c.Lit(tailleDecalage);
-            const quint64 lon = c.Lit(tailleLongueur);
-            if (id == article && e == 0 && methode == 0 && !c.Faute()) {
-                debut = base + decalage;
-                longueur = lon;
-                place = debut >= base;
-            }
+            const quint64 longueur = c.Lit(tailleLongueur);
+            if (base + decalage < base)
+                return std::nullopt;
+            place.Etendues.append({base + decalage, longueur});
         }
+        if (id == article && !c.Faute() && !trouvee)
+            trouvee = place;
     }
-    return place;
+    return c.Faute() ? std::nullopt : trouvee;
+}
+
+// Les quelques octets d'un article (la description d'une grille), du fichier ou de idat.
+QByteArray DonneesDe(const Exif::TZone &fichier, const QList<TBoiteLue> &boites, quint64 article,
+                     quint64 max)
+{
+    const TBoiteLue *iloc = Exif::Trouve(boites, "iloc");
+    const std::optional<TPlace> place = iloc ? PlaceDe(iloc->Contenu, article) : std::nullopt;
+    const TBoiteLue *idat = Exif::Trouve(boites, "idat");
+    if (!place || place->Methode > 1 || (place->Methode == 1 && !idat))
+        return {};
+    const Exif::TMemoire interne(place->Methode == 1 ? idat->Contenu : QByteArrayView());
+    const Exif::TZone zone = place->Methode == 1 ? Exif::TZone(interne) : fichier;
+    QByteArray donnees;
+    for (const TEtendue &e : place->Etendues) {
+        if (e.Longueur > max - quint64(donnees.size()))
+            return {};
+        const QByteArray part = zone.Octets(e.Debut, e.Longueur);
+        if (quint64(part.size()) != e.Longueur)
+            return {};
+        donnees += part;
+    }
+    return donnees;
+}
+
+// Les rangées, les colonnes et la taille que décrit une grille (ImageGrid).
+bool LitGrille(const QByteArray &donnees, TGrilleHeif &grille)
+{
+    TCurseur c(donnees);
+    const quint64 version = c.Lit(1), drapeaux = c.Lit(1);
+    grille.Rangees = int(c.Lit(1)) + 1;
+    grille.Colonnes = int(c.Lit(1)) + 1;
+    const int mot = drapeaux & 1 ? 4 : 2;
+    const quint64 l = c.Lit(mot), h = c.Lit(mot);
+    grille.Sortie = QSize(int(qMin<quint64>(l, INT_MAX)), int(qMin<quint64>(h, INT_MAX)));
+    return version == 0 && !c.Faute();
+}
+
+// La grille se lit tuile à tuile si chacune n'est qu'une image HEVC (son codage, sa taille, sa
+// profondeur), et si la grille n'a d'autre transformation que des quarts de tour.
+std::optional<TGrilleHeif> GrilleDe(const Exif::TZone &fichier, const QByteArray &m,
+                                    quint64 debutMeta, const QList<TBoiteLue> &boites,
+                                    const QList<TArticle> &articles, QByteArrayView iprp,
+                                    quint64 principale, const QList<quint64> &tuiles)
+{
+    TGrilleHeif grille;
+    if (!LitGrille(DonneesDe(fichier, boites, principale, 16), grille) ||
+        qint64(grille.Rangees) * grille.Colonnes != tuiles.size())
+        return std::nullopt;
+    for (const TBoiteLue &p : Proprietes(iprp, principale)) {
+        // Le sens du miroir a changé d'une version de libheif à l'autre : la grille qui en a un
+        // se lit entière, comme libheif la retourne.
+        if (p.Boite.Est("irot"))
+            grille.Quarts.append(p.Contenu.isEmpty() ? 0 : p.Contenu[0] & 3);
+        else if (p.Boite.Est("imir") || p.Boite.Est("clap"))
+            return std::nullopt;
+    }
+    for (const quint64 tuile : tuiles) {
+        const TArticle *article = Article(articles, tuile);
+        if (!article || article->Nature != "hvc1")
+            return std::nullopt;
+        for (const TBoiteLue &p : Proprietes(iprp, tuile))
+            if (!p.Boite.Est("hvcC") && !p.Boite.Est("ispe") && !p.Boite.Est("pixi"))
+                return std::nullopt;
+        grille.Tuiles.append(tuile);
+        grille.Drapeaux.append(qint64(debutMeta) + (article->Drapeau - m.constData()));
+    }
+    return grille;
 }
 
 } // namespace
@@ -159,7 +243,9 @@ TStructureHeif StructureHeif(QIODevice &fichier)
 {
     TStructureHeif s;
     const Exif::TAppareil appareil(fichier);
-    const QByteArray m = Meta(Exif::TZone(appareil));
+    const Exif::TZone zone(appareil);
+    quint64 debutMeta = 0;
+    const QByteArray m = Meta(zone, &debutMeta);
     if (m.size() < 4)
         return s;
     const QList<TBoiteLue> boites = Exif::Boites(QByteArrayView(m).sliced(4));
@@ -180,8 +266,11 @@ TStructureHeif StructureHeif(QIODevice &fichier)
         const QList<quint64> tuiles =
             iref ? Composantes(iref->Contenu, principale) : QList<quint64>();
         s.Tuiles = tuiles.size();
-        if (!tuiles.isEmpty())
+        if (!tuiles.isEmpty()) {
             s.Tuile = Taille(Proprietes(iprp->Contenu, tuiles.first()));
+            s.Grille =
+                GrilleDe(zone, m, debutMeta, boites, articles, iprp->Contenu, principale, tuiles);
+        }
     }
     return s;
 }
@@ -200,10 +289,13 @@ void DatesHeif(const Exif::TZone &fichier, Exif::TDates &dates)
     const QList<TArticle> articles = Articles(iinf->Contenu);
     const auto exif = std::find_if(articles.begin(), articles.end(),
                                    [](const TArticle &a) { return a.Nature == "Exif"; });
-    quint64 debut = 0, longueur = 0;
+    const std::optional<TPlace> place =
+        exif != articles.end() ? PlaceDe(iloc->Contenu, exif->Numero) : std::nullopt;
     uchar d[4];
-    if (exif == articles.end() || !Place(iloc->Contenu, exif->Numero, debut, longueur) ||
-        longueur < 4 || !fichier.Lit(debut, d, 4))
+    if (!place || place->Methode != 0 || place->Etendues.isEmpty())
+        return;
+    const auto [debut, longueur] = place->Etendues.front();
+    if (longueur < 4 || !fichier.Lit(debut, d, 4))
         return;
     const quint64 saut = Exif::GrosBout(d, 4);
     if (saut > longueur - 4)
