@@ -4,6 +4,7 @@
 #include "images/exif/boites.h"
 #include "images/exif/date.h"
 
+#include <QHash>
 #include <QList>
 #include <algorithm>
 
@@ -86,14 +87,16 @@ QList<quint64> Composantes(QByteArrayView iref, quint64 article)
     return {};
 }
 
-// Les propriétés (dans ipco) associées à l'article par ipma.
-QList<TBoiteLue> Proprietes(QByteArrayView iprp, quint64 article)
+// Les propriétés (dans ipco) que ipma associe à chaque article, lues d'une traite : une grille
+// de milliers de tuiles les demande pour chacune.
+QHash<quint64, QList<TBoiteLue>> Proprietes(QByteArrayView iprp)
 {
+    QHash<quint64, QList<TBoiteLue>> proprietes;
     const QList<TBoiteLue> dans = Exif::Boites(iprp);
     const TBoiteLue *ipco = Exif::Trouve(dans, "ipco");
     const TBoiteLue *ipma = Exif::Trouve(dans, "ipma");
     if (!ipco || !ipma)
-        return {};
+        return proprietes;
     const QList<TBoiteLue> toutes = Exif::Boites(ipco->Contenu);
     TCurseur o(ipma->Contenu);
     quint32 drapeaux = 0;
@@ -108,10 +111,10 @@ QList<TBoiteLue> Proprietes(QByteArrayView iprp, quint64 article)
             if (index >= 1 && index <= quint64(toutes.size()))
                 associees.append(toutes[qsizetype(index) - 1]);
         }
-        if (id == article)
-            return associees;
+        if (!o.Faute() && !proprietes.contains(id)) // la première entrée d'un article compte
+            proprietes.insert(id, associees);
     }
-    return {};
+    return proprietes;
 }
 
 QSize Taille(const QList<TBoiteLue> &proprietes)
@@ -155,15 +158,15 @@ std::optional<TPlace> PlaceDe(QByteArrayView iloc, quint64 article)
         c.Lit(2);
         const quint64 base = c.Lit(tailleBase);
         const quint64 etendues = c.Lit(2);
+        bool deborde = false;
         for (quint64 e = 0; e < etendues && !c.Faute(); ++e) {
             c.Lit(tailleIndice);
             const quint64 decalage = c.Lit(tailleDecalage);
             const quint64 longueur = c.Lit(tailleLongueur);
-            if (base + decalage < base)
-                return std::nullopt;
+            deborde = deborde || base + decalage < base;
             place.Etendues.append({base + decalage, longueur});
         }
-        if (id == article && !c.Faute() && !trouvee)
+        if (id == article && !c.Faute() && !deborde && !trouvee)
             trouvee = place;
     }
     return c.Faute() ? std::nullopt : trouvee;
@@ -209,14 +212,19 @@ bool LitGrille(const QByteArray &donnees, TGrilleHeif &grille)
 // profondeur), et si la grille n'a d'autre transformation que des quarts de tour.
 std::optional<TGrilleHeif> GrilleDe(const Exif::TZone &fichier, const QByteArray &m,
                                     quint64 debutMeta, const QList<TBoiteLue> &boites,
-                                    const QList<TArticle> &articles, QByteArrayView iprp,
+                                    const QList<TArticle> &articles,
+                                    const QHash<quint64, QList<TBoiteLue>> &proprietes,
                                     quint64 principale, const QList<quint64> &tuiles)
 {
     TGrilleHeif grille;
     if (!LitGrille(DonneesDe(fichier, boites, principale, 16), grille) ||
         qint64(grille.Rangees) * grille.Colonnes != tuiles.size())
         return std::nullopt;
-    for (const TBoiteLue &p : Proprietes(iprp, principale)) {
+    QHash<quint64, const TArticle *> parNumero;
+    for (const TArticle &a : articles)
+        if (!parNumero.contains(a.Numero))
+            parNumero.insert(a.Numero, &a);
+    for (const TBoiteLue &p : proprietes.value(principale)) {
         // Le sens du miroir a changé d'une version de libheif à l'autre : la grille qui en a un
         // se lit entière, comme libheif la retourne.
         if (p.Boite.Est("irot"))
@@ -225,10 +233,10 @@ std::optional<TGrilleHeif> GrilleDe(const Exif::TZone &fichier, const QByteArray
             return std::nullopt;
     }
     for (const quint64 tuile : tuiles) {
-        const TArticle *article = Article(articles, tuile);
+        const TArticle *article = parNumero.value(tuile);
         if (!article || article->Nature != "hvc1")
             return std::nullopt;
-        for (const TBoiteLue &p : Proprietes(iprp, tuile))
+        for (const TBoiteLue &p : proprietes.value(tuile))
             if (!p.Boite.Est("hvcC") && !p.Boite.Est("ispe") && !p.Boite.Est("pixi"))
                 return std::nullopt;
         grille.Tuiles.append(tuile);
@@ -267,9 +275,10 @@ TStructureHeif StructureHeif(QIODevice &fichier)
             iref ? Composantes(iref->Contenu, principale) : QList<quint64>();
         s.Tuiles = tuiles.size();
         if (!tuiles.isEmpty()) {
-            s.Tuile = Taille(Proprietes(iprp->Contenu, tuiles.first()));
+            const auto proprietes = Proprietes(iprp->Contenu);
+            s.Tuile = Taille(proprietes.value(tuiles.first()));
             s.Grille =
-                GrilleDe(zone, m, debutMeta, boites, articles, iprp->Contenu, principale, tuiles);
+                GrilleDe(zone, m, debutMeta, boites, articles, proprietes, principale, tuiles);
         }
     }
     return s;
