@@ -128,20 +128,9 @@ QSize Taille(const QList<TBoiteLue> &proprietes)
     return !o.Faute() && l <= 0x7FFFFFFF && h <= 0x7FFFFFFF ? QSize(int(l), int(h)) : QSize();
 }
 
-// Où sont les données d'un article, d'après iloc : dans le fichier (méthode 0) ou dans la
-// boîte idat (1), en étendues qui se suivent.
-struct TEtendue
-{
-    quint64 Debut = 0, Longueur = 0;
-};
-
-struct TPlace
-{
-    quint64 Methode = 0;
-    QList<TEtendue> Etendues;
-};
-
-std::optional<TPlace> PlaceDe(QByteArrayView iloc, quint64 article)
+// Chaque étendue des articles d'iloc, dans l'ordre : l'article, sa méthode de construction
+// (0 : dans le fichier même), le rang de l'étendue, sa place et sa longueur.
+template <typename F> void Etendues(QByteArrayView iloc, F &&etendue)
 {
     TCurseur c(iloc);
     const quint32 version = c.Version();
@@ -150,49 +139,72 @@ std::optional<TPlace> PlaceDe(QByteArrayView iloc, quint64 article)
     const int tailleBase = int(b >> 4);
     const int tailleIndice = version == 1 || version == 2 ? int(b & 15) : 0;
     const quint64 nombre = c.Lit(version < 2 ? 2 : 4);
-    std::optional<TPlace> trouvee;
     for (quint64 i = 0; i < nombre && !c.Faute(); ++i) {
         const quint64 id = c.Lit(version < 2 ? 2 : 4);
-        TPlace place;
-        place.Methode = version == 1 || version == 2 ? c.Lit(2) & 15 : 0;
+        const quint64 methode = version == 1 || version == 2 ? c.Lit(2) & 15 : 0;
         c.Lit(2);
         const quint64 base = c.Lit(tailleBase);
         const quint64 etendues = c.Lit(2);
-        bool deborde = false;
         for (quint64 e = 0; e < etendues && !c.Faute(); ++e) {
             c.Lit(tailleIndice);
             const quint64 decalage = c.Lit(tailleDecalage);
-            const quint64 longueur = c.Lit(tailleLongueur);
-            deborde = deborde || base + decalage < base;
-            place.Etendues.append({base + decalage, longueur});
+            const quint64 lon = c.Lit(tailleLongueur);
+            if (!c.Faute())
+                etendue(id, methode, e, base, base + decalage, lon);
         }
-        if (id == article && !c.Faute() && !deborde && !trouvee)
-            trouvee = place;
     }
-    return c.Faute() ? std::nullopt : trouvee;
 }
 
-// Les quelques octets d'un article (la description d'une grille), du fichier ou de idat.
+// La place dans le fichier de la première étendue de cet article, d'après iloc : faux si
+// elle n'est pas dans le fichier même (construite, ou ailleurs).
+bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longueur)
+{
+    bool place = false;
+    Etendues(iloc,
+             [&](quint64 id, quint64 methode, quint64 rang, quint64 base, quint64 d, quint64 lon) {
+                 if (id == article && rang == 0 && methode == 0) {
+                     debut = d;
+                     longueur = lon;
+                     place = d >= base;
+                 }
+             });
+    return place;
+}
+
+// Vrai si les données d'un article, dans le fichier même, finissent au-delà de sa fin.
+bool AuDela(QByteArrayView iloc, quint64 taille)
+{
+    bool audela = false;
+    Etendues(iloc, [&](quint64, quint64 methode, quint64, quint64 base, quint64 d, quint64 lon) {
+        audela = audela || (methode == 0 && (d < base || d > taille || lon > taille - d));
+    });
+    return audela;
+}
+
+// Les quelques octets d'un article (la description d'une grille), du fichier (méthode 0) ou
+// de la boîte idat (1), étendue après étendue ; vides au-delà de max.
 QByteArray DonneesDe(const Exif::TZone &fichier, const QList<TBoiteLue> &boites, quint64 article,
                      quint64 max)
 {
     const TBoiteLue *iloc = Exif::Trouve(boites, "iloc");
-    const std::optional<TPlace> place = iloc ? PlaceDe(iloc->Contenu, article) : std::nullopt;
     const TBoiteLue *idat = Exif::Trouve(boites, "idat");
-    if (!place || place->Methode > 1 || (place->Methode == 1 && !idat))
-        return {};
-    const Exif::TMemoire interne(place->Methode == 1 ? idat->Contenu : QByteArrayView());
-    const Exif::TZone zone = place->Methode == 1 ? Exif::TZone(interne) : fichier;
+    const Exif::TMemoire interne(idat ? idat->Contenu : QByteArrayView());
     QByteArray donnees;
-    for (const TEtendue &e : place->Etendues) {
-        if (e.Longueur > max - quint64(donnees.size()))
-            return {};
-        const QByteArray part = zone.Octets(e.Debut, e.Longueur);
-        if (quint64(part.size()) != e.Longueur)
-            return {};
-        donnees += part;
-    }
-    return donnees;
+    bool lues = iloc != nullptr;
+    if (iloc)
+        Etendues(iloc->Contenu, [&](quint64 id, quint64 methode, quint64, quint64 base,
+                                    quint64 debut, quint64 longueur) {
+            if (id != article || !lues)
+                return;
+            const Exif::TZone zone = methode == 1 ? Exif::TZone(interne) : fichier;
+            const QByteArray part =
+                methode > 1 || debut < base || longueur > max - quint64(donnees.size())
+                    ? QByteArray()
+                    : zone.Octets(debut, longueur);
+            lues = quint64(part.size()) == longueur && (methode == 0 || idat);
+            donnees += part;
+        });
+    return lues ? donnees : QByteArray();
 }
 
 // Les rangées, les colonnes et la taille que décrit une grille (ImageGrid).
@@ -266,6 +278,8 @@ TStructureHeif StructureHeif(QIODevice &fichier)
     const quint64 principale = o.Lit(o.Version() == 0 ? 2 : 4);
     if (o.Faute())
         return s;
+    if (const TBoiteLue *iloc = Exif::Trouve(boites, "iloc"))
+        s.Tronque = AuDela(iloc->Contenu, quint64(qMax<qint64>(0, fichier.size())));
     const QList<TArticle> articles = Articles(iinf->Contenu);
     const TArticle *article = Article(articles, principale);
     s.Nature = article ? article->Nature : QByteArray();
@@ -298,13 +312,10 @@ void DatesHeif(const Exif::TZone &fichier, Exif::TDates &dates)
     const QList<TArticle> articles = Articles(iinf->Contenu);
     const auto exif = std::find_if(articles.begin(), articles.end(),
                                    [](const TArticle &a) { return a.Nature == "Exif"; });
-    const std::optional<TPlace> place =
-        exif != articles.end() ? PlaceDe(iloc->Contenu, exif->Numero) : std::nullopt;
+    quint64 debut = 0, longueur = 0;
     uchar d[4];
-    if (!place || place->Methode != 0 || place->Etendues.isEmpty())
-        return;
-    const auto [debut, longueur] = place->Etendues.front();
-    if (longueur < 4 || !fichier.Lit(debut, d, 4))
+    if (exif == articles.end() || !Place(iloc->Contenu, exif->Numero, debut, longueur) ||
+        longueur < 4 || !fichier.Lit(debut, d, 4))
         return;
     const quint64 saut = Exif::GrosBout(d, 4);
     if (saut > longueur - 4)

@@ -25,8 +25,9 @@ struct TGrilleHeif
 struct TStructureHeif
 {
     QByteArray Nature; // « hvc1 », « av01 », « grid »… ; vide si la boîte meta ne se lit pas
-    qint64 Tuiles = 0; // les images qui composent une grille
-    QSize Tuile;       // la taille déclarée de la première
+    qint64 Tuiles = 0;    // les images qui composent une grille
+    QSize Tuile;          // la taille déclarée de la première
+    bool Tronque = false; // des données annoncées au-delà de la fin du fichier
     // Une grille de tuiles HEVC qui se lit tuile à tuile : chaque tuile sans autre propriété
     // que son codage et sa taille, la grille sans découpe.
     std::optional<TGrilleHeif> Grille;
