@@ -66,7 +66,7 @@ void Melange(const QImage &avant, const QImage &photo, QImage &image, int part, 
     const uchar *a = avant.constBits(), *b = photo.constBits();
     uchar *c = image.bits();
     const qsizetype pa = avant.bytesPerLine(), pb = photo.bytesPerLine(), pc = image.bytesPerLine();
-    // Par bandes de lignes : une seule lit et écrit moins vite que la mémoire ne le permet.
+    // Par bandes de lignes : un seul fil lit et écrit moins vite que la mémoire ne le permet.
     // Assez de bandes pour qu'un fil en retard n'en retienne qu'une petite, aucune trop
     // petite pour valoir un fil.
     const int n =

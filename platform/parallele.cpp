@@ -2,16 +2,17 @@
 
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 
 namespace Plateforme {
 namespace {
 
-// Ce que partagent l'appelant et les fils : un fil qui démarre après la fin n'y trouve plus
-// rien à faire, mais l'état vit jusqu'à lui.
+// Ce que partagent l'appelant et ses aides.
 struct TPartage
 {
     std::function<void(int)> travail;
@@ -35,6 +36,30 @@ struct TPartage
     }
 };
 
+// Les demandes d'aide, une par fil lancé, passées sous un verrou de la bibliothèque standard
+// plutôt que par la tâche elle-même : ThreadSanitizer voit ce passage, pas celui de Qt.
+std::mutex verrouDemandes;
+std::deque<std::shared_ptr<TPartage>> demandes;
+
+void Aide()
+{
+    std::shared_ptr<TPartage> partage;
+    {
+        const std::lock_guard garde(verrouDemandes);
+        if (demandes.empty())
+            return; // l'appelant a tout fait seul
+        partage = std::move(demandes.front());
+        demandes.pop_front();
+    }
+    partage->Prend();
+}
+
+void RetireDemandes(const std::shared_ptr<TPartage> &partage)
+{
+    const std::lock_guard garde(verrouDemandes);
+    demandes.erase(std::remove(demandes.begin(), demandes.end(), partage), demandes.end());
+}
+
 } // namespace
 
 int FilsEnParallele()
@@ -42,7 +67,9 @@ int FilsEnParallele()
     return qBound(1, QThread::idealThreadCount(), 8);
 }
 
-// Le réservoir de fils de Qt, celui de QtConcurrent.
+// Sur le réservoir de fils de Qt, celui de QtConcurrent, et seulement sur ses fils libres : rien
+// n'y attend derrière un travail plus long. Qui unira les réservoirs du programme n'aura que
+// cette fonction à changer.
 void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> &travail)
 {
     if (morceaux <= 1) {
@@ -53,12 +80,20 @@ void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> 
     auto partage = std::make_shared<TPartage>();
     partage->travail = travail;
     partage->morceaux = morceaux;
-    const int aides = qMin(fils, morceaux) - 1;
-    for (int i = 0; i < aides; ++i)
-        QThreadPool::globalInstance()->start([partage] { partage->Prend(); });
+    for (int i = 1; i < qMin(fils, morceaux); ++i) {
+        {
+            const std::lock_guard garde(verrouDemandes);
+            demandes.push_back(partage);
+        }
+        if (!QThreadPool::globalInstance()->tryStart(Aide))
+            break; // aucun fil libre : la demande restée sera retirée
+    }
     partage->Prend();
-    std::unique_lock garde(partage->verrou);
-    partage->fin.wait(garde, [&] { return partage->faits == partage->morceaux; });
+    {
+        std::unique_lock garde(partage->verrou);
+        partage->fin.wait(garde, [&] { return partage->faits == partage->morceaux; });
+    }
+    RetireDemandes(partage);
 }
 
 } // namespace Plateforme

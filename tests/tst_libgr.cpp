@@ -161,7 +161,7 @@ public:
     {
         int K, N;
         qint64 Instant; // celui de l'image que le pas prépare
-        qint64 Horloge; // l'heure du pas
+        qint64 Horloge; // l'horloge quand le pas commence
     };
 
     THorlogeDuFondu(TLibGr &libgr, qint64 cout, int echapAuPas)
