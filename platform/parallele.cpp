@@ -36,13 +36,18 @@ struct TPartage
     }
 };
 
-// Les demandes d'aide, une par fil lancé, passées sous un verrou de la bibliothèque standard
-// plutôt que par la tâche elle-même : ThreadSanitizer voit ce passage, pas celui de Qt.
+// Les demandes d'aide, une par tâche confiée au réservoir, passées sous un verrou de la
+// bibliothèque standard plutôt que par la tâche elle-même : ThreadSanitizer voit ce passage, pas
+// celui de Qt. Une tâche qui part tard aide l'appel en cours, ou personne.
 std::mutex verrouDemandes;
 std::deque<std::shared_ptr<TPartage>> demandes;
+// Les tâches confiées qui n'ont pas encore commencé : au-delà de FilsEnParallele, les fils du
+// réservoir sont pris ailleurs, et d'autres tâches ne feraient qu'attendre derrière.
+std::atomic<int> enRoute{0};
 
 void Aide()
 {
+    enRoute.fetch_sub(1, std::memory_order_relaxed);
     std::shared_ptr<TPartage> partage;
     {
         const std::lock_guard garde(verrouDemandes);
@@ -67,9 +72,8 @@ int FilsEnParallele()
     return qBound(1, QThread::idealThreadCount(), 8);
 }
 
-// Sur le réservoir de fils de Qt, celui de QtConcurrent, et seulement sur ses fils libres : rien
-// n'y attend derrière un travail plus long. Qui unira les réservoirs du programme n'aura que
-// cette fonction à changer.
+// Sur le réservoir de fils de Qt, celui de QtConcurrent. Qui unira les réservoirs du programme
+// n'aura que cette fonction à changer.
 void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> &travail)
 {
     if (morceaux <= 1) {
@@ -80,20 +84,21 @@ void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> 
     auto partage = std::make_shared<TPartage>();
     partage->travail = travail;
     partage->morceaux = morceaux;
-    for (int i = 1; i < qMin(fils, morceaux); ++i) {
+    const int plafond = FilsEnParallele();
+    for (int i = 1; i < qMin(fils, morceaux) && enRoute.load() < plafond; ++i) {
         {
             const std::lock_guard garde(verrouDemandes);
             demandes.push_back(partage);
         }
-        if (!QThreadPool::globalInstance()->tryStart(Aide))
-            break; // aucun fil libre : la demande restée sera retirée
+        enRoute.fetch_add(1, std::memory_order_relaxed);
+        QThreadPool::globalInstance()->start(Aide);
     }
     partage->Prend();
     {
         std::unique_lock garde(partage->verrou);
         partage->fin.wait(garde, [&] { return partage->faits == partage->morceaux; });
     }
-    RetireDemandes(partage);
+    RetireDemandes(partage); // celles qu'aucune tâche n'a prises
 }
 
 } // namespace Plateforme
