@@ -41,12 +41,13 @@ struct TFormat
     // Ce qu'en nomme l'aide de --all-formats (« JPEG ») ; vide avec les fins.
     std::span<const std::string_view> Appellations = {};
     // Vrai si ces premiers octets (TeteMax au plus, moins si le fichier est plus court)
-    // sont ceux du format.
-    bool (*Reconnait)(QByteArrayView tete);
+    // sont ceux du format. Des références, pas des pointeurs : une ligne sans sa signature
+    // ou sans son lecteur ne se construit pas.
+    bool (&Reconnait)(QByteArrayView tete);
     // Décode le fichier ouvert, lu depuis son début ; sa taille est connue et déjà bornée.
     // L'image, orientée, garde son espace de couleurs et sa transparence ; nulle pour tout
     // refus.
-    QImage (*Lit)(QIODevice &fichier, const TDemande &demande);
+    QImage (&Lit)(QIODevice &fichier, const TDemande &demande);
 };
 
 std::span<const TFormat> Formats();
