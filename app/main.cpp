@@ -4,6 +4,7 @@
 #include "app/travailleur.h"
 #include "platform/ecran.h"
 #include "platform/langue.h"
+#include "platform/noms.h"
 #include "platform/serveur.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ int Faute(const QString &message)
 {
     const QString texte =
         Plateforme::Traduit("Ligne", "pivorelle : %1\nEssayez « pivorelle --help ».\n");
-    std::fputs(texte.arg(message).toLocal8Bit().constData(), stderr);
+    std::fputs(texte.arg(Plateforme::Neutralise(message)).toLocal8Bit().constData(), stderr);
     return 2;
 }
 
@@ -41,7 +42,7 @@ int SansEcran(const QString &quoi)
     const QString texte = Plateforme::Traduit(
         "Ecran", "pivorelle : %1 ; le diaporama demande un écran. --list, --help et --version "
                  "s'en passent.\n");
-    std::fputs(texte.arg(quoi).toLocal8Bit().constData(), stderr);
+    std::fputs(texte.arg(Plateforme::Neutralise(quoi)).toLocal8Bit().constData(), stderr);
     return 1;
 }
 

@@ -64,7 +64,8 @@ namespace Photos {
     F(de265_get_bits_per_pixel)                                                                    \
     F(de265_get_image_width)                                                                       \
     F(de265_get_image_height)                                                                      \
-    F(de265_get_image_plane)
+    F(de265_get_image_plane)                                                                       \
+    F(de265_get_warning)
 
 #define PIVORELLE_FONCTIONS_DAV1D(F)                                                               \
     F(dav1d_default_settings)                                                                      \

@@ -162,6 +162,18 @@ heif_error Copie(const de265_image *source, heif_image **sortie)
     return Bon;
 }
 
+// libde265 cache les fautes du flux : des données qui finissent avant la tranche, il rend
+// l'image, le reste inventé, et ne le dit que par ces avertissements.
+bool Cache(de265_decoder_context *contexte)
+{
+    const TLibDe265 &l = *LibDe265();
+    bool cache = false;
+    for (de265_error a; (a = l.de265_get_warning(contexte)) != DE265_OK;)
+        cache = cache || a == DE265_WARNING_PREMATURE_END_OF_SLICE_SEGMENT ||
+                a == DE265_WARNING_CTB_OUTSIDE_IMAGE_AREA || a == DE265_WARNING_EOSS_BIT_NOT_SET;
+    return cache;
+}
+
 // Une unité à la fois : l'échéance se regarde entre deux.
 heif_error Decode(void *decodeur, heif_image **sortie)
 {
@@ -190,6 +202,11 @@ heif_error Decode(void *decodeur, heif_image **sortie)
             if (e.code != heif_error_Ok)
                 return e;
         }
+    }
+    if (*sortie && Cache(d.Contexte)) {
+        LibHeif()->heif_image_release(*sortie);
+        *sortie = nullptr;
+        return ErreurDeGreffon("flux HEVC incomplet");
     }
     return *sortie ? Bon : ErreurDeGreffon("aucune image HEVC");
 }

@@ -58,6 +58,7 @@ private:
     bool Prepare();
     void PrepareCouleurs();
     bool BalayagesComplets() const;
+    bool ComposantesBalayees() const;
     void LitLignes();
 
     static TDecodeur &De(j_common_ptr c) { return *static_cast<TDecodeur *>(c->client_data); }
@@ -89,6 +90,7 @@ private:
     QColorSpace espace;                  // le profil, quand Qt le lit
     std::unique_ptr<TVersSrgb> versSrgb; // sinon, par lcms, ligne à ligne
     bool finPosee = false;               // le fichier a fini sans son marqueur de fin
+    unsigned balayees = 0;               // les composantes vues dans un balayage, un bit chacune
 };
 
 void TDecodeur::Message(j_common_ptr c, int niveau)
@@ -138,11 +140,15 @@ void TDecodeur::Saute(j_decompress_ptr c, long n)
         Echec(c);
 }
 
+// Appelé entre deux passages de libjpeg sur le fichier : après chaque en-tête de balayage,
+// avant que ses données ne se lisent, ce balayage est le sien.
 void TDecodeur::Avance(j_common_ptr c)
 {
     const auto *d = reinterpret_cast<j_decompress_ptr>(c);
     if (d->input_scan_number > BalayagesMax || De(c).demande.Echeance.Depassee())
         Echec(c);
+    for (int i = 0; i < d->comps_in_scan; ++i)
+        De(c).balayees |= 1u << d->cur_comp_info[i]->component_index;
 }
 
 void TDecodeur::LitOctets(j_decompress_ptr c, char *destination, long n)
@@ -339,6 +345,16 @@ bool TDecodeur::BalayagesComplets() const
     return true;
 }
 
+// Chaque composante a eu son balayage : une image séquentielle dont le fichier finit avant le
+// balayage de la couleur (marqueur de fin compris) serait montrée grise, sans un mot de libjpeg.
+// Une image en un seul balayage l'a fait de toutes.
+bool TDecodeur::ComposantesBalayees() const
+{
+    auto *i = const_cast<jpeg_decompress_struct *>(&info);
+    return !jpeg_has_multiple_scans(i) || balayees == (1u << info.num_components) - 1 ||
+           Refuse(TRefus::Tronque);
+}
+
 bool TDecodeur::Decode()
 {
     info.err = jpeg_std_error(&erreurs);
@@ -363,7 +379,7 @@ bool TDecodeur::Decode()
     if (!Prepare())
         return false;
     jpeg_start_decompress(&info);
-    if (!BalayagesComplets())
+    if (!BalayagesComplets() || !ComposantesBalayees())
         return false;
     if (info.output_width != JDIMENSION(image.width()) ||
         info.output_height != JDIMENSION(image.height()))

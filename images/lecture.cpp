@@ -9,6 +9,7 @@
 #include "images/source.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
+#include "platform/noms.h"
 
 #include <QFile>
 #include <cerrno>
@@ -159,7 +160,7 @@ QImage LitImage(const QByteArray &chemin, const TLecture &lecture)
     if (!image.isNull())
         return image;
     const QString message = Plateforme::Traduit("Lecture", "Impossible de lire l'image %1")
-                                .arg(QFile::decodeName(chemin));
+                                .arg(Plateforme::NomEnTexte(chemin));
     if (!lecture.TousFormats)
         throw Plateforme::Erreur(message);
     throw Plateforme::Erreur(message, Photos::TexteDuRefus(Photos::RefusRetenu()));

@@ -643,7 +643,9 @@ bool TRemplissage::LitBlocsJpeg()
 }
 
 // Chaque bande (ou tuile) tient dans le fichier : un fichier coupé est refusé avant que son
-// image soit allouée, et aucune n'annonce plus que ce qu'on peut en lire.
+// image soit allouée, et aucune n'annonce plus que ce qu'on peut en lire. Une bande de
+// longueur nulle n'est pas dans le fichier : libtiff en met une à la place de chaque bande que
+// le répertoire ne nomme pas, et la lirait au début du fichier.
 bool BlocsDansLeFichier(TIFF *t, bool tuiles, quint64 taille)
 {
     const toff_t *positions = nullptr, *longueurs = nullptr;
@@ -652,7 +654,7 @@ bool BlocsDansLeFichier(TIFF *t, bool tuiles, quint64 taille)
         return false;
     const quint32 n = tuiles ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
     for (quint32 i = 0; i < n; ++i)
-        if (positions[i] > taille || longueurs[i] > taille - positions[i])
+        if (longueurs[i] == 0 || positions[i] > taille || longueurs[i] > taille - positions[i])
             return Refuse(TRefus::Tronque);
     return true;
 }

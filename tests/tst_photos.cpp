@@ -1191,6 +1191,10 @@ void TstPhotos::hostiles_data()
         << Hostile("coupe-referme.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG de 159 octets annonçant 32 767 × 4 096")
         << Hostile("menteur.jpg") << refusee << refusee << abimee;
+    // Rien de ce que le fichier n'a : ni la couleur d'un JPEG refermé avant son balayage, ni
+    // les bandes ou les tuiles qu'un TIFF ne nomme pas, ni la fin d'une tranche HEVC.
+    QTest::newRow("JPEG en trois balayages, refermé après le premier")
+        << Hostile("sans-couleur.jpg") << refusee << refusee << tronque;
     QTest::newRow("PNG, tEXt annonçant 2 Gio")
         << Hostile("bombe-texte.png") << refusee << refusee << tronque;
     QTest::newRow("PNG, zTXt annonçant 2 Gio")
@@ -1233,6 +1237,12 @@ void TstPhotos::hostiles_data()
         << Hostile("tiff-coupe.tif") << refusee << refusee << tronque;
     QTest::newRow("TIFF, description annoncée de 1 Gio, 16 octets présents")
         << Hostile("tiff-menteur.tif") << refusee << refusee << tronque;
+    QTest::newRow("TIFF de 16 bandes, une seule nommée")
+        << Hostile("tiff-bandes-absentes.tif") << refusee << refusee << tronque;
+    QTest::newRow("TIFF de 4 tuiles, une seule nommée")
+        << Hostile("tiff-tuiles-absentes.tif") << refusee << refusee << tronque;
+    QTest::newRow("HEIC, tranche de la tuile coupée, longueurs récrites")
+        << Hostile("tuile-coupee.heic") << refusee << refusee << abimee;
     QTest::newRow("AVIF de 8192 × 8192 en 4:4:4 de 12 bits")
         << Hostile("profond-444.avif") << QSize(8192, 8192) << QSize(90, 90) << QString();
 }

@@ -92,12 +92,18 @@ declare -A raisons=([coupee.jpg]="fichier tronqué" [fausse.png]="format non pri
     [bourre-menteur.webp]="fichier tronqué" [toile-geante.gif]="demande trop de mémoire"
     [somme-fausse.png]="image abîmée" [tronque.tif]="image abîmée"
     [geant-pixels.png]="plus de 128 Mi pixels" [vide.jpg]="fichier vide")
+# Un nom qui retitrerait le terminal, sonnerait, forgerait une seconde ligne, et n'est pas de
+# l'UTF-8 : sa ligne le dit échappé, octet pour octet.
+hostile=$'titre\e]0;pris\a\r\npivorelle : \xff.jpg'
+raisons[$hostile]="fichier tronqué"
+declare -A montres=([$hostile]='titre\x1b]0;pris\x07\x0d\x0apivorelle : \xff.jpg')
 photos_cassees() {
     echo "--photos, des photos cassées et hostiles et une bonne"
     mkdir "$travail/photos"
     convert -size 640x480 gradient:gold-darkgreen -depth 8 "$travail/photos/bonne.png"
     convert -size 640x480 plasma:fractal -quality 90 "$travail/entiere.jpg"
     head -c 20000 "$travail/entiere.jpg" >"$travail/photos/coupee.jpg"
+    cp "$travail/photos/coupee.jpg" "$travail/photos/$hostile"
     echo "pas une photo" >"$travail/photos/fausse.png"
     cp "${hostiles[@]/#/$racine/tests/fixtures/hostiles/}" "$travail/photos/"
     cp "${bavardes[@]/#/$racine/tests/fixtures/photos/}" "$travail/photos/"
@@ -119,7 +125,8 @@ photos_cassees() {
     # bibliothèque ne parle).
     local cassee
     for cassee in "${!raisons[@]}"; do
-        echo "pivorelle : Impossible de lire l'image $travail/photos/$cassee : ${raisons[$cassee]}"
+        echo "pivorelle : Impossible de lire l'image $travail/photos/${montres[$cassee]:-$cassee}" \
+            ": ${raisons[$cassee]}"
     done | sort >"$travail/attendue.log"
     sort "$travail/programme.log" >"$travail/obtenue.log"
     diff "$travail/attendue.log" "$travail/obtenue.log" ||
