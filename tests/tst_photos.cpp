@@ -1,12 +1,11 @@
 // Le mode photo : noms retenus, lecteurs choisis par la signature, lecture des formats de Qt,
 // couleurs ramenées à sRGB, toiles et transparence, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
-#include "images/ajustement.h"
-#include "images/boites-heif.h"
+#include "images/commun/ajustement.h"
+#include "images/commun/toile.h"
 #include "images/formats.h"
+#include "images/heif/boites-heif.h"
 #include "images/lecture.h"
-#include "images/photos.h"
-#include "images/structures.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
 #include "platform/ecran.h"
