@@ -602,6 +602,14 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("JPEG en CMJN (YCCK d'Adobe)") << Fixture("cmjn.jpg") << "attendu-cmjn.png";
     QTest::newRow("JPEG, orientation EXIF 6")
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
+    // D'une autre nature entière que SHORT, qu'ImageMagick lit aussi : l'image d'attendue est
+    // la même.
+    QTest::newRow("JPEG, orientation EXIF 6 en LONG")
+        << Fixture("orientation-6-long.jpg") << "attendu-orientation-6.png";
+    QTest::newRow("JPEG, orientation EXIF 6 en LONG, Motorola")
+        << Fixture("orientation-6-long-mm.jpg") << "attendu-orientation-6.png";
+    QTest::newRow("JPEG, orientation EXIF 6 en BYTE")
+        << Fixture("orientation-6-byte.jpg") << "attendu-orientation-6.png";
     QTest::newRow("TIFF, orientation 6")
         << Fixture("orientation-6.tif") << "attendu-orientation-6-tif.png";
     QTest::newRow("HEIC") << Fixture("bon.heic") << "attendu-heic.png";
@@ -1208,10 +1216,9 @@ void TstPhotos::hostiles_data()
         << Hostile("bourre-menteur.webp") << refusee << refusee << tronque;
     QTest::newRow("WebP animé, première image décalée")
         << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12) << QString();
-    // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
+    // Ajustée, la toile n'est jamais faite : l'image seule, et la sortie.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
-        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee
-        << QStringLiteral("demande trop de mémoire");
+        << Hostile("toile-geante.gif") << QSize(4400, 4400) << QSize(90, 90) << QString();
     // Lus jusqu'à leur dernier pixel, le reste jamais.
     QTest::newRow("GIF de 1 × 1 suivi de 16 Mio de données LZW, sans fin")
         << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1) << QString();
@@ -1384,6 +1391,10 @@ void TstPhotos::ajusteALaLecture_data()
         << Fixture("page-1bit.png") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
     QTest::newRow("page en TIFF de fax G4")
         << Fixture("page-g4.tif") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
+    // Réduite sans que sa toile soit faite : le transparent autour et dedans pris au fond.
+    QTest::newRow("GIF entrelacé décalé sur sa toile")
+        << Fixture("toile-entrelacee.gif") << QSize(135, 90)
+        << "attendu-toile-entrelacee-ajustee.png";
     QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
     QTest::newRow("petite : intacte") << Fixture("bon.png") << QSize(16, 12) << QString();
 }
