@@ -581,6 +581,7 @@ void TstPhotos::signatures_data()
     QTest::newRow("en-tête d'ICO, puis des zéros") << Fixture("zeros-ico.ico") << QByteArray();
     QTest::newRow("SVG") << Fixture("bon.svg") << QByteArray("svg");
     QTest::newRow("XML dont la racine n'est pas <svg>") << Fixture("pas-svg.svg") << QByteArray();
+    QTest::newRow("AVIF animé (avis)") << Fixture("anime.avif") << QByteArray("heif");
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << QByteArray("png");
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << QByteArray("webp");
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << QByteArray("jpeg");
@@ -619,6 +620,14 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("JPEG en CMJN (YCCK d'Adobe)") << Fixture("cmjn.jpg") << "attendu-cmjn.png";
     QTest::newRow("JPEG, orientation EXIF 6")
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
+    // D'une autre nature entière que SHORT, qu'ImageMagick lit aussi : l'image d'attendue est
+    // la même.
+    QTest::newRow("JPEG, orientation EXIF 6 en LONG")
+        << Fixture("orientation-6-long.jpg") << "attendu-orientation-6.png";
+    QTest::newRow("JPEG, orientation EXIF 6 en LONG, Motorola")
+        << Fixture("orientation-6-long-mm.jpg") << "attendu-orientation-6.png";
+    QTest::newRow("JPEG, orientation EXIF 6 en BYTE")
+        << Fixture("orientation-6-byte.jpg") << "attendu-orientation-6.png";
     QTest::newRow("TIFF, orientation 6")
         << Fixture("orientation-6.tif") << "attendu-orientation-6-tif.png";
     QTest::newRow("HEIC") << Fixture("bon.heic") << "attendu-heic.png";
@@ -630,6 +639,8 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("SVG") << Fixture("bon.svg") << "attendu-svg.png";
     QTest::newRow("SVG portant une image PNG (data:)")
         << Fixture("image-portee.svg") << "attendu-svg.png";
+    QTest::newRow("AVIF animé (avis) : son image principale")
+        << Fixture("anime.avif") << "attendu-anime-avif.png";
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << "attendu-png.png";
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << "attendu-webp.png";
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << "attendu-jpg.png";
@@ -828,7 +839,7 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false << tronque;
     // libtiff, par le lecteur de Qt, lit au-delà de la fin par bouts : rien ne le distingue.
     QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false << abimee;
-    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << abimee;
+    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << tronque;
     // libheif refuse lui-même, à sa propre borne.
     QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels")
         << Fixture("geant.heic") << false << abimee;
@@ -1235,10 +1246,9 @@ void TstPhotos::hostiles_data()
         << Hostile("bourre-menteur.webp") << refusee << refusee << tronque;
     QTest::newRow("WebP animé, première image décalée")
         << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12) << QString();
-    // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
+    // Ajustée, la toile n'est jamais faite : l'image seule, et la sortie.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
-        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee
-        << QStringLiteral("demande trop de mémoire");
+        << Hostile("toile-geante.gif") << QSize(4400, 4400) << QSize(90, 90) << QString();
     // Lus jusqu'à leur dernier pixel, le reste jamais.
     QTest::newRow("GIF de 1 × 1 suivi de 16 Mio de données LZW, sans fin")
         << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1) << QString();
@@ -1431,6 +1441,10 @@ void TstPhotos::ajusteALaLecture_data()
         << Fixture("page-1bit.png") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
     QTest::newRow("page en TIFF de fax G4")
         << Fixture("page-g4.tif") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
+    // Réduite sans que sa toile soit faite : le transparent autour et dedans pris au fond.
+    QTest::newRow("GIF entrelacé décalé sur sa toile")
+        << Fixture("toile-entrelacee.gif") << QSize(135, 90)
+        << "attendu-toile-entrelacee-ajustee.png";
     QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
     QTest::newRow("petite : intacte") << Fixture("bon.png") << QSize(16, 12) << QString();
 }

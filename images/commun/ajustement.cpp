@@ -51,7 +51,7 @@ TPart Part(qint64 n, qint64 reduit, qint64 source)
     return fin <= bord ? TPart{rang, reduit, 0} : TPart{rang, bord - debut, fin - bord};
 }
 
-void AjouteLigne(std::vector<qint64> &somme, const std::vector<qint64> &ligne, qint64 poids,
+void AjouteLigne(std::vector<qint64> &somme, const std::vector<qint32> &ligne, qint64 poids,
                  int rang)
 {
     const size_t n = ligne.size();
@@ -59,23 +59,32 @@ void AjouteLigne(std::vector<qint64> &somme, const std::vector<qint64> &ligne, q
         somme[size_t(rang) * n + i] += poids * ligne[i];
 }
 
+} // namespace
+
 // Chaque pixel réduit est la moyenne exacte des surfaces qu'il couvre : les couleurs de la
 // palette y sont mêlées (Qt, lui, réduit une image à palette en en gardant un pixel sur tant,
 // ce qui rend une photo granuleuse et une page de texte noire et blanche, hachée). Aucune copie
-// de l'image entière en 32 bits : deux lignes de sommes, puis l'image réduite.
-QImage ReduitPalette(const QImage &image, QSize taille)
+// de l'image entière en 32 bits : deux lignes de sommes, puis l'image réduite. Le transparent
+// de la toile ne pèse rien : seules les lignes de l'image s'additionnent.
+QImage ReduitSurToile(const QImage &image, QSize toile, QPoint place, QSize taille)
 {
-    const int l = image.width(), h = image.height(), rl = taille.width(), rh = taille.height();
-    const bool alpha = image.hasAlphaChannel();
+    const int l = toile.width(), h = toile.height(), rl = taille.width(), rh = taille.height();
+    const bool couvre = place.isNull() && image.size() == toile;
+    const bool alpha = !couvre || image.hasAlphaChannel();
     QImage resultat(taille, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (resultat.isNull())
         return {};
+    if (!couvre)
+        resultat.fill(Qt::transparent);
+    if (image.isNull())
+        return resultat;
     const std::vector<QRgb> palette = Palette(image);
-    // Par colonne réduite, 4 canaux ; la ligne source, puis les deux lignes réduites qu'elle
-    // touche.
-    std::vector<qint64> ligne(size_t(rl) * 4), sommes(size_t(rl) * 4 * 2);
+    // Par colonne réduite, 4 canaux ; la ligne source (au plus 255 fois la largeur de la
+    // toile : 32 bits suffisent), puis les deux lignes réduites qu'elle touche.
+    std::vector<qint32> ligne(size_t(rl) * 4);
+    std::vector<qint64> sommes(size_t(rl) * 4 * 2);
     const qint64 total = qint64(l) * h;
-    int rangHaut = 0;
+    int rangHaut = Part(place.y(), rh, h).Rang;
     const auto ecrit = [&](int y, const qint64 *s) {
         auto *sortie = reinterpret_cast<QRgb *>(resultat.scanLine(y));
         for (int x = 0; x < rl; ++x, s += 4)
@@ -83,22 +92,34 @@ QImage ReduitPalette(const QImage &image, QSize taille)
                               int((s[2] + total / 2) / total),
                               alpha ? int((s[3] + total / 2) / total) : 255);
     };
-    for (int y = 0; y < h; ++y) {
+    // La part de chaque colonne, une fois pour toutes les lignes (au plus la largeur réduite).
+    struct TColonne
+    {
+        int Rang;
+        qint32 Premiere, Seconde;
+    };
+    std::vector<TColonne> colonnes(size_t(image.width()));
+    for (int x = 0; x < image.width(); ++x) {
+        const TPart p = Part(place.x() + x, rl, l);
+        colonnes[size_t(x)] = {p.Rang, qint32(p.Premiere), qint32(p.Seconde)};
+    }
+    const QImage::Format format = image.format();
+    for (int y = 0; y < image.height(); ++y) {
         std::fill(ligne.begin(), ligne.end(), 0);
         const uchar *source = image.constScanLine(y);
-        for (int x = 0; x < l; ++x) {
-            const QRgb c = palette[size_t(Index(source, x, image.format()))];
-            const TPart p = Part(x, rl, l);
-            for (const auto &[rang, poids] :
-                 {std::pair{p.Rang, p.Premiere}, std::pair{p.Rang + 1, p.Seconde}}) {
-                if (poids == 0)
-                    continue;
-                qint64 *s = &ligne[size_t(rang) * 4];
-                s[0] += poids * qRed(c), s[1] += poids * qGreen(c), s[2] += poids * qBlue(c);
-                s[3] += poids * qAlpha(c);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = palette[size_t(
+                format == QImage::Format_Indexed8 ? source[x] : Index(source, x, format))];
+            const TColonne &p = colonnes[size_t(x)];
+            qint32 *s = &ligne[size_t(p.Rang) * 4];
+            s[0] += p.Premiere * qRed(c), s[1] += p.Premiere * qGreen(c);
+            s[2] += p.Premiere * qBlue(c), s[3] += p.Premiere * qAlpha(c);
+            if (p.Seconde > 0) {
+                s[4] += p.Seconde * qRed(c), s[5] += p.Seconde * qGreen(c);
+                s[6] += p.Seconde * qBlue(c), s[7] += p.Seconde * qAlpha(c);
             }
         }
-        const TPart p = Part(y, rh, h);
+        const TPart p = Part(place.y() + y, rh, h);
         if (p.Rang > rangHaut) {
             // La ligne réduite du haut est complète : écrite, puis la suivante prend sa place.
             ecrit(rangHaut, sommes.data());
@@ -111,11 +132,12 @@ QImage ReduitPalette(const QImage &image, QSize taille)
             AjouteLigne(sommes, ligne, p.Seconde, 1);
     }
     ecrit(rangHaut, sommes.data());
+    // Une image qui finit au milieu d'une ligne réduite y a aussi sa part.
+    if (const TPart fin = Part(place.y() + image.height() - 1, rh, h); fin.Seconde > 0)
+        ecrit(rangHaut + 1, sommes.data() + qsizetype(rl) * 4);
     resultat.setColorSpace(image.colorSpace());
     return resultat;
 }
-
-} // namespace
 
 QSize TailleAjustee(QSize image, QSize cadre)
 {
@@ -145,7 +167,7 @@ QImage Reduit(QImage image, QSize taille)
         return image;
     const bool reduction = taille.width() <= image.width() && taille.height() <= image.height();
     if (APalette(image) && reduction && !taille.isEmpty())
-        return ReduitPalette(image, taille);
+        return ReduitSurToile(image, image.size(), QPoint(), taille);
     // La réduction lisse de Qt ferait une copie prémultipliée d'une image transparente :
     // elle l'est ici sur place.
     if (image.hasAlphaChannel())

@@ -18,4 +18,9 @@ QImage Ajuste(QImage image, QSize cadre);
 // crénelage sur une photographie), en une seule passe.
 QImage Reduit(QImage image, QSize taille);
 
+// L'image à palette posée à cette place sur une toile transparente de cette taille (ce qui
+// déborde est coupé d'avance), réduite à cette taille (au plus celle de la toile) par moyenne
+// des surfaces, sans que la toile soit jamais faite : la mémoire suit l'image et la sortie.
+QImage ReduitSurToile(const QImage &image, QSize toile, QPoint place, QSize taille);
+
 } // namespace Ajustement

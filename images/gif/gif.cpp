@@ -2,6 +2,7 @@
 // sous l'échéance regardée à chaque sous-bloc, et rien n'est lu au-delà de son dernier pixel.
 #include "gif.h"
 
+#include "images/commun/ajustement.h"
 #include "images/commun/bornes.h"
 #include "images/commun/flux.h"
 #include "images/commun/source.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace Photos {
 namespace {
@@ -61,8 +63,9 @@ bool LitExtension(TFlux &flux, int &transparent)
 
 // Les lignes de l'image, posées à leur place sur la toile (ce qui en déborde est passé), dans
 // l'ordre de l'entrelacement s'il y en a un : quatre passes, une ligne sur huit à partir de 0,
-// puis de 4, une sur quatre à partir de 2, une sur deux à partir de 1.
-class TLignes : public TPixelsGif
+// puis de 4, une sur quatre à partir de 2, une sur deux à partir de 1. Les pixels sont leurs
+// couleurs (QRgb, une toile de 32 bits) ou leurs index (uchar, une image à palette).
+template <typename TPixel> class TLignes : public TPixelsGif
 {
 public:
     TLignes(QImage &toile, QSize taille, QPoint place, const QRgb (&couleurs)[256], bool entrelacee)
@@ -78,7 +81,7 @@ public:
             const int part = qMin(n, taille.width() - x);
             if (ligne)
                 for (int c = x, fin = qMin(x + part, visibles); c < fin; ++c)
-                    ligne[c] = couleurs[index[c - x]];
+                    ligne[c] = Pixel(index[c - x]);
             x += part;
             index += part;
             n -= part;
@@ -91,14 +94,22 @@ private:
     // La cinquième : les lignes sans entrelacement.
     static constexpr int Debut[5] = {0, 4, 2, 1, 0}, Pas[5] = {8, 8, 4, 2, 1};
 
+    TPixel Pixel(uchar index) const
+    {
+        if constexpr (std::is_same_v<TPixel, QRgb>)
+            return couleurs[index];
+        else
+            return index;
+    }
+
     // La ligne y de l'image sur la toile, à sa place ; nulle hors de la toile ou après la
     // dernière (le décodeur ne donne alors plus rien).
-    QRgb *Ligne()
+    TPixel *Ligne()
     {
         const int rangee = place.y() + y;
         if (y >= taille.height() || rangee >= toile.height() || visibles == 0)
             return nullptr;
-        return reinterpret_cast<QRgb *>(toile.scanLine(rangee)) + place.x();
+        return reinterpret_cast<TPixel *>(toile.scanLine(rangee)) + place.x();
     }
 
     void LigneSuivante()
@@ -118,13 +129,13 @@ private:
     int passe;
     const int derniere;
     int x = 0, y = 0;
-    QRgb *ligne;
+    TPixel *ligne;
 };
 
 // Les données LZW de l'image, sous-bloc après sous-bloc, jusqu'à son dernier pixel. Ce qui
 // suit le sous-bloc qui l'achève n'est pas lu : seul l'octet d'après doit être là, sans quoi
 // le fichier est coupé.
-bool DecodeDonnees(TFlux &flux, TLzw &lzw, TLignes &lignes, const TEcheance &echeance)
+bool DecodeDonnees(TFlux &flux, TLzw &lzw, TPixelsGif &lignes, const TEcheance &echeance)
 {
     uchar bloc[255];
     while (lzw.Reste() > 0) {
@@ -178,6 +189,41 @@ bool LitEntete(TFlux &flux, TGif &gif)
     }
 }
 
+// Réduite (--fit, une toile plus grande que le cadre) : les index de la part de l'image qui
+// tombe sur la toile, puis leur moyenne des surfaces droit à la taille de sortie ; la toile
+// n'est jamais faite. Un écran logique immense autour d'un seul pixel ne coûte que la sortie.
+QImage LitReduite(TFlux &flux, TLzw &lzw, const TGif &gif, QSize montree, const TEcheance &echeance)
+{
+    const QRect visible = QRect(gif.Place, gif.Taille) & QRect(QPoint(), gif.Toile);
+    QImage index(visible.size(), QImage::Format_Indexed8);
+    if (index.isNull() && !visible.isEmpty())
+        return {};
+    index.setColorTable(QList<QRgb>(std::begin(gif.Couleurs), std::end(gif.Couleurs)));
+    TLignes<uchar> lignes(index, gif.Taille, QPoint(), gif.Couleurs, gif.Drapeaux & 0x40);
+    if (!DecodeDonnees(flux, lzw, lignes, echeance))
+        return {};
+    return Ajustement::ReduitSurToile(index, gif.Toile, visible.topLeft(), montree);
+}
+
+// Entière : l'image se décode droit sur la toile, une seule image en mémoire.
+QImage LitEntiere(TFlux &flux, TLzw &lzw, const TGif &gif, const TEcheance &echeance)
+{
+    bool opaque = true;
+    for (const QRgb couleur : gif.Couleurs)
+        opaque = opaque && qAlpha(couleur) == 255;
+    const bool couvre = gif.Taille == gif.Toile && gif.Place.isNull();
+    QImage toile(gif.Toile,
+                 couvre && opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (toile.isNull())
+        return {};
+    if (!couvre)
+        toile.fill(Qt::transparent);
+    TLignes<QRgb> lignes(toile, gif.Taille, gif.Place, gif.Couleurs, gif.Drapeaux & 0x40);
+    if (!DecodeDonnees(flux, lzw, lignes, echeance))
+        return {};
+    return toile;
+}
+
 } // namespace
 
 bool EstGif(QByteArrayView tete)
@@ -198,32 +244,19 @@ QImage LitGif(QIODevice &fichier, const TDemande &demande)
         return {};
     if (gif.Toile.isEmpty())
         gif.Toile = QSize(gif.Place.x() + gif.Taille.width(), gif.Place.y() + gif.Taille.height());
+    const QSize montree = Ajustement::TailleAjustee(gif.Toile, demande.Cadre);
+    const bool reduite = montree != gif.Toile;
     const int tailleMin = flux.Octet();
-    if (!TLzw::TailleAdmise(tailleMin) ||
-        !ToileAdmise(gif.Taille, gif.Toile, gif.Place, demande.Cadre))
+    if (!TLzw::TailleAdmise(tailleMin) || !TailleAdmise(gif.Toile) ||
+        (!reduite && !ToileAdmise(gif.Taille, gif.Toile, gif.Place, demande.Cadre)))
         return {};
     demande.Echeance.Accorde(gif.Taille);
-    bool opaque = gif.Transparent < 0;
     if (gif.Transparent >= 0)
         gif.Couleurs[gif.Transparent] = 0;
-    for (const QRgb couleur : gif.Couleurs)
-        opaque = opaque && qAlpha(couleur) == 255;
-    // L'image se décode droit sur la toile : une seule image en mémoire.
-    const bool couvre = gif.Taille == gif.Toile && gif.Place.isNull();
-    if (!TailleAdmise(gif.Toile))
-        return {};
-    QImage toile(gif.Toile,
-                 couvre && opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (toile.isNull())
-        return {};
-    if (!couvre)
-        toile.fill(Qt::transparent);
     const auto lzw =
         std::make_unique<TLzw>(tailleMin, qint64(gif.Taille.width()) * gif.Taille.height());
-    TLignes lignes(toile, gif.Taille, gif.Place, gif.Couleurs, gif.Drapeaux & 0x40);
-    if (!DecodeDonnees(flux, *lzw, lignes, demande.Echeance))
-        return {};
-    return toile;
+    return reduite ? LitReduite(flux, *lzw, gif, montree, demande.Echeance)
+                   : LitEntiere(flux, *lzw, gif, demande.Echeance);
 }
 
 } // namespace Photos
