@@ -166,13 +166,13 @@ void TPilote::Top()
         AuTour();
 }
 
-// Le cadre de --fit est l'écran tel qu'il est à la lecture de chaque image ; la couleur de
-// la fenêtre se prend ici, sur le fil de l'interface. Sans --fit, le lecteur sait aussi
-// l'écran : ce qui le couvre lui suffit (l'aperçu d'un RAW).
+// Le cadre de --fit est l'écran tel qu'il est à la lecture de chaque image ; le fond des
+// transparences (la couleur de la fenêtre, le noir du plein écran) se prend ici, sur le fil
+// de l'interface. Sans --fit, le lecteur sait aussi l'écran : ce qui le couvre lui suffit
+// (l'aperçu d'un RAW).
 TLecture TPilote::Lecture() const
 {
-    TLecture lecture{options.TousFormats, ecran ? ecran->size() : QSize(),
-                     libgr->palette().color(QPalette::Base)};
+    TLecture lecture{options.TousFormats, ecran ? ecran->size() : QSize(), libgr->CouleurDuFond()};
     if (options.TousFormats)
         lecture.Ecran = ecran ? ecran->size() : Ecran().size();
     return lecture;
