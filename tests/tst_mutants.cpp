@@ -6,6 +6,7 @@
 // (scripts/fuzz-photos.sh, sous les assainisseurs et sous valgrind, qui voit les pixels jamais
 // écrits) ; chaque mutant s'écrit, avant d'être lu, là que dit PIVORELLE_GARDE : qui fait
 // tomber la lecture y reste.
+#include "images/exif/zone.h"
 #include "images/formats.h"
 #include "images/lecture.h"
 #include "outils/reglage.h"
@@ -93,8 +94,8 @@ QList<QByteArray> Graines(const Photos::TFormat &format)
             if (!fichier.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray octets = fichier.readAll();
-            if (Photos::FormatDe(
-                    QByteArrayView(octets).first(qMin(octets.size(), Photos::TeteMax))) == &format)
+            const Exif::TMemoire memoire(octets);
+            if (Photos::FormatDe(Exif::TZone(memoire)) == &format)
                 graines.append(octets);
         }
     }
