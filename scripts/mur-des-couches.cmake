@@ -83,7 +83,7 @@ foreach(source ${sources})
         if(jugee AND NOT couche IN_LIST voit)
             list(APPEND non_liees "  ${nom} : ${inclusion} (${lieuse} ne lie pas ${cible_${c}})")
         elseif(entete AND NOT couche IN_LIST ${proprietaire}_MONTRE)
-            list(APPEND cachees "  ${nom} : ${inclusion} (${proprietaire} : ${cible_${c}} après LIE)")
+            list(APPEND cachees "  ${nom} : ${inclusion} (${proprietaire} lie ${cible_${c}} par LIE)")
         endif()
         if(entete)
             list(APPEND montrees_${cle_sien} ${couche})
@@ -101,31 +101,31 @@ foreach(couche ${couches})
     endforeach()
 endforeach()
 
-set(fautes)
+# Par string(APPEND) : une liste perdrait les « ; » des textes.
+set(fautes "")
 if(remontees)
     list(JOIN remontees "\n" liste)
-    list(APPEND fautes "Un #include remonte hors de sa couche par « ../ » : nommez l'en-tête "
-                       "par sa couche, « display/window.h ».\n${liste}\n")
+    string(APPEND fautes "Un #include remonte hors de sa couche par « ../ » : nommez l'en-tête "
+                         "par sa couche, « display/window.h ».\n${liste}\n")
 endif()
 if(non_liees)
     list(JOIN non_liees "\n" liste)
-    list(APPEND fautes "Un #include nomme une couche que sa cible ne lie pas elle-même : liez-la "
-                       "dans le CMakeLists.txt de son dossier (MONTRE si ses en-têtes l'incluent, "
-                       "LIE sinon).\n${liste}\n")
+    string(APPEND fautes "Un #include nomme une couche que sa cible ne lie pas elle-même : "
+                         "liez-la dans le CMakeLists.txt de son dossier (MONTRE si ses en-têtes "
+                         "l'incluent, LIE sinon).\n${liste}\n")
 endif()
 if(cachees)
     list(JOIN cachees "\n" liste)
-    list(APPEND fautes "Un en-tête inclut une couche que la sienne ne montre pas : qui la lie ne "
-                       "le compilerait pas ; liez-la après MONTRE.\n${liste}\n")
+    string(APPEND fautes "Un en-tête inclut une couche que la sienne ne montre pas : qui la lie ne "
+                         "le compilerait pas ; nommez-la après MONTRE.\n${liste}\n")
 endif()
 if(vaines)
     list(JOIN vaines "\n" liste)
-    list(APPEND fautes "Une couche montre (MONTRE) une couche qu'aucun de ses en-têtes n'inclut : "
-                       "liez-la après LIE.\n${liste}\n")
+    string(APPEND fautes "Une couche montre (MONTRE) une couche qu'aucun de ses en-têtes n'inclut : "
+                         "nommez-la après LIE.\n${liste}\n")
 endif()
 if(fautes)
-    list(JOIN fautes "" texte)
-    message(FATAL_ERROR "${texte}")
+    message(FATAL_ERROR "${fautes}")
 endif()
 if(TEMOIN)
     file(TOUCH "${TEMOIN}")

@@ -98,7 +98,7 @@ refuse tools/trace.cpp '#include "catalogue/catalogue.h"' \
     'tools/trace.cpp : #include "catalogue/catalogue.h" (pivorelle-trace ne lie pas'
 # Un en-tête qui montre ce que sa couche lie PRIVATE.
 refuse display/window.h '#include "platform/minuteries.h"' \
-    'display/window.h : #include "platform/minuteries.h" (pivorelle_display : pivorelle_platform après LIE)'
+    'display/window.h : #include "platform/minuteries.h" (pivorelle_display lie pivorelle_platform par LIE)'
 for inclusion in '#include "../display/window.h"' '  #  include <../platform/x.h>' \
     '#include "app/../display/window.h"' '#include "..\\display\\window.h"'; do
     refuse app/fautif.h "$inclusion" "app/fautif.h : ${inclusion#"${inclusion%%[! ]*}"}"
