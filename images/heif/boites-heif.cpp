@@ -198,6 +198,12 @@ TStructureHeif StructureHeif(QIODevice &fichier)
     const QList<TArticle> articles = Articles(iinf->Contenu);
     const TArticle *article = Article(articles, principale);
     s.Nature = article ? article->Nature : QByteArray();
+    for (const TBoiteLue &propriete : Proprietes(iprp->Contenu, principale)) {
+        const bool rotation = propriete.Boite.Est("irot");
+        if ((rotation || propriete.Boite.Est("imir")) && !propriete.Contenu.isEmpty())
+            s.Transformations.append({rotation, propriete.Contenu[0] & (rotation ? 3 : 1)});
+        s.Cadrage = s.Cadrage || propriete.Boite.Est("clap");
+    }
     if (s.Nature == "grid") {
         const TBoiteLue *iref = Exif::Trouve(boites, "iref");
         const QList<quint64> tuiles =

@@ -2,11 +2,20 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QSize>
 
 // Ce que les boîtes d'un HEIF disent de son image principale, lu avant libheif, qui ne le
 // donne pas : sa nature, et le nombre et la taille des tuiles d'une grille.
 namespace Photos {
+
+// Des quarts de tour dans le sens inverse des aiguilles d'une montre (irot), ou un miroir
+// (imir : 0 de haut en bas, 1 de gauche à droite).
+struct TTransformation
+{
+    bool Rotation;
+    int Valeur;
+};
 
 struct TStructureHeif
 {
@@ -14,6 +23,10 @@ struct TStructureHeif
     qint64 Tuiles = 0;    // les images qui composent une grille
     QSize Tuile;          // la taille déclarée de la première
     bool Tronque = false; // des données annoncées au-delà de la fin du fichier
+    // Les transformations de l'image principale, dans l'ordre de ses propriétés, et si elle
+    // est aussi cadrée (clap).
+    QList<TTransformation> Transformations;
+    bool Cadrage = false;
 };
 
 // Lu depuis le début du fichier ; la position est ensuite indéfinie. Une boîte meta de plus

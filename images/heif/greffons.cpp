@@ -1,5 +1,8 @@
 #include "greffons.h"
 
+#include "heif-liens.h"
+#include "plans.h"
+
 #include <atomic>
 #include <sched.h>
 
@@ -12,6 +15,32 @@ thread_local const TEcheance *Echeance = nullptr;
 std::atomic<int> FilsParTuile{0};
 
 } // namespace
+
+heif_error Coquille(const TPlans &p, heif_image **sortie)
+{
+    const TLibHeif &h = *LibHeif();
+    const heif_chroma chroma = p.Gris        ? heif_chroma_monochrome
+                               : p.DecalageY ? heif_chroma_420
+                               : p.DecalageX ? heif_chroma_422
+                                             : heif_chroma_444;
+    heif_image *image = nullptr;
+    heif_error e = h.heif_image_create(p.Largeur, p.Hauteur,
+                                       p.Gris ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
+                                       chroma, &image);
+    if (e.code != heif_error_Ok)
+        return e;
+    const heif_channel canaux[] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+    for (int c = 0; c < (p.Gris ? 1 : 3) && e.code == heif_error_Ok; ++c)
+        e = h.heif_image_add_plane(
+            image, canaux[c], c ? (p.Largeur + p.DecalageX) >> p.DecalageX : p.Largeur,
+            c ? (p.Hauteur + p.DecalageY) >> p.DecalageY : p.Hauteur, p.Bits);
+    if (e.code != heif_error_Ok) {
+        h.heif_image_release(image);
+        return e;
+    }
+    *sortie = image;
+    return ReussiteDeGreffon;
+}
 
 heif_error ErreurDeGreffon(const char *message)
 {
