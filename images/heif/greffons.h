@@ -28,8 +28,9 @@ void PoseFilsParTuile(qint64 tuiles);
 
 struct TPlans;
 
-// Ce que les greffons partagent. La coquille : une image de libheif aux plans de la taille de
-// ceux-ci, alloués mais jamais écrits (ni lus : la lecture les a déjà pris, TPrise).
+// Ce que les greffons partagent. La coquille : ce qu'un greffon rend à libheif quand la
+// lecture a pris ses plans (TPrise), une image minuscule de la même sorte, qu'elle ne
+// regarde pas.
 heif_error Coquille(const TPlans &plans, heif_image **sortie);
 constexpr heif_error ReussiteDeGreffon{heif_error_Ok, heif_suberror_Unspecified, "ok"};
 heif_error ErreurDeGreffon(const char *message);

@@ -70,6 +70,18 @@ struct TConversion
             Hdr.emplace(t, PrimairesH273(cicp.Primaires));
     }
 
+    // Des codes (moyens, pour une image réduite) vers un pixel de Qt ; gris : Y' seul.
+    QRgb Codes(float y, float cb, float cr, bool gris) const
+    {
+        const float l = y * EchelleY + DecalageY;
+        if (gris)
+            return Pixel(l, l, l);
+        const float u = cb * EchelleC + DecalageC, v = cr * EchelleC + DecalageC;
+        if (Identite)
+            return Pixel(v, l, u);
+        return Pixel(l + Rv * v, l - Gb * u - Gv * v, l + Bb * u);
+    }
+
     QRgb Pixel(float r, float v, float b) const
     {
         if (Hdr)
@@ -79,38 +91,29 @@ struct TConversion
     }
 };
 
-// Une ligne des plans en pixels de Qt ; la chrominance de la plus proche.
-template <typename T> void Ligne(const TPlans &p, const TConversion &c, int y, QRgb *sortie)
+// Une ligne des plans, pour chaque pixel ses trois codes (la chrominance de la plus
+// proche ; aucune pour le gris) : f(x, y', cb, cr).
+template <typename T, typename F> void Codes(const TPlans &p, int y, F &&f)
 {
     const auto *luma = reinterpret_cast<const T *>(p.Plan[0] + y * p.Pas[0]);
     if (p.Gris) {
-        for (int x = 0; x < p.Largeur; ++x) {
-            const float l = float(luma[x]) * c.EchelleY + c.DecalageY;
-            sortie[x] = c.Pixel(l, l, l);
-        }
+        for (int x = 0; x < p.Largeur; ++x)
+            f(x, luma[x], 0, 0);
         return;
     }
     const int yc = y >> p.DecalageY;
     const auto *cb = reinterpret_cast<const T *>(p.Plan[1] + yc * p.Pas[1]);
     const auto *cr = reinterpret_cast<const T *>(p.Plan[2] + yc * p.Pas[2]);
-    for (int x = 0; x < p.Largeur; ++x) {
-        const int xc = x >> p.DecalageX;
-        const float l = float(luma[x]) * c.EchelleY + c.DecalageY;
-        const float u = float(cb[xc]) * c.EchelleC + c.DecalageC;
-        const float v = float(cr[xc]) * c.EchelleC + c.DecalageC;
-        if (c.Identite)
-            sortie[x] = c.Pixel(v, l, u);
-        else
-            sortie[x] = c.Pixel(l + c.Rv * v, l - c.Gb * u - c.Gv * v, l + c.Bb * u);
-    }
+    for (int x = 0; x < p.Largeur; ++x)
+        f(x, luma[x], cb[x >> p.DecalageX], cr[x >> p.DecalageX]);
 }
 
-void LigneDesPlans(const TPlans &p, const TConversion &c, int y, QRgb *sortie)
+template <typename F> void CodesDeLaLigne(const TPlans &p, int y, F &&f)
 {
     if (p.Bits > 8)
-        Ligne<uint16_t>(p, c, y, sortie);
+        Codes<uint16_t>(p, y, f);
     else
-        Ligne<uint8_t>(p, c, y, sortie);
+        Codes<uint8_t>(p, y, f);
 }
 
 // Ce que le pixel source n, sur un axe de `source` pixels réduit à `reduit`, donne au
@@ -131,15 +134,15 @@ TPart Part(qint64 n, qint64 reduit, qint64 source)
                        : TPart{rang, uint32_t(bord - debut), uint32_t(fin - bord)};
 }
 
-// Les lignes réduites [haut, bas) : chacune la moyenne exacte des surfaces qu'elle couvre,
-// des lignes source converties une à une ; deux lignes de sommes.
+// Les lignes réduites [haut, bas) : chacune la moyenne exacte des codes des surfaces qu'elle
+// couvre, convertie ensuite (Y'CbCr vers R'V'B' est affine : la moyenne des codes donne celle
+// des couleurs, aux couleurs hors de la gamme près) ; deux lignes de sommes.
 void ReduitBande(const TPlans &p, const TConversion &c, const std::vector<TPart> &colonnes,
                  QImage &image, int haut, int bas, const TEcheance *echeance,
                  std::atomic<bool> &abandon)
 {
-    const int l = p.Largeur, h = p.Hauteur, rl = image.width(), rh = image.height();
-    const qint64 total = qint64(l) * h;
-    std::vector<QRgb> source(static_cast<size_t>(l));
+    const int h = p.Hauteur, rl = image.width(), rh = image.height();
+    const float total = float(qint64(p.Largeur) * h);
     std::vector<uint32_t> ligne(size_t(rl) * 3);
     std::vector<uint64_t> sommes(size_t(rl) * 3 * 2);
     int rang = haut; // la ligne réduite des premières sommes
@@ -148,8 +151,8 @@ void ReduitBande(const TPlans &p, const TConversion &c, const std::vector<TPart>
             auto *sortie = reinterpret_cast<QRgb *>(image.scanLine(rang));
             const uint64_t *s = sommes.data();
             for (int x = 0; x < rl; ++x, s += 3)
-                sortie[x] = qRgb(int((s[0] + total / 2) / total), int((s[1] + total / 2) / total),
-                                 int((s[2] + total / 2) / total));
+                sortie[x] =
+                    c.Codes(float(s[0]) / total, float(s[1]) / total, float(s[2]) / total, p.Gris);
         }
         std::copy(sommes.begin() + rl * 3, sommes.end(), sommes.begin());
         std::fill(sommes.begin() + rl * 3, sommes.end(), 0);
@@ -165,19 +168,14 @@ void ReduitBande(const TPlans &p, const TConversion &c, const std::vector<TPart>
         const TPart v = Part(y, rh, h);
         while (v.Rang > rang)
             ecrit();
-        LigneDesPlans(p, c, y, source.data());
         std::fill(ligne.begin(), ligne.end(), 0);
-        for (int x = 0; x < l; ++x) {
+        CodesDeLaLigne(p, y, [&](int x, uint32_t luma, uint32_t cb, uint32_t cr) {
             const TPart &k = colonnes[size_t(x)];
-            const QRgb q = source[size_t(x)];
             uint32_t *s = &ligne[size_t(k.Rang) * 3];
-            s[0] += k.Premiere * uint32_t(qRed(q)), s[1] += k.Premiere * uint32_t(qGreen(q));
-            s[2] += k.Premiere * uint32_t(qBlue(q));
-            if (k.Seconde) {
-                s[3] += k.Seconde * uint32_t(qRed(q)), s[4] += k.Seconde * uint32_t(qGreen(q));
-                s[5] += k.Seconde * uint32_t(qBlue(q));
-            }
-        }
+            s[0] += k.Premiere * luma, s[1] += k.Premiere * cb, s[2] += k.Premiere * cr;
+            if (k.Seconde)
+                s[3] += k.Seconde * luma, s[4] += k.Seconde * cb, s[5] += k.Seconde * cr;
+        });
         // La ligne source appartient à la ligne réduite v.Rang, et pour une part à la suivante.
         for (int part = 0; part < 2; ++part) {
             const uint32_t poids = part ? v.Seconde : v.Premiere;
@@ -216,7 +214,10 @@ QImage DepuisPlans(const TPlans &plans, const TCicp &cicp, QSize taille, const T
             for (int y = haut; y < bas && !abandon; ++y) {
                 if ((y & 31) == 0 && echeance && echeance->Depassee())
                     abandon = true;
-                LigneDesPlans(plans, conversion, y, reinterpret_cast<QRgb *>(image.scanLine(y)));
+                auto *sortie = reinterpret_cast<QRgb *>(image.scanLine(y));
+                CodesDeLaLigne(plans, y, [&](int x, uint32_t luma, uint32_t cb, uint32_t cr) {
+                    sortie[x] = conversion.Codes(float(luma), float(cb), float(cr), plans.Gris);
+                });
             }
         });
     } else {
