@@ -666,6 +666,9 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("AVIF en gris") << Fixture("gris.avif") << "attendu-gris-avif.png";
     QTest::newRow("AVIF tourné d'un quart de tour (irot)")
         << Fixture("tournee.avif") << "attendu-tournee-avif.png";
+    QTest::newRow("AVIF, une photo") << Fixture("grande.avif") << "attendu-grande-avif.png";
+    QTest::newRow("HEIC d'un seul tenant, une photo")
+        << Fixture("grande.heic") << "attendu-grande-heic.png";
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << "attendu-png.png";
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << "attendu-webp.png";
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << "attendu-jpg.png";

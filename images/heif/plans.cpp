@@ -1,5 +1,6 @@
 #include "plans.h"
 
+#include "images/commun/ajustement.h"
 #include "images/commun/bandes.h"
 #include "images/commun/hdr.h"
 
@@ -116,23 +117,8 @@ template <typename F> void CodesDeLaLigne(const TPlans &p, int y, F &&f)
         Codes<uint8_t>(p, y, f);
 }
 
-// Ce que le pixel source n, sur un axe de `source` pixels réduit à `reduit`, donne au
-// pixel réduit où il commence et, s'il le déborde, au suivant (en unités où un pixel source
-// vaut `reduit` et un pixel réduit `source`).
-struct TPart
-{
-    int Rang;
-    uint32_t Premiere, Seconde;
-};
-
-TPart Part(qint64 n, qint64 reduit, qint64 source)
-{
-    const qint64 debut = n * reduit, fin = debut + reduit;
-    const int rang = int(debut / source);
-    const qint64 bord = (rang + 1) * source;
-    return fin <= bord ? TPart{rang, uint32_t(reduit), 0}
-                       : TPart{rang, uint32_t(bord - debut), uint32_t(fin - bord)};
-}
+using Ajustement::Part;
+using Ajustement::TPart;
 
 // Les lignes réduites [haut, bas) : chacune la moyenne exacte des codes des surfaces qu'elle
 // couvre, convertie ensuite (Y'CbCr vers R'V'B' est affine : la moyenne des codes donne celle
@@ -172,13 +158,14 @@ void ReduitBande(const TPlans &p, const TConversion &c, const std::vector<TPart>
         CodesDeLaLigne(p, y, [&](int x, uint32_t luma, uint32_t cb, uint32_t cr) {
             const TPart &k = colonnes[size_t(x)];
             uint32_t *s = &ligne[size_t(k.Rang) * 3];
-            s[0] += k.Premiere * luma, s[1] += k.Premiere * cb, s[2] += k.Premiere * cr;
-            if (k.Seconde)
-                s[3] += k.Seconde * luma, s[4] += k.Seconde * cb, s[5] += k.Seconde * cr;
+            const auto premiere = uint32_t(k.Premiere), seconde = uint32_t(k.Seconde);
+            s[0] += premiere * luma, s[1] += premiere * cb, s[2] += premiere * cr;
+            if (seconde)
+                s[3] += seconde * luma, s[4] += seconde * cb, s[5] += seconde * cr;
         });
         // La ligne source appartient à la ligne réduite v.Rang, et pour une part à la suivante.
         for (int part = 0; part < 2; ++part) {
-            const uint32_t poids = part ? v.Seconde : v.Premiere;
+            const qint64 poids = part ? v.Seconde : v.Premiere;
             const int cible = v.Rang + part - rang;
             if (poids == 0 || cible < 0 || cible > 1)
                 continue;
