@@ -633,6 +633,8 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("JPEG progressif") << Fixture("progressif.jpg") << "attendu-progressif.png";
     QTest::newRow("JPEG à vignette EXIF")
         << Fixture("vignette-exif.jpg") << "attendu-vignette-exif.png";
+    QTest::newRow("JPEG HDR à carte de gain (Ultra HDR) : son image SDR")
+        << Fixture("carte-de-gain.jpg") << "attendu-jpg.png";
     QTest::newRow("PNG") << Fixture("bon.png") << "attendu-png.png";
     QTest::newRow("GIF animé : la première image") << Fixture("bon.gif") << "attendu-gif.png";
     QTest::newRow("GIF entrelacé, à table locale")
