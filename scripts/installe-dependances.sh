@@ -54,6 +54,7 @@ essais=(
     # Le portail et son moteur GTK, comme sur tout bureau : les essais passent à côté d'eux.
     xdg-desktop-portal xdg-desktop-portal-gtk
     valgrind                       # les longues courses de mutants (scripts/fuzz-*.sh)
+    clang libclang-rt-14-dev       # l'arbre instrumenté construit aussi par clang, ses assainisseurs
 )
 
 # Les locales des essais, française et anglaise (C.UTF-8 existe toujours ; elle parle français).
