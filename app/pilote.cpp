@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
@@ -69,7 +70,8 @@ void SurLaSortieDErreur(const QString &texte)
 } // namespace
 
 TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree)
-    : options(options), duree(std::move(duree)), avertit(SurLaSortieDErreur),
+    : options(options), attend(options.Suivi && options.Demarre), duree(std::move(duree)),
+      avertit(SurLaSortieDErreur),
       // --once : un tour n'existe que mélangé, ou dans un ordre fixe.
       tirage(catalogue, options.Melange || options.UnTour), catalogue(catalogue)
 {
@@ -104,22 +106,70 @@ void TPilote::Range()
     rangement = QtConcurrent::run(&rangeur, ::Range, std::move(chemins), options.Ordre, 0);
 }
 
-void TPilote::Renouvelle(std::vector<QByteArray> rangees)
+void TPilote::Renouvelle(std::vector<QByteArray> rangees, const std::vector<QByteArray> &neuves)
 {
+    const std::size_t nombre = rangees.size();
     if (options.Ordre != TOrdre::Tirage && !range) {
         rangement = {};
         range = true;
         tirage.Fixe(std::move(rangees));
     } else {
-        tirage.Renouvelle(std::move(rangees));
+        tirage.Renouvelle(std::move(rangees), QSet<QByteArray>(neuves.begin(), neuves.end()));
     }
+    if (etat == Vide) {
+        if (nombre > 0)
+            SortDuVide();
+        return;
+    }
+    if (nombre == 0 && attend && etat != Repos) {
+        EntreVide();
+        return;
+    }
+    Accueille(neuves, nombre);
     RemplaceLaPartie();
 }
 
 void TPilote::Disparue(const QByteArray &chemin)
 {
+    Oublie(chemin);
     if (chemin == prochaine.Vue.Chemin)
         RemplaceLaPartie();
+}
+
+// Les neuves d'un diaporama qui a déjà ses images passent devant, dans l'ordre de leur
+// arrivée ; la suivante tirée (lue d'avance, peut-être) les attend. Un dossier revenu tout
+// entier repart simplement dans son ordre.
+void TPilote::Accueille(const std::vector<QByteArray> &neuves, std::size_t nombre)
+{
+    if (etat == Repos || neuves.empty() || neuves.size() >= nombre)
+        return;
+    const bool suivanteNeuve =
+        demandee && std::find(neuves.begin(), neuves.end(), prochaine.Vue.Chemin) != neuves.end();
+    QSet<QByteArray> deja(arrivees.begin(), arrivees.end());
+    if (suivanteNeuve)
+        deja.insert(prochaine.Vue.Chemin);
+    for (const QByteArray &n : neuves)
+        if (!deja.contains(n))
+            arrivees.push_back(n);
+    // Une neuve déjà en route garde sa place ; une tirée (ou une neuve réécrite depuis sa
+    // lecture) la cède.
+    const bool enRoute = demandee && prochaine.Indice < 0 && (etat == Affichage || etat == Attente);
+    if (!enRoute || (prochaine.Arrivee && !suivanteNeuve))
+        return;
+    if (suivanteNeuve)
+        arrivees.push_front(prochaine.Vue.Chemin);
+    else
+        devancee = prochaine.Vue;
+    Abandonne();
+    Demande(Suivante());
+}
+
+void TPilote::Oublie(const QByteArray &chemin)
+{
+    if (const auto i = std::find(arrivees.begin(), arrivees.end(), chemin); i != arrivees.end())
+        arrivees.erase(i);
+    if (devancee && devancee->Chemin == chemin)
+        devancee.reset();
 }
 
 // La suivante, déjà tirée (lue d'avance, peut-être), est partie : une autre à sa place, pas
@@ -147,9 +197,43 @@ void TPilote::Lance(const TReglages &reglages)
     historique.Vide();
     pause = false;
     commandeDifferee = 0;
+    arrivees.clear();
+    devancee.reset();
     veille.Empeche(libgr);
+    if (catalogue.NbElements == 0) {
+        EntreVide();
+        return;
+    }
     etat = Attente;
     attenteVide.start();
+    Demande(Suivante());
+}
+
+// --watch --start : plus rien à montrer. L'écran reste noir (hors du plein écran, la fenêtre
+// cachée), rien de ce qui est parti ne reste montré ; l'horloge bat toujours.
+void TPilote::EntreVide()
+{
+    attenteVide.stop();
+    Abandonne();
+    arrivees.clear();
+    devancee.reset();
+    etat = Vide;
+    libgr->MontreNoir();
+    emit RienAMontrer();
+    if (!horloge.isActive() && !Protege([this] { DemarreMinuterie(horloge); })) {
+        echoue = true;
+        FinSpectacle();
+    }
+}
+
+// La première image arrivée : un diaporama neuf, dans l'ordre voulu (les images revenues sous
+// les mêmes noms n'ont rien d'écarté).
+void TPilote::SortDuVide()
+{
+    horloge.stop();
+    tirage.Recommence();
+    historique.Vide();
+    etat = Attente;
     Demande(Suivante());
 }
 
@@ -160,7 +244,7 @@ void TPilote::Top()
         FinSpectacle();
         return;
     }
-    if (pause)
+    if (pause || etat == Vide)
         return;
     ++secondes;
     ++ecoulees;
@@ -186,6 +270,16 @@ TPilote::TProchaine TPilote::Suivante()
 {
     if (const int revue = historique.Suivante(); revue >= 0)
         return {historique[revue], revue};
+    if (!arrivees.empty()) {
+        TVue vue;
+        vue.Chemin = arrivees.front();
+        arrivees.pop_front();
+        Reamorce(); // l'effet tiré comme après un tirage
+        vue.Effet = TireEffet(options.Effets);
+        return {vue, -1, true};
+    }
+    if (devancee)
+        return {*std::exchange(devancee, std::nullopt), -1};
     TVue vue;
     vue.Chemin = tirage.Suivante();
     vue.FinDeTour = tirage.FinDeTour();
@@ -309,6 +403,13 @@ void TPilote::Echec(const QString &message, const QString &raison)
         premiere = tirage.Ecarte(vue.Chemin) && !partie;
         historique.Oublie(vue.Chemin);
     }
+    // --watch --start : toutes parties ou illisibles, le diaporama attend qu'il en arrive.
+    if (attend && (options.TousFormats || partie) && tirage.Epuise()) {
+        if (premiere)
+            avertit(Avertissement(vue.Chemin, message, raison));
+        EntreVide();
+        return;
+    }
     if (partie && tirage.Epuise()) {
         nomFichier = vue.Chemin;
         etat = Repos;
@@ -399,7 +500,7 @@ void TPilote::Gauche()
 void TPilote::ArretDemande()
 {
     arret = true;
-    if (etat == Attente)
+    if (etat == Attente || etat == Vide)
         FinSpectacle();
 }
 

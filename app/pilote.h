@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -49,6 +50,7 @@ public:
         Attente,     // le tour de l'image suivante est venu ; sa lecture n'est pas finie
         Devoilement, // son effet se joue
         Affichage,   // elle est entière, l'horloge compte
+        Vide, // --watch --start : rien à montrer ; l'écran noir (ou la fenêtre cachée) attend
     };
     TEtat Etat() const { return etat; }
     bool EnPause() const { return pause; }
@@ -70,11 +72,16 @@ public:
     void Range();
 
     // --watch : la liste des images a changé (le catalogue est déjà refait), rangée comme
-    // le veut --order ; une image vient d'être effacée (avant que la liste ne le dise).
-    void Renouvelle(std::vector<QByteArray> rangees);
+    // le veut --order ; les neuves, dans l'ordre de leur arrivée, sont montrées d'abord, une
+    // fois chacune, puis prennent leur place dans l'ordre. Une image vient d'être effacée
+    // (avant que la liste ne le dise).
+    void Renouvelle(std::vector<QByteArray> rangees, const std::vector<QByteArray> &neuves = {});
     void Disparue(const QByteArray &chemin);
+    // Les neuves qui attendent leur tour, la prochaine d'abord.
+    const std::deque<QByteArray> &Arrivees() const { return arrivees; }
 
-    // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide.
+    // Le lancement : la première image, puis l'horloge. La liste ne doit pas être vide, sauf
+    // avec --watch --start : le diaporama attend alors les images.
     void Lance(const TReglages &reglages);
     // Un top : la demande d'arrêt d'abord, puis le compte comparé à la durée d'affichage,
     // lue à ce top même (celle de la boîte, ou de --duration jusqu'à un jour).
@@ -85,10 +92,14 @@ public:
     void FixeSecondes(quint8 tops) { secondes = tops; }
     void LitAvec(TLiseuse lecture) { liseuse = std::move(lecture); }
     void AvertitPar(TAvertissement avertissement) { avertit = std::move(avertissement); }
+    // Une ligne pour la sortie d'erreur (ou ce qu'y mettent les essais).
+    void Avertit(const QString &texte) const { avertit(texte); }
 
 signals:
     // Le diaporama est fini : la boîte revient.
     void Fini();
+    // --watch --start : plus rien à montrer, le diaporama attend les images.
+    void RienAMontrer();
 
 private:
     // La suivante, et sa place dans l'historique (-1 : une image nouvellement tirée).
@@ -96,6 +107,7 @@ private:
     {
         TVue Vue;
         int Indice = -1;
+        bool Arrivee = false; // une neuve, montrée avant son tour
     };
 
     // L'image suivante, lue d'avance, et son tour.
@@ -105,6 +117,10 @@ private:
     void Arrivee(TLue lue);
     void Reprend();
     void AttenteVide();
+    void EntreVide();
+    void SortDuVide();
+    void Accueille(const std::vector<QByteArray> &neuves, std::size_t nombre);
+    void Oublie(const QByteArray &chemin);
     void AuTour();
     void Montre();
     TLecture Lecture() const;
@@ -127,6 +143,7 @@ private:
 
     TLibGr *libgr = nullptr;
     const TOptions options;
+    const bool attend; // --watch --start : rien à montrer n'est pas une fin
     const TDuree duree;
     TLiseuse liseuse = LitImage;
     TAvertissement avertit;
@@ -150,6 +167,9 @@ private:
 
     TProchaine prochaine;
     bool demandee = false; // la lecture de « prochaine » est voulue
+    // --watch : les neuves à montrer avant tout tirage, et la tirée qu'elles ont devancée.
+    std::deque<QByteArray> arrivees;
+    std::optional<TVue> devancee;
     std::optional<TLue> prete;
     TTravailleur travailleur;
     // La première image d'un diaporama se fait attendre : la fenêtre paraît vide avant elle.

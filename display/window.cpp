@@ -196,6 +196,18 @@ void TLibGr::MontreVide()
     activateWindow();
 }
 
+void TLibGr::MontreNoir()
+{
+    if (legende)
+        legende->Montre({}, {}, 0);
+    if (mode.PleinEcran) {
+        MontreVide();
+        return;
+    }
+    hide();
+    visu->Image = QImage();
+}
+
 // Un mouvement du pointeur le montre et relance l'attente. Seul compte un vrai déplacement :
 // l'image qui change de place sous lui n'en est pas un.
 void TLibGr::Bouge(const QPoint &ou)

@@ -56,6 +56,8 @@ public:
     void Prepare();
     // Avant la première image, quand sa lecture se fait attendre : la fenêtre vide.
     void MontreVide();
+    // Rien à montrer : en plein écran, tout l'écran en noir ; sinon, la fenêtre cachée.
+    void MontreNoir();
     void Libere();
     void Temporise();
     // L'écran a changé de taille : l'image montrée y reprend sa place, sans être relue.

@@ -175,6 +175,10 @@ private slots:
     void effetsEtLegende();
     void legendeDatee();
     void partieApresSaLecture();
+    void attendLesImages_data();
+    void attendLesImages();
+    void arriveesDAbord_data();
+    void arriveesDAbord();
     void tops_data();
     void tops();
     void attenteRelueAChaqueTop();
@@ -504,6 +508,111 @@ void TstPilote::partieApresSaLecture()
     QCOMPARE(temoin.Vues.last().first, "a.bmp");
     QVERIFY(messages.isEmpty());
     QVERIFY(avertissements.isEmpty());
+}
+
+void TstPilote::attendLesImages_data()
+{
+    QTest::addColumn<bool>("plein");
+    QTest::newRow("plein écran") << true;
+    QTest::newRow("fenêtre") << false;
+}
+
+// --watch --start : rien à montrer n'est pas une fin. L'écran reste noir (la fenêtre cachée
+// hors du plein écran), une ligne le dit, sans boîte ; la première image copiée relance le
+// diaporama. Tout effacé, de nouveau le noir, sans rien montrer de parti.
+void TstPilote::attendLesImages()
+{
+    QFETCH(bool, plein);
+    bac->Fichier("notes.txt", "rien");
+    fenetres = std::make_unique<TFenetres>(
+        bac->Racine(), TOptions{.PleinEcran = plein, .Suivi = true, .Demarre = true});
+    d = fenetres->Diaporama.get();
+    l = fenetres->LibGr.get();
+    d->Pilote.AvertitPar([this](const QString &texte) { avertissements.append(texte); });
+    QSignalSpy fini(&d->Pilote, &TPilote::Fini);
+    const QString attente =
+        QStringLiteral("Aucune image BMP n'a été trouvée ! Le diaporama attend qu'il en arrive "
+                       "dans %1.")
+            .arg(QFile::decodeName(bac->Racine()));
+    const auto noir = [&] {
+        QCOMPARE(d->Pilote.Etat(), TPilote::Vide);
+        QCOMPARE(l->isVisible(), plein);
+        QVERIFY(l->Visu()->Image.isNull());
+        QVERIFY(d->Pilote.Horloge().isActive());
+    };
+    QVERIFY(d->Demarre());
+    VERIFIE(noir());
+    QCOMPARE(avertissements, QStringList({attente}));
+
+    bac->Bitmap("a.bmp", {8, 6});
+    QTRY_COMPARE_WITH_TIMEOUT(d->Pilote.Etat(), TPilote::Affichage, 10000);
+    QVERIFY(d->Pilote.NomFichier().endsWith("/a.bmp"));
+    QVERIFY(l->isVisible());
+    QVERIFY(QFile::remove(QFile::decodeName(bac->Chemin("a.bmp"))));
+    QTRY_COMPARE_WITH_TIMEOUT(d->Pilote.Etat(), TPilote::Vide, 10000);
+    VERIFIE(noir());
+    QCOMPARE(avertissements, QStringList({attente, attente}));
+
+    bac->Bitmap("b.bmp", {12, 4});
+    QTRY_COMPARE_WITH_TIMEOUT(d->Pilote.Etat(), TPilote::Affichage, 10000);
+    QVERIFY(d->Pilote.NomFichier().endsWith("/b.bmp"));
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(fini.size(), 0);
+    QVERIFY(!d->isVisible());
+}
+
+void TstPilote::arriveesDAbord_data()
+{
+    QTest::addColumn<int>("ordre");
+    QTest::addColumn<bool>("melange");
+    QTest::newRow("--order name") << int(TOrdre::Nom) << false;
+    QTest::newRow("--shuffle") << int(TOrdre::Tirage) << true;
+    QTest::newRow("tirage d'origine") << int(TOrdre::Tirage) << false;
+}
+
+// --watch : les neuves passent devant, dans l'ordre de leur arrivée, une fois chacune ; la
+// tirée qu'elles ont devancée vient ensuite, puis elles prennent leur place dans l'ordre (le
+// tour suivant, avec --shuffle).
+void TstPilote::arriveesDAbord()
+{
+    QFETCH(int, ordre);
+    QFETCH(bool, melange);
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}},
+                  {.Melange = melange, .Ordre = TOrdre(ordre)}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Lance());
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    const QByteArray dossier =
+        d->Catalogue.Premier->Nom.left(d->Catalogue.Premier->Nom.lastIndexOf('/'));
+    for (const QByteArray nom : {"n2.bmp", "n1.bmp"}) {
+        bac->Bitmap(nom, {4, 3});
+        tailles.insert(nom, {4, 3});
+        d->Catalogue.AjoutElement(dossier, nom);
+    }
+    std::vector<QByteArray> chemins;
+    for (const TElement *e = d->Catalogue.Premier; e; e = e->Suivant)
+        chemins.push_back(e->Nom);
+    if (TOrdre(ordre) == TOrdre::Nom)
+        std::sort(chemins.begin(), chemins.end());
+    d->Pilote.Renouvelle(chemins, {dossier + "/n2.bmp", dossier + "/n1.bmp"});
+    Tops(9);
+    QByteArrayList vues;
+    for (const auto &vue : temoin.Vues)
+        vues << vue.first;
+    QCOMPARE(vues.mid(1, 2), QByteArrayList({"n2.bmp", "n1.bmp"}));
+    QVERIFY(d->Pilote.Arrivees().empty());
+    if (TOrdre(ordre) == TOrdre::Nom)
+        QCOMPARE(vues, QByteArrayList({"a.bmp", "n2.bmp", "n1.bmp", "b.bmp", "c.bmp", "n1.bmp",
+                                       "n2.bmp", "a.bmp", "b.bmp", "c.bmp"}));
+    if (melange) {
+        // Le tour commencé finit sans elles ; le suivant les a toutes.
+        QByteArrayList tour{vues[0], vues[3], vues[4]}, suivant = vues.mid(5, 5);
+        std::sort(tour.begin(), tour.end());
+        std::sort(suivant.begin(), suivant.end());
+        QCOMPARE(tour, QByteArrayList({"a.bmp", "b.bmp", "c.bmp"}));
+        QCOMPARE(suivant, QByteArrayList({"a.bmp", "b.bmp", "c.bmp", "n1.bmp", "n2.bmp"}));
+    }
+    QVERIFY(messages.isEmpty());
 }
 
 void TstPilote::tops_data()

@@ -270,6 +270,14 @@ During the show, Escape or a click brings back the settings dialog.
         <translation>pivorelle: no BMP picture, but %1 photos (JPEG, PNG…): pivorelle --photos shows them
 </translation>
     </message>
+    <message>
+        <source>%1 Le diaporama l&apos;attend.</source>
+        <translation>%1 The slideshow waits for it.</translation>
+    </message>
+    <message>
+        <source>%1 Le diaporama attend qu&apos;il en arrive dans %2.</source>
+        <translation>%1 The slideshow waits for some to arrive in %2.</translation>
+    </message>
 </context>
 <context>
     <name>Dossiers</name>

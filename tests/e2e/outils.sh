@@ -30,6 +30,8 @@ xvfb=
 pid=
 nettoie() {
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+    if [[ -n ${guet_clients:-} ]]; then kill "$guet_clients" 2>/dev/null || true; fi
+    if [[ -n ${guet_couleurs:-} ]]; then kill "$guet_couleurs" 2>/dev/null || true; fi
     if [[ -n $gestionnaire ]]; then kill "$gestionnaire" 2>/dev/null || true; fi
     if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
     wait 2>/dev/null || true
@@ -155,6 +157,53 @@ demarre_gestionnaire() {
     gestionnaire=$!
     attends 10 gestionnaire_pret || echec "openbox n'a pas démarré : $(cat "$travail/openbox.log")"
     echo "openbox tourne"
+}
+
+# Toute fenêtre qu'un client fait paraître passe par le gestionnaire, qui la met dans sa
+# liste : la guetter du lancement à la fin dit tout ce qui a paru, même un instant.
+guet_clients=
+guette_clients() {
+    xprop -root -spy _NET_CLIENT_LIST >"$travail/clients.log" 2>&1 &
+    guet_clients=$!
+    attends 5 grep -q _NET_CLIENT_LIST "$travail/clients.log" || echec "xprop ne guette pas"
+}
+
+# Les fenêtres parues pendant le guet, en décimal, une par ligne.
+clients_parus() {
+    kill "$guet_clients" 2>/dev/null || true
+    wait "$guet_clients" 2>/dev/null || true
+    guet_clients=
+    { grep -o '0x[0-9a-f]*' "$travail/clients.log" || true; } | sort -u | while read -r id; do
+        echo $((id))
+    done
+}
+
+# Le centre de l'écran guetté (tests/e2e/pixel.py) pendant au plus $1 secondes : chaque
+# couleur nouvelle notée « instant R V B » dans $travail/couleurs.
+guet_couleurs=
+guette_couleurs() {
+    python3 "$racine/tests/e2e/pixel.py" $((512 * echelle)) $((384 * echelle)) "$1" --instants \
+        >"$travail/couleurs" &
+    guet_couleurs=$!
+    attends 5 test -s "$travail/couleurs" || echec "pixel.py ne guette pas"
+}
+
+# Les couleurs montrées depuis l'instant $1 (celle qu'il y avait alors comprise), sans le
+# noir ni le blanc (le fond qu'un effet efface avant de dévoiler), une fois par suite.
+couleurs_depuis() {
+    awk -v t="$1" '
+        function montre(c) { if (c != "0 0 0" && c != "255 255 255" && c != p) { print c; p = c } }
+        { c = $2 " " $3 " " $4 }
+        $1 < t { avant = c; next }
+        !vu { vu = 1; if (avant != "") montre(avant) }
+        { montre(c) }
+        END { if (!vu && avant != "") montre(avant) }
+    ' "$travail/couleurs"
+}
+
+# La couleur du centre de l'écran, « R V B », à cet instant.
+couleur_du_centre() {
+    awk '{ c = $2 " " $3 " " $4 } END { print c }' "$travail/couleurs"
 }
 
 lance() {

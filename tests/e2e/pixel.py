@@ -1,6 +1,7 @@
 """Regarde un pixel de l'écran du serveur X aussi souvent qu'il peut, pendant tant de
-secondes, et écrit chaque couleur nouvelle (« R V B » en décimal), une par ligne.
-Utilisation : pixel.py X Y SECONDES ; DISPLAY nomme le serveur.
+secondes, et écrit chaque couleur nouvelle (« R V B » en décimal), une par ligne ; avec
+--instants, l'heure en millisecondes depuis 1970 avant elle.
+Utilisation : pixel.py X Y SECONDES [--instants] ; DISPLAY nomme le serveur.
 """
 import ctypes
 import sys
@@ -23,6 +24,7 @@ x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.
 x11.XFree.argtypes = [ctypes.c_void_p]
 
 x, y, secondes = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+instants = sys.argv[4:] == ["--instants"]
 affichage = x11.XOpenDisplay(None)
 if not affichage:
     sys.exit("pas de serveur X")
@@ -39,5 +41,5 @@ while time.monotonic() < fin:
     x11.XFree(d)
     x11.XFree(image)
     if couleur != avant:
-        print(*couleur, flush=True)
+        print(*((int(time.time() * 1000),) if instants else ()), *couleur, flush=True)
         avant = couleur
