@@ -133,6 +133,13 @@ constexpr TOptionLigne Options[] = {
          "Aide", "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
                  "l'image suivante, Gauche la précédente"),
      .Allume = [](TLigne &l) { l.Options.Touches = true; }},
+    {.Nom = "--kiosk",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide",
+         "pendant le diaporama, ni les clics ni les touches (Espace, les flèches, "
+         "--keys compris) ne font rien : Échap pressée trois fois en deux secondes le "
+         "finit, comme SIGTERM et SIGINT, qui finissent proprement le programme (statut 0)"),
+     .Allume = [](TLigne &l) { l.Options.Kiosque = true; }},
     {.Nom = "--caption",
      .Aide = QT_TRANSLATE_NOOP(
          "Aide", "écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, "

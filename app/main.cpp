@@ -6,6 +6,7 @@
 #include "platform/erreurs.h"
 #include "platform/langue.h"
 #include "platform/serveur.h"
+#include "platform/signaux.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,6 +137,9 @@ int main(int argc, char **argv)
     bool boiteVue = false;
     if (ligne.Options.Demarre)
         SansBoites(boiteVue);
+    // Sans personne devant lui, le cadre s'arrête sur un signal comme sur Échap.
+    if (ligne.Options.Demarre || ligne.Options.Kiosque)
+        Plateforme::FinSurSignal();
     auto fenetres = std::make_unique<TFenetres>(dossier, ligne.Options);
     if (!ligne.Options.Demarre)
         fenetres->Diaporama->show();

@@ -13,6 +13,7 @@ struct TOptions
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
+    bool Kiosque = false;     // --kiosk : ni clic ni touche n'y font rien, sauf Échap trois fois
     TOrdre Ordre = TOrdre::Tirage; // --order name|date : par nom, par date de prise de vue
     bool Suivi = false;            // --watch : le dossier suivi pendant le diaporama
     bool Demarre = false; // --start : le diaporama sans la boîte ; sa fin, celle du programme

@@ -94,6 +94,7 @@ void TPilote::Relie(TLibGr &fenetre)
     libgr = &fenetre;
     connect(libgr, &TLibGr::ArretDemande, this, &TPilote::ArretDemande);
     connect(libgr, &TLibGr::ToucheDiaporama, this, &TPilote::Commande);
+    connect(libgr, &TLibGr::EchapEnKiosque, this, &TPilote::EchapEnKiosque);
 }
 
 void TPilote::Range()
@@ -502,6 +503,21 @@ void TPilote::ArretDemande()
     arret = true;
     if (etat == Attente || etat == Vide)
         FinSpectacle();
+}
+
+// --kiosk : Échap trois fois en deux secondes vaut l'Échap d'origine ; une touche heurtée
+// par mégarde ne finit rien.
+void TPilote::EchapEnKiosque()
+{
+    constexpr auto Fenetre = std::chrono::seconds(2);
+    const auto maintenant = std::chrono::steady_clock::now();
+    echaps.push_back(maintenant);
+    while (maintenant - echaps.front() > Fenetre)
+        echaps.pop_front();
+    if (echaps.size() < 3)
+        return;
+    echaps.clear();
+    libgr->FormKeyPress(QChar(27));
 }
 
 // --once : après la dernière image du tour, le diaporama finit comme sur Échap.

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -136,8 +137,9 @@ private:
     void Droite();
     void Gauche();
 
-    // La fin : Échap, un clic, Alt+F4, --once.
+    // La fin : Échap, un clic, Alt+F4, --once ; avec --kiosk, Échap trois fois.
     void ArretDemande();
+    void EchapEnKiosque();
     void FinSpectacle();
     bool TourFini();
 
@@ -162,6 +164,7 @@ private:
     quint32 ecoulees = 0;     // « secondes » sans boucler, pour les durées au-delà de 255
     bool finDeTour = false;   // --once : la montrée est la dernière du tour
     int commandeDifferee = 0; // une touche venue pendant un effet, jouée après lui
+    std::deque<std::chrono::steady_clock::time_point> echaps; // --kiosk : les dernières Échap
 
     THistorique historique;
 

@@ -455,12 +455,18 @@ void TLibGr::FormKeyPress(QChar touche)
 
 void TLibGr::VisuMouseUp(Qt::MouseButton)
 {
-    DemandeArret();
+    if (!mode.Kiosque)
+        DemandeArret();
 }
 
 void TLibGr::keyPressEvent(QKeyEvent *evenement)
 {
     const int cle = evenement->key();
+    if (mode.Kiosque) {
+        if (cle == Qt::Key_Escape && !evenement->isAutoRepeat())
+            emit EchapEnKiosque();
+        return;
+    }
     if (mode.Touches && (cle == Qt::Key_Space || cle == Qt::Key_Right || cle == Qt::Key_Left)) {
         // Espace tenu enfoncé ne bascule pas la pause à chaque répétition.
         if (!(cle == Qt::Key_Space && evenement->isAutoRepeat()))
@@ -479,7 +485,8 @@ void TLibGr::keyPressEvent(QKeyEvent *evenement)
 void TLibGr::closeEvent(QCloseEvent *evenement)
 {
     evenement->ignore();
-    DemandeArret();
+    if (!mode.Kiosque)
+        DemandeArret();
 }
 
 // Les marges noires du plein écran : un clic y arrête le diaporama comme sur l'image.

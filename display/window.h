@@ -31,6 +31,7 @@ struct TModeAffichage
     bool PleinEcran = false; // --fullscreen : la fenêtre couvre l'écran, en noir
     bool Touches = false;    // --keys : Espace, Droite et Gauche vont au pilote
     bool Legende = false;    // --caption : le nom du fichier (et sa date) dans un coin
+    bool Kiosque = false;    // --kiosk : les clics, les touches et la fermeture ne font rien
 };
 
 // La fenêtre d'affichage : sans bord, à la taille de l'image (jamais plus grande que
@@ -90,6 +91,8 @@ signals:
     void ArretDemande();
     // Espace, Droite ou Gauche, avec --keys.
     void ToucheDiaporama(int touche);
+    // --kiosk : Échap, seule touche qui compte (sans ses répétitions).
+    void EchapEnKiosque();
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;

@@ -213,6 +213,7 @@ private slots:
     void touchePendantEffet();
     void arretEtTouchePendantEffet();
     void touchesSansOption();
+    void kiosque();
     void dureeDemandee_data();
     void dureeDemandee();
     void dureeRendueALaBoite();
@@ -1506,6 +1507,35 @@ void TstPilote::tirageEcartees()
 
 QTEST_MAIN(TstPilote)
 #include "tst_pilote.moc"
+
+// --kiosk : les clics, Espace, les flèches, les autres touches et la fermeture ne font rien,
+// --keys compris, ni Échap répétée en la tenant ; Échap trois fois, l'arrêt au top suivant.
+void TstPilote::kiosque()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Touches = true, .Kiosque = true}));
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    QTest::mouseClick(l->Visu(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(l, Qt::RightButton, {}, QPoint(1, 1));
+    for (const Qt::Key touche : {Qt::Key_Space, Qt::Key_Right, Qt::Key_Left, Qt::Key_Return,
+                                 Qt::Key_Q, Qt::Key_Escape, Qt::Key_Escape})
+        QTest::keyClick(l, touche);
+    QVERIFY(!l->close());
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent tenue(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(l, &tenue);
+    }
+    QVERIFY(!l->Arret());
+    QVERIFY(!d->Pilote.EnPause());
+    QCOMPARE(temoin.NbDevoilements, 1);
+    Tops(1);
+    QCOMPARE(d->Pilote.Etat(), TPilote::Affichage);
+    QTest::keyClick(l, Qt::Key_Escape);
+    QVERIFY(l->Arret());
+    Tops(1);
+    VERIFIE(VerifieAuRepos());
+    QVERIFY(messages.isEmpty());
+}
 
 void TstPilote::dureeDemandee_data()
 {

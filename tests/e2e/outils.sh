@@ -29,6 +29,7 @@ travail=$(mktemp -d "${TMPDIR:-/tmp}/bout-en-bout-XXXXXX")
 xvfb=
 pid=
 nettoie() {
+    arrete_services
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
     if [[ -n ${guet_clients:-} ]]; then kill "$guet_clients" 2>/dev/null || true; fi
     if [[ -n ${guet_couleurs:-} ]]; then kill "$guet_couleurs" 2>/dev/null || true; fi
@@ -204,6 +205,44 @@ couleurs_depuis() {
 # La couleur du centre de l'écran, « R V B », à cet instant.
 couleur_du_centre() {
     awk '{ c = $2 " " $3 " " $4 } END { print c }' "$travail/couleurs"
+}
+
+# Les faux services des essais (economiseur.py, portail.py…), sur le bus de session de
+# l'essai (bus.sh), arrêtés avec lui ; le Python du système, celui de python3-dbus et
+# python3-gi.
+python_systeme=/usr/bin/python3
+services=()
+python_dbus_demande() {
+    "$python_systeme" -c 'import dbus, gi' 2>/dev/null || {
+        echo "python3-dbus ou python3-gi manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        exit 77
+    }
+}
+
+arrete_services() {
+    local service
+    for service in "${services[@]}"; do
+        kill "$service" 2>/dev/null || true
+        wait "$service" 2>/dev/null || true
+    done
+    services=()
+}
+
+# Un faux service (script, journal, argument), prêt quand il l'a noté.
+lance_service() {
+    : >"$2"
+    "$python_systeme" "$racine/tests/e2e/$1" "$2" "$3" &
+    services+=($!)
+    attends 10 grep -q '^prêt$' "$2" || echec "$1 n'a pas démarré"
+}
+
+# L'inactivité du serveur X, en millisecondes (tests/e2e/inactivite.py).
+inactivite() {
+    "$python_systeme" "$racine/tests/e2e/inactivite.py"
+}
+
+inactif_depuis_plus_de() {
+    (($(inactivite) > $1))
 }
 
 lance() {
