@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/horaire.h"
+
+#include <optional>
 #include <vector>
 
 // --order : le tirage d'origine (ou --shuffle), ou un ordre fixe parcouru en boucle.
@@ -25,4 +28,5 @@ struct TOptions
     std::vector<int> Effets = {};
     bool Choisit = false; // --choose : sans dossier, le sélecteur de dossiers d'abord
     int Ecran = 0;        // --screen N : l'écran du diaporama, de 1 ; 0 : le principal
+    std::optional<THoraire> Heures = {}; // --hours : hors de cette plage, l'écran noir et rendu
 };

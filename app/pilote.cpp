@@ -110,6 +110,9 @@ void TPilote::Range()
 void TPilote::Renouvelle(std::vector<QByteArray> rangees, const std::vector<QByteArray> &neuves)
 {
     const std::size_t nombre = rangees.size();
+    // Sans inotify (un partage), la montrée partie ne se voit qu'ici.
+    if (nuit && etat == Affichage && !montreePartie)
+        montreePartie = std::find(rangees.begin(), rangees.end(), nomFichier) == rangees.end();
     if (options.Ordre != TOrdre::Tirage && !range) {
         rangement = {};
         range = true;
@@ -132,6 +135,7 @@ void TPilote::Renouvelle(std::vector<QByteArray> rangees, const std::vector<QByt
 
 void TPilote::Disparue(const QByteArray &chemin)
 {
+    montreePartie = montreePartie || chemin == nomFichier;
     Oublie(chemin);
     if (chemin == prochaine.Vue.Chemin)
         RemplaceLaPartie();
@@ -201,13 +205,17 @@ void TPilote::Lance(const TReglages &reglages)
     arrivees.clear();
     devancee.reset();
     veille.Empeche(libgr);
+    nuit = false;
     if (catalogue.NbElements == 0) {
         EntreVide();
-        return;
+    } else {
+        etat = Attente;
+        attenteVide.start();
+        Demande(Suivante());
     }
-    etat = Attente;
-    attenteVide.start();
-    Demande(Suivante());
+    // Lancé la nuit, il attend le jour sans rien montrer.
+    if (HorsHeures() && etat != Repos)
+        EntreNuit();
 }
 
 // --watch --start : plus rien à montrer. L'écran reste noir (hors du plein écran, la fenêtre
@@ -231,21 +239,71 @@ void TPilote::EntreVide()
 // les mêmes noms n'ont rien d'écarté).
 void TPilote::SortDuVide()
 {
-    horloge.stop();
+    if (!nuit)
+        horloge.stop();
     tirage.Recommence();
     historique.Vide();
     etat = Attente;
     Demande(Suivante());
 }
 
+// --hours : la plage lue à l'heure du jour (celle que les essais fixent).
+bool TPilote::HorsHeures() const
+{
+    return options.Heures && !options.Heures->Ouvert(HeureDuJour());
+}
+
+// Hors des heures : l'écran noir, ses inhibitions rendues (le serveur X n'est plus tenu
+// éveillé), sous X11 éteint ; l'horloge bat toujours, pour voir venir le jour.
+void TPilote::EntreNuit()
+{
+    nuit = true;
+    montreePartie = false;
+    libgr->Voile(true);
+    veille.Permet();
+    veille.Eteint();
+    if (!horloge.isActive() && !Protege([this] { DemarreMinuterie(horloge); })) {
+        echoue = true;
+        FinSpectacle();
+    }
+}
+
+// Le jour revenu, le diaporama reprend où il en était : l'image montrée, ses secondes
+// restantes ; une image lue pendant la nuit paraît ; une effacée ne revient pas.
+void TPilote::SortDeNuit()
+{
+    nuit = false;
+    veille.Rallume();
+    veille.Empeche(libgr);
+    if (etat == Affichage && !montreePartie) {
+        libgr->Voile(false);
+        return;
+    }
+    libgr->MontreNoir();
+    if (etat == Affichage) {
+        horloge.stop();
+        if (!TourFini())
+            AuTour();
+    } else if (etat == Attente) {
+        horloge.stop();
+        if (prete)
+            Montre();
+    }
+}
+
 void TPilote::Top()
 {
-    TVeille::Activite();
+    if (!nuit)
+        TVeille::Activite();
     if (arret) {
         FinSpectacle();
         return;
     }
-    if (pause || etat == Vide)
+    if (HorsHeures() != nuit) {
+        nuit ? SortDeNuit() : EntreNuit();
+        return;
+    }
+    if (pause || nuit || etat == Vide)
         return;
     ++secondes;
     ++ecoulees;
@@ -347,12 +405,15 @@ void TPilote::AuTour()
 // Échap, un clic et Alt+F4 ont leur fenêtre pendant que la première image se lit.
 void TPilote::AttenteVide()
 {
-    if (etat == Attente)
+    if (etat == Attente && !nuit)
         libgr->MontreVide();
 }
 
 void TPilote::Montre()
 {
+    // La nuit, une image lue attend le jour ; une illisible est passée tout de suite.
+    if (nuit && prete->Erreur.isEmpty())
+        return;
     TLue lue = std::move(*prete);
     prete.reset();
     demandee = false;
@@ -367,6 +428,7 @@ void TPilote::Montre()
     effet = montree.Vue.Effet;
     finDeTour = montree.Vue.FinDeTour;
     historique.Note(montree.Vue, montree.Indice);
+    montreePartie = false;
     const bool reussi = Protege([&] {
         libgr->Nomme(montree.Vue.Chemin, lue.Date);
         libgr->Charge(std::move(lue.Image), ecran);
@@ -501,7 +563,7 @@ void TPilote::Gauche()
 void TPilote::ArretDemande()
 {
     arret = true;
-    if (etat == Attente || etat == Vide)
+    if (etat == Attente || etat == Vide || nuit)
         FinSpectacle();
 }
 
@@ -536,6 +598,8 @@ void TPilote::FinSpectacle()
     attenteVide.stop();
     Abandonne();
     etat = Repos;
+    if (std::exchange(nuit, false))
+        veille.Rallume();
     libgr->hide();
     veille.Permet();
     emit Fini();

@@ -55,6 +55,8 @@ public:
     };
     TEtat Etat() const { return etat; }
     bool EnPause() const { return pause; }
+    // --hours : hors de la plage, le diaporama se tient sur l'écran noir.
+    bool Nuit() const { return nuit; }
     // Le fil de travail lit encore (une lecture voulue ou abandonnée).
     bool LectureEnCours() const { return travailleur.Occupe(); }
     // La minuterie d'une seconde, qui ne tourne que pendant l'affichage d'une image entière.
@@ -120,6 +122,9 @@ private:
     void AttenteVide();
     void EntreVide();
     void SortDuVide();
+    bool HorsHeures() const;
+    void EntreNuit();
+    void SortDeNuit();
     void Accueille(const std::vector<QByteArray> &neuves, std::size_t nombre);
     void Oublie(const QByteArray &chemin);
     void AuTour();
@@ -161,9 +166,11 @@ private:
     bool arret = false;         // Échap, un clic ou Alt+F4 depuis la dernière préparation
     std::optional<QRect> ecran; // --fit : l'écran lu pour l'image demandée
     bool pause = false;
-    quint32 ecoulees = 0;     // « secondes » sans boucler, pour les durées au-delà de 255
-    bool finDeTour = false;   // --once : la montrée est la dernière du tour
-    int commandeDifferee = 0; // une touche venue pendant un effet, jouée après lui
+    bool nuit = false;          // --hours : hors de la plage
+    bool montreePartie = false; // l'image montrée a été effacée (la nuit, elle ne revient pas)
+    quint32 ecoulees = 0;       // « secondes » sans boucler, pour les durées au-delà de 255
+    bool finDeTour = false;     // --once : la montrée est la dernière du tour
+    int commandeDifferee = 0;   // une touche venue pendant un effet, jouée après lui
     std::deque<std::chrono::steady_clock::time_point> echaps; // --kiosk : les dernières Échap
 
     THistorique historique;

@@ -167,6 +167,7 @@ void TLibGr::Prepare()
         visu->Image = QImage();
     }
     visu->Marque(visu->rect());
+    visu->show(); // voilée la nuit (--hours)
     if (enregistreur)
         enregistreur->Preparation(geometry());
     show();
@@ -191,6 +192,7 @@ void TLibGr::MontreVide()
     }
     Place(fenetre, ecran);
     visu->Image = QImage();
+    visu->show();
     visu->update();
     show();
     activateWindow();
@@ -206,6 +208,21 @@ void TLibGr::MontreNoir()
     }
     hide();
     visu->Image = QImage();
+}
+
+void TLibGr::Voile(bool nuit)
+{
+    if (mode.PleinEcran && nuit && !isVisible())
+        MontreVide();
+    visu->setVisible(!nuit);
+    if (legende)
+        legende->setVisible(!nuit && !legende->Texte().isEmpty());
+    if (mode.PleinEcran)
+        return;
+    if (nuit)
+        hide();
+    else if (!visu->Image.isNull())
+        show();
 }
 
 // Un mouvement du pointeur le montre et relance l'attente. Seul compte un vrai déplacement :

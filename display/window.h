@@ -59,6 +59,9 @@ public:
     void MontreVide();
     // Rien à montrer : en plein écran, tout l'écran en noir ; sinon, la fenêtre cachée.
     void MontreNoir();
+    // --hours : la nuit, l'image montrée cachée sous le noir (en plein écran) ou la fenêtre
+    // cachée ; le jour, elle revient telle quelle.
+    void Voile(bool nuit);
     void Libere();
     void Temporise();
     // L'écran a changé de taille : l'image montrée y reprend sa place, sans être relue.

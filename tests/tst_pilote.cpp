@@ -214,6 +214,9 @@ private slots:
     void arretEtTouchePendantEffet();
     void touchesSansOption();
     void kiosque();
+    void nuit_data();
+    void nuit();
+    void lanceLaNuit();
     void dureeDemandee_data();
     void dureeDemandee();
     void dureeRendueALaBoite();
@@ -1535,6 +1538,93 @@ void TstPilote::kiosque()
     Tops(1);
     VERIFIE(VerifieAuRepos());
     QVERIFY(messages.isEmpty());
+}
+
+void TstPilote::nuit_data()
+{
+    QTest::addColumn<bool>("plein");
+    QTest::addColumn<bool>("effacee");
+    QTest::newRow("plein écran") << true << false;
+    QTest::newRow("fenêtre") << false << false;
+    QTest::newRow("la montrée effacée pendant la nuit") << true << true;
+}
+
+// --hours 08:00-22:00 : à 22:00, l'image montrée passe sous le noir (la fenêtre se cache hors
+// du plein écran), le compte des secondes s'arrête, l'horloge bat toujours ; à 08:00, le
+// diaporama reprend où il en était : la même image, ses secondes restantes. Effacée pendant
+// la nuit, elle ne revient pas : la suivante paraît.
+void TstPilote::nuit()
+{
+    QFETCH(bool, plein);
+    QFETCH(bool, effacee);
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.PleinEcran = plein,
+                                                            .Ordre = TOrdre::Nom,
+                                                            .Duree = 3,
+                                                            .Effets = {1},
+                                                            .Heures = THoraire{8 * 60, 22 * 60}}));
+    const auto montre = [&](const QByteArray &nom) {
+        QVERIFY(d->Pilote.NomFichier().endsWith('/' + nom));
+        QVERIFY(d->Pilote.Horloge().isActive());
+        QVERIFY2(MontreLaPhoto(l->Visu()->Image, Mire(tailles[nom].width(), tailles[nom].height())),
+                 nom);
+    };
+    Plateforme::FixeHeure(QTime(21, 59, 58));
+    VERIFIE(Lance());
+    Tops(1);
+    QCOMPARE(d->Pilote.Secondes(), quint8(1));
+    Plateforme::FixeHeure(QTime(22, 0));
+    Tops(1);
+    const auto voilee = [&] {
+        QVERIFY(d->Pilote.Nuit());
+        QCOMPARE(l->isVisible(), plein);
+        QVERIFY(!l->Visu()->isVisible());
+        QVERIFY(d->Pilote.Horloge().isActive());
+        QCOMPARE(d->Pilote.Secondes(), quint8(1));
+        QCOMPARE(temoin.NbDevoilements, 1);
+    };
+    VERIFIE(voilee());
+    Tops(5);
+    if (effacee)
+        d->Pilote.Disparue(bac->Chemin("a.bmp"));
+    Plateforme::FixeHeure(QTime(7, 59, 59));
+    Tops(1);
+    VERIFIE(voilee());
+    Plateforme::FixeHeure(QTime(8, 0));
+    Tops(1);
+    QVERIFY(!d->Pilote.Nuit());
+    QVERIFY(l->isVisible());
+    QVERIFY(l->Visu()->isVisible());
+    if (effacee) {
+        QCOMPARE(temoin.NbDevoilements, 2);
+        VERIFIE(montre("b.bmp"));
+        return;
+    }
+    VERIFIE(montre("a.bmp"));
+    Tops(1);
+    QCOMPARE(temoin.NbDevoilements, 1);
+    Tops(1);
+    QCOMPARE(temoin.NbDevoilements, 2);
+    VERIFIE(montre("b.bmp"));
+    QVERIFY(messages.isEmpty());
+}
+
+// Lancé hors des heures, le diaporama lit sa première image sans la montrer ; elle paraît au
+// début de la plage, qui passe ici minuit.
+void TstPilote::lanceLaNuit()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.Effets = {1}, .Heures = THoraire{22 * 60, 7 * 60}}));
+    Plateforme::FixeHeure(QTime(12, 0));
+    d->iBbtLancerClick();
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    QCoreApplication::processEvents();
+    QVERIFY(d->Pilote.Nuit());
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    QCOMPARE(temoin.NbDevoilements, 0);
+    QVERIFY(!l->isVisible());
+    Plateforme::FixeHeure(QTime(22, 0));
+    Tops(1);
+    QVERIFY(!d->Pilote.Nuit());
+    VERIFIE(VerifieAffiche("a.bmp"));
 }
 
 void TstPilote::dureeDemandee_data()

@@ -17,23 +17,6 @@ source "$(dirname "$0")/outils.sh"
 python_dbus_demande
 
 duree=2
-# L'instant du dernier changement d'image (ni noir ni blanc).
-derniere_vue() {
-    awk '{ c = $2 " " $3 " " $4 } c != "0 0 0" && c != "255 255 255" && c != p { t = $1; p = c }
-         END { printf "%.0f\n", t }' "$travail/couleurs"
-}
-
-apres() {
-    (($(derniere_vue) > $1))
-}
-
-# Attend l'image suivante et rend l'instant où elle a paru.
-image_suivante() {
-    local avant
-    avant=$(derniere_vue)
-    attends $((duree + 5)) apres "$avant" || echec "le diaporama ne change plus d'image (après $*)"
-    derniere_vue
-}
 
 touche() {
     xdotool windowactivate --sync "$libgr" key "$1"

@@ -202,6 +202,25 @@ couleurs_depuis() {
     ' "$travail/couleurs"
 }
 
+# L'instant du dernier changement d'image au centre (ni noir ni blanc).
+derniere_vue() {
+    awk '{ c = $2 " " $3 " " $4 } c != "0 0 0" && c != "255 255 255" && c != p { t = $1; p = c }
+         END { printf "%.0f\n", t }' "$travail/couleurs"
+}
+
+vue_apres() {
+    (($(derniere_vue) > $1))
+}
+
+# Attend l'image suivante, au plus $duree + 5 secondes, et rend l'instant où elle a paru ; le
+# reste dit après quoi, pour l'échec.
+image_suivante() {
+    local avant
+    avant=$(derniere_vue)
+    attends $((duree + 5)) vue_apres "$avant" || echec "le diaporama ne change plus d'image (après $*)"
+    derniere_vue
+}
+
 # La couleur du centre de l'écran, « R V B », à cet instant.
 couleur_du_centre() {
     awk '{ c = $2 " " $3 " " $4 } END { print c }' "$travail/couleurs"
