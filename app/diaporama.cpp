@@ -9,12 +9,12 @@
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
 #include "platform/langue.h"
+#include "platform/noms.h"
 #include "platform/session.h"
 #include "ui_diaporama.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <cstdio>
 #include <sys/stat.h>
@@ -112,7 +112,7 @@ void TDiaporama::Renouvelle(const std::vector<QByteArray> &chemins, std::vector<
 // Une ligne sur la sortie d'erreur dit l'attente : le dossier absent, ou vide.
 void TDiaporama::DitLAttente()
 {
-    const QString dossier = QFile::decodeName(dossierSuivi);
+    const QString dossier = NomEnTexte(dossierSuivi);
     if (std::exchange(absentAuDepart, false)) {
         Pilote.Avertit(
             Traduit("Diaporama", "%1 Le diaporama l'attend.")

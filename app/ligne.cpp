@@ -6,6 +6,7 @@
 #include "images/formats.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
+#include "platform/noms.h"
 
 #include <QRegularExpression>
 #include <clocale>
@@ -280,8 +281,7 @@ int ExecuteListe(const QByteArray &dossier, bool tousFormats, bool nul)
 {
     bool echec = false;
     Plateforme::Intercepte([&echec](Plateforme::Boite, const QString &texte) {
-        const QString ligne = Plateforme::Traduit("Ligne", "pivorelle : %1\n").arg(texte);
-        std::fputs(ligne.toLocal8Bit().constData(), stderr);
+        Plateforme::DitSurLaSortieDErreur(texte);
         echec = true;
     });
     TCatalogue catalogue;

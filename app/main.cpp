@@ -5,6 +5,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
+#include "platform/noms.h"
 #include "platform/serveur.h"
 #include "platform/signaux.h"
 
@@ -23,7 +24,7 @@ int Faute(const QString &message)
 {
     const QString texte =
         Plateforme::Traduit("Ligne", "pivorelle : %1\nEssayez « pivorelle --help ».\n");
-    std::fputs(texte.arg(message).toLocal8Bit().constData(), stderr);
+    std::fputs(texte.arg(Plateforme::Neutralise(message)).toLocal8Bit().constData(), stderr);
     return 2;
 }
 
@@ -43,7 +44,7 @@ int SansEcran(const QString &quoi)
     const QString texte = Plateforme::Traduit(
         "Ecran", "pivorelle : %1 ; le diaporama demande un écran. --list, --help et --version "
                  "s'en passent.\n");
-    std::fputs(texte.arg(quoi).toLocal8Bit().constData(), stderr);
+    std::fputs(texte.arg(Plateforme::Neutralise(quoi)).toLocal8Bit().constData(), stderr);
     return 1;
 }
 
@@ -62,8 +63,7 @@ QString EcranAbsent(int numero)
 void SansBoites(bool &vue)
 {
     Plateforme::Intercepte([&vue](Plateforme::Boite, const QString &texte) {
-        const QString ligne = Plateforme::Traduit("Ligne", "pivorelle : %1\n").arg(texte);
-        std::fputs(ligne.toLocal8Bit().constData(), stderr);
+        Plateforme::DitSurLaSortieDErreur(texte);
         vue = true;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

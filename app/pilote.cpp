@@ -9,12 +9,12 @@
 #include "platform/hasard.h"
 #include "platform/langue.h"
 #include "platform/minuteries.h"
+#include "platform/noms.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
-#include <cstdio>
 
 using namespace Plateforme;
 
@@ -54,24 +54,18 @@ TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLect
 // Le chemin (s'il n'y est déjà) et la raison du refus, quand on la sait.
 QString Avertissement(const QByteArray &chemin, const QString &message, const QString &raison)
 {
-    const QString nom = QFile::decodeName(chemin);
+    const QString nom = NomEnTexte(chemin);
     // « : » a son espace avant lui en français, pas en anglais.
     const QString paire = Traduit("Ligne", "%1 : %2");
     const QString texte = message.contains(nom) ? message : paire.arg(nom, message);
     return raison.isEmpty() ? texte : paire.arg(texte, raison);
 }
 
-void SurLaSortieDErreur(const QString &texte)
-{
-    const QString ligne = Traduit("Ligne", "pivorelle : %1\n").arg(texte);
-    std::fputs(ligne.toLocal8Bit().constData(), stderr);
-}
-
 } // namespace
 
 TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree)
     : options(options), attend(options.Suivi && options.Demarre), duree(std::move(duree)),
-      avertit(SurLaSortieDErreur),
+      avertit(DitSurLaSortieDErreur),
       // --once : un tour n'existe que mélangé, ou dans un ordre fixe.
       tirage(catalogue, options.Melange || options.UnTour), catalogue(catalogue)
 {

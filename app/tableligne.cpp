@@ -1,6 +1,7 @@
 #include "tableligne.h"
 
 #include "platform/langue.h"
+#include "platform/noms.h"
 
 #include <QStringList>
 #include <charconv>
@@ -9,7 +10,7 @@
 QString TValeur::Faute(const QString &attendu) const
 {
     return Plateforme::Traduit("Ligne", "la valeur « %1 » de %2 %3")
-        .arg(QString::fromLocal8Bit(texte), QString::fromLocal8Bit(option), attendu);
+        .arg(Plateforme::NomEnTexte(texte), Plateforme::NomEnTexte(option), attendu);
 }
 
 QString TValeur::Entier(int min, int max, int &resultat) const
@@ -128,7 +129,7 @@ TLigne LitLigne(std::span<const TOptionLigne> table, int argc, char **argv)
         } else if (!finOptions && a[0] == '-' && a[1] != '\0') {
             ligne.PeutEtreDeQt = ligne.mode != TLigne::Liste && a[1] != '-';
             return EnFaute(ligne, Plateforme::Traduit("Ligne", "option inconnue « %1 »")
-                                      .arg(QString::fromLocal8Bit(a)));
+                                      .arg(Plateforme::NomEnTexte(a)));
         } else {
             // Comme le programme d'origine : le premier paramètre, et rien après lui.
             ligne.Dossier = a;

@@ -3,7 +3,6 @@
 // sa taille ; puis le temps et la pointe de mémoire de la lecture de grands fichiers
 // (photos de 50 et 24 millions de pixels, PNG de 16 bits, fichier de rebut de 1 Gio).
 // Un banc, pas un essai : il imprime ses chiffres et dit si les buts sont tenus.
-#include "images/photos.h"
 #include "echantillons/paysage.h"
 #include "images/formats.h"
 #include "images/lecture.h"

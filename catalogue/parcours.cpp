@@ -4,8 +4,8 @@
 #include "platform/dossiers.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
+#include "platform/noms.h"
 
-#include <QFile>
 #include <QString>
 #include <cstring>
 #include <fcntl.h>
@@ -64,7 +64,7 @@ void TCatalogue::Parcours(const QByteArray &dossier)
     PhotosPassees = 0;
     if (ChangeDossier(dossier) != 0) {
         MessageErreur(Plateforme::Traduit("Catalogue", "Le répertoire %1 n'existe pas !")
-                          .arg(QFile::decodeName(dossier)));
+                          .arg(Plateforme::NomEnTexte(dossier)));
         DemandeFin();
         return;
     }

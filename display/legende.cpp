@@ -4,13 +4,24 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace {
+
+// Les liants sans chasse (U+200C, U+200D) composent les emoji (👨‍👩‍👧) et s'écrivent
+// en persan : ils restent, seuls de leur catégorie.
+bool Imprimable(char32_t c)
+{
+    return QChar::isPrint(c) || c == 0x200C || c == 0x200D;
+}
+
+} // namespace
+
 QString TexteLegende(const QByteArray &chemin, std::optional<qint64> date)
 {
     const qsizetype barre = chemin.lastIndexOf('/');
-    QString nom = QFile::decodeName(chemin.mid(barre + 1));
-    for (QChar &c : nom)
-        if (!c.isPrint())
-            c = QLatin1Char('?');
+    // Caractère par caractère, pas par moitié : un emoji (deux moitiés) se dessine.
+    QString nom;
+    for (const char32_t c : QFile::decodeName(chemin.mid(barre + 1)).toUcs4())
+        nom += Imprimable(c) ? QString::fromUcs4(&c, 1) : QStringLiteral("?");
     if (!date)
         return nom;
     return nom + QStringLiteral("  ·  ") +

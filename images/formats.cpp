@@ -1,95 +1,24 @@
 #include "formats.h"
 
+#include "images/bmp/bmp.h"
+#include "images/gif/gif.h"
+#include "images/heif/heif.h"
+#include "images/jpeg/jpeg.h"
+#include "images/png/png.h"
+#include "images/tiff/tiff.h"
+#include "images/webp/webp.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace Photos {
-
-// Les lecteurs, chacun dans son fichier (bitmaps.cpp, jpeg.cpp…), et la signature des HEIF,
-// que libheif juge.
-QImage LitBitmap(QIODevice &fichier, const TDemande &demande);
-QImage LitJpeg(QIODevice &fichier, const TDemande &demande);
-QImage LitPng(QIODevice &fichier, const TDemande &demande);
-QImage LitGif(QIODevice &fichier, const TDemande &demande);
-QImage LitWebp(QIODevice &fichier, const TDemande &demande);
-QImage LitTiff(QIODevice &fichier, const TDemande &demande);
-bool EstHeif(QByteArrayView tete);
-QImage LitHeif(QIODevice &fichier, const TDemande &demande);
-
 namespace {
-
-bool EstBitmap(QByteArrayView t)
-{
-    return t.startsWith("BM");
-}
-
-bool EstJpeg(QByteArrayView t)
-{
-    return t.startsWith("\xFF\xD8\xFF");
-}
-
-bool EstPng(QByteArrayView t)
-{
-    return t.startsWith("\x89PNG\r\n\x1A\n");
-}
-
-bool EstGif(QByteArrayView t)
-{
-    return t.startsWith("GIF87a") || t.startsWith("GIF89a");
-}
-
-bool EstWebp(QByteArrayView t)
-{
-    return t.size() >= 12 && t.startsWith("RIFF") && t.sliced(8, 4) == "WEBP";
-}
-
-bool EstTiff(QByteArrayView t)
-{
-    return t.startsWith(QByteArrayView("II*\0", 4)) || t.startsWith(QByteArrayView("MM\0*", 4));
-}
 
 using std::string_view_literals::operator""sv;
 
-// .jpe et .jfif : des JPEG, comme en enregistrent les navigateurs ; .apng : un PNG animé.
-constexpr std::string_view FinsJpeg[] = {".jpg", ".jpeg", ".jpe", ".jfif"};
-constexpr std::string_view FinsPng[] = {".png", ".apng"};
-constexpr std::string_view FinsGif[] = {".gif"};
-constexpr std::string_view FinsWebp[] = {".webp"};
-constexpr std::string_view FinsTiff[] = {".tif", ".tiff"};
-constexpr std::string_view FinsHeif[] = {".heic", ".heif", ".avif"};
-
-constexpr std::string_view NomJpeg[] = {"JPEG"};
-constexpr std::string_view NomPng[] = {"PNG"};
-constexpr std::string_view NomGif[] = {"GIF"};
-constexpr std::string_view NomWebp[] = {"WebP"};
-constexpr std::string_view NomTiff[] = {"TIFF"};
-constexpr std::string_view NomHeif[] = {"HEIC", "AVIF"}; // AVIF : le même conteneur, en AV1
-
 // Dans l'ordre où l'aide les nomme ; la signature d'un format n'est celle d'aucun autre.
 constexpr TFormat Table[] = {
-    {.Nom = "bmp", .Reconnait = EstBitmap, .Lit = LitBitmap},
-    {.Nom = "jpeg",
-     .Fins = FinsJpeg,
-     .Appellations = NomJpeg,
-     .Reconnait = EstJpeg,
-     .Lit = LitJpeg},
-    {.Nom = "png", .Fins = FinsPng, .Appellations = NomPng, .Reconnait = EstPng, .Lit = LitPng},
-    {.Nom = "gif", .Fins = FinsGif, .Appellations = NomGif, .Reconnait = EstGif, .Lit = LitGif},
-    {.Nom = "webp",
-     .Fins = FinsWebp,
-     .Appellations = NomWebp,
-     .Reconnait = EstWebp,
-     .Lit = LitWebp},
-    {.Nom = "tiff",
-     .Fins = FinsTiff,
-     .Appellations = NomTiff,
-     .Reconnait = EstTiff,
-     .Lit = LitTiff},
-    {.Nom = "heif",
-     .Fins = FinsHeif,
-     .Appellations = NomHeif,
-     .Reconnait = EstHeif,
-     .Lit = LitHeif},
+    FormatBmp, FormatJpeg, FormatPng, FormatGif, FormatWebp, FormatTiff, FormatHeif,
 };
 
 // Une fin est un point puis des minuscules ou des chiffres, et jamais celle du bitmap.

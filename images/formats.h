@@ -1,53 +1,16 @@
 #pragma once
 
-#include "images/echeance.h"
+#include "images/commun/format.h"
 
 #include <QByteArrayList>
 #include <QByteArrayView>
-#include <QIODevice>
-#include <QImage>
-#include <QSize>
 #include <span>
 #include <string_view>
 
 // Les lecteurs du mode photo, choisis par les premiers octets du fichier (sa signature),
-// jamais par son nom. Un format de plus est son lecteur, dans un fichier à lui, et une ligne
-// de plus dans la table (formats.cpp).
+// jamais par son nom. Un format de plus est un dossier à lui (images/jxl/), qui donne son
+// lecteur et sa ligne, et une ligne de plus dans la table (formats.cpp).
 namespace Photos {
-
-// Ce que la lecture prend du début du fichier pour y reconnaître un format.
-constexpr qsizetype TeteMax = 64;
-
-// Ce qu'un lecteur reçoit avec le fichier.
-struct TDemande
-{
-    // Non vide : l'image peut être réduite au décodage, sans descendre sous la taille qui y
-    // tient.
-    QSize Cadre;
-    // Passée, le décodage s'arrête en échec, au premier endroit où le lecteur la regarde
-    // sans danger (la lecture suivante du fichier, le plus souvent : voir TSource).
-    TEcheance Echeance;
-};
-
-// Un format est une ligne de la table (formats.cpp) : tout ce que le programme sait de lui y
-// est, son lecteur dans un fichier à lui. Le parcours des dossiers et l'aide de --all-formats
-// en viennent (FinsDesPhotos, Appellations).
-struct TFormat
-{
-    const char *Nom; // « jpeg », « png »… : pour les essais et les messages
-    // Les fins de nom que le parcours retient en mode photo, en minuscules, point compris.
-    // Vides pour le bitmap : ses « .bmp » sont retenus sans option, le catalogue les connaît.
-    std::span<const std::string_view> Fins = {};
-    // Ce qu'en nomme l'aide de --all-formats (« JPEG ») ; vide avec les fins.
-    std::span<const std::string_view> Appellations = {};
-    // Vrai si ces premiers octets (TeteMax au plus, moins si le fichier est plus court)
-    // sont ceux du format.
-    bool (*Reconnait)(QByteArrayView tete);
-    // Décode le fichier ouvert, lu depuis son début ; sa taille est connue et déjà bornée.
-    // L'image, orientée, garde son espace de couleurs et sa transparence ; nulle pour tout
-    // refus.
-    QImage (*Lit)(QIODevice &fichier, const TDemande &demande);
-};
 
 std::span<const TFormat> Formats();
 

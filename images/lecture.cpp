@@ -1,14 +1,16 @@
 #include "lecture.h"
 
 #include "bitmap/decodeur.h"
-#include "images/ajustement.h"
-#include "images/couleurs.h"
+#include "images/commun/ajustement.h"
+#include "images/commun/couleurs.h"
+#include "images/commun/refus.h"
+#include "images/commun/silence.h"
+#include "images/commun/source.h"
+#include "images/commun/toile.h"
 #include "images/formats.h"
-#include "images/photos.h"
-#include "images/silence.h"
-#include "images/source.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
+#include "platform/noms.h"
 
 #include <QFile>
 #include <cerrno>
@@ -134,7 +136,7 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
 }
 
 // Sans le mode photo, seul le bitmap est connu, à son extension, lu par notre décodeur.
-QImage LitBitmap(const QByteArray &chemin, QSize cadre)
+QImage LitSansModePhoto(const QByteArray &chemin, QSize cadre)
 {
     if (Extension(chemin) != "bmp")
         return {};
@@ -154,12 +156,12 @@ QImage LitImage(const QByteArray &chemin, const TLecture &lecture)
         TFichier fichier(chemin);
         image = LitPhoto(fichier, lecture);
     } else {
-        image = LitBitmap(chemin, lecture.Cadre);
+        image = LitSansModePhoto(chemin, lecture.Cadre);
     }
     if (!image.isNull())
         return image;
     const QString message = Plateforme::Traduit("Lecture", "Impossible de lire l'image %1")
-                                .arg(QFile::decodeName(chemin));
+                                .arg(Plateforme::NomEnTexte(chemin));
     if (!lecture.TousFormats)
         throw Plateforme::Erreur(message);
     throw Plateforme::Erreur(message, Photos::TexteDuRefus(Photos::RefusRetenu()));

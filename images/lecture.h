@@ -1,6 +1,6 @@
 #pragma once
 
-#include "images/echeance.h"
+#include "images/commun/echeance.h"
 
 #include <QByteArray>
 #include <QColor>

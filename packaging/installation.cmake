@@ -68,7 +68,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, qt6-wayland, libheif1 (>= 1.15), libde265-0 (>= 1.0)")
 # qt6-translations-l10n : les textes de Qt lui-même en français (menu des boîtes numériques).
+# fonts-noto-color-emoji : les emoji des noms dans la légende, en couleur ; sans elle, ceux
+# de DejaVu Sans en noir et blanc, une boîte pour les autres.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "xdg-utils, fonts-dejavu-core, fonts-dejavu-extra, qt6-translations-l10n")
+    "xdg-utils, fonts-dejavu-core, fonts-dejavu-extra, qt6-translations-l10n, fonts-noto-color-emoji")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

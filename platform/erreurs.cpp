@@ -1,5 +1,7 @@
 #include "erreurs.h"
 
+#include "noms.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,7 +12,7 @@ Intercepteur intercepteur;
 
 void Affiche(const QString &titre, const QString &texte, const QString &bouton)
 {
-    QMessageBox boite(QMessageBox::Critical, titre, texte);
+    QMessageBox boite(QMessageBox::Critical, titre, PourUneBoite(texte));
     // Les noms de dossiers et de fichiers viennent du dehors : jamais de texte riche.
     boite.setTextFormat(Qt::PlainText);
     boite.addButton(bouton, QMessageBox::AcceptRole);

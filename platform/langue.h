@@ -15,7 +15,8 @@ bool LangueFrancaise();
 bool LangueFrancaiseDe(const char *lcAll, const char *lcMessages, const char *lang);
 
 // Le texte dans la langue des messages, le français des sources faute de traduction. Sans
-// QApplication comme avec ; lupdate le lit comme QCoreApplication::translate (voir README).
+// QApplication comme avec ; lupdate le lit comme QCoreApplication::translate (voir
+// docs/architecture.md).
 QString Traduit(const char *contexte, const char *texte);
 
 // Les traductions du programme et de Qt (qtbase_fr) dans l'application : les tr() des

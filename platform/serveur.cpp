@@ -1,6 +1,7 @@
 #include "serveur.h"
 
 #include "langue.h"
+#include "noms.h"
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -16,7 +17,7 @@ namespace {
 
 QString Local(const QByteArray &octets)
 {
-    return QString::fromLocal8Bit(octets);
+    return NomEnTexte(octets);
 }
 
 // Ce que le greffon de X n'a pas trouvé, vide s'il l'a trouvé.

@@ -1,3 +1,4 @@
+#include "display/legende.h"
 #include "display/window.h"
 #include "echantillons/journal.h"
 #include "echantillons/mire.h"
@@ -176,7 +177,10 @@ private slots:
     void pointeurCache();
     void legende_data();
     void legende();
+    void texteLegende_data();
     void texteLegende();
+    void emojiDansLaLegende_data();
+    void emojiDansLaLegende();
     void fondu_data();
     void fondu();
     void tirageDesEffets();
@@ -614,15 +618,66 @@ void TstLibGr::legende()
              qPrintable(QString::number(changes)));
 }
 
+void TstLibGr::texteLegende_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<qint64>("date"); // 0 : sans date
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("accents") << QByteArray("/a/b/photo d'été.jpg") << qint64(0)
+                             << QStringLiteral("photo d'été.jpg");
+    QTest::newRow("sans dossier") << QByteArray("seule.bmp") << qint64(0)
+                                  << QStringLiteral("seule.bmp");
+    QTest::newRow("commandes") << QByteArray("/a/mal\x1b[31m\nnommée.bmp") << qint64(0)
+                               << QStringLiteral("mal?[31m?nommée.bmp");
+    QTest::newRow("balises") << QByteArray("/a/<b>gras<i>.png") << qint64(0)
+                             << QStringLiteral("<b>gras<i>.png");
+    QTest::newRow("datée") << QByteArray("/a/datee.jpg")
+                           << QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5)).toSecsSinceEpoch()
+                           << QStringLiteral("datee.jpg  ·  14/07/2024 18:42");
+    // Hors du plan de base, un caractère entier à la fois : imprimable, tel quel ; sinon un
+    // seul « ? ».
+    QTest::newRow("emoji") << QByteArray("/a/\xf0\x9f\x98\x80 plage \xf0\x9f\x93\xb7.jpg")
+                           << qint64(0) << QStringLiteral("\U0001F600 plage \U0001F4F7.jpg");
+    QTest::newRow("emoji composé")
+        << QByteArray("/a/\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9.png") << qint64(0)
+        << QStringLiteral("\U0001F468\u200d\U0001F469.png");
+    QTest::newRow("étiquette, usage privé")
+        << QByteArray("/a/x\xf3\xa0\x80\x81y\xf3\xb0\x80\x80.png") << qint64(0)
+        << QStringLiteral("x?y?.png");
+}
+
 // Le nom sans dossier, ce qui ne s'imprime pas en « ? » ; daté, la date à l'heure locale.
 void TstLibGr::texteLegende()
 {
-    QCOMPARE(TexteLegende("/a/b/photo d'été.jpg"), QStringLiteral("photo d'été.jpg"));
-    QCOMPARE(TexteLegende("seule.bmp"), QStringLiteral("seule.bmp"));
-    QCOMPARE(TexteLegende("/a/mal\x1b[31m\nnommée.bmp"), QStringLiteral("mal?[31m?nommée.bmp"));
-    QCOMPARE(TexteLegende("/a/<b>gras<i>.png"), QStringLiteral("<b>gras<i>.png"));
-    const qint64 date = QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5)).toSecsSinceEpoch();
-    QCOMPARE(TexteLegende("/a/datee.jpg", date), QStringLiteral("datee.jpg  ·  14/07/2024 18:42"));
+    QFETCH(QByteArray, chemin);
+    QFETCH(qint64, date);
+    QTEST(date ? TexteLegende(chemin, date) : TexteLegende(chemin), "texte");
+}
+
+void TstLibGr::emojiDansLaLegende_data()
+{
+    QTest::addColumn<QByteArray>("emoji");
+    QTest::newRow("U+1F600, dans DejaVu Sans") << QByteArray("\xf0\x9f\x98\x80");
+    // Sans police d'emoji, une boîte ; jamais deux « ? ».
+    QTest::newRow("U+1F4F7, dans les polices d'emoji") << QByteArray("\xf0\x9f\x93\xb7");
+}
+
+// Un emoji du nom est dessiné dans la légende, d'un seul glyphe : pas comme « ?? », et pas
+// comme rien.
+void TstLibGr::emojiDansLaLegende()
+{
+    QFETCH(QByteArray, emoji);
+    QWidget fenetre;
+    fenetre.resize(800, 200);
+    const auto dessin = [&fenetre](const QByteArray &nom) {
+        TLegende legende(&fenetre);
+        legende.Montre(TexteLegende("/photos/" + nom), fenetre.rect(), 1080);
+        return legende.grab().toImage();
+    };
+    const QImage avec = dessin("a" + emoji + "b.jpg");
+    QVERIFY(avec != dessin("a??b.jpg"));
+    QVERIFY(avec != dessin("a?b.jpg"));
+    QVERIFY(avec.width() > dessin("ab.jpg").width());
 }
 
 void TstLibGr::fondu_data()

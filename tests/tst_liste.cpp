@@ -2,6 +2,7 @@
 #include "catalogue/catalogue.h"
 #include "outils/bacasable.h"
 #include "outils/reference.h"
+#include "platform/noms.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -144,6 +145,8 @@ private slots:
     void tousFormats();
     void departIntrouvable_data();
     void departIntrouvable();
+    void nomsNeutralises_data();
+    void nomsNeutralises();
     void dossiersIlisibles_data();
     void dossiersIlisibles();
     void arbreProfondPeuDeDescripteurs();
@@ -712,25 +715,82 @@ void TstListe::tousFormats()
 void TstListe::departIntrouvable_data()
 {
     QTest::addColumn<QString>("depart");
-    QTest::newRow("absent") << QStringLiteral("absent");
-    QTest::newRow("absent absolu") << QStringLiteral("@/nulle/part");
-    QTest::newRow("fichier") << QStringLiteral("photo.bmp");
-    QTest::newRow("balises") << QStringLiteral("<b>été</b>");
+    QTest::addColumn<QString>("montre"); // sur la sortie d'erreur ; vide : tel quel
+    QTest::newRow("absent") << QStringLiteral("absent") << QString();
+    QTest::newRow("absent absolu") << QStringLiteral("@/nulle/part") << QString();
+    QTest::newRow("fichier") << QStringLiteral("photo.bmp") << QString();
+    QTest::newRow("balises") << QStringLiteral("<b>été</b>") << QString();
+    // Un nom qui retitrerait le terminal, sonnerait et forgerait une seconde ligne.
+    QTest::newRow("commandes") << QStringLiteral("a\x1b]0;titre\x07\r\n\x1b[31mb")
+                               << QStringLiteral("a\\x1b]0;titre\\x07\\x0d\\x0a\\x1b[31mb");
+    QTest::newRow("huit bits et sens forcé") << QStringLiteral("\u009b31m\u202e\u2066\\x")
+                                             << QStringLiteral("\\u009b31m\\u202e\\u2066\\\\x");
 }
 
 void TstListe::departIntrouvable()
 {
     QFETCH(QString, depart);
+    QFETCH(QString, montre);
     TBacASable bac;
     bac.Fichier("photo.bmp");
     depart.replace(QLatin1Char('@'), QFile::decodeName(bac.Racine()));
     const TSortie s = Lance({QStringLiteral("--list"), depart}, QFile::decodeName(bac.Racine()));
     QCOMPARE(s.code, 1);
     QCOMPARE(s.sortie, QByteArray());
+    const QString nom = montre.isEmpty() ? depart : montre;
     const QByteArray message =
-        (QStringLiteral("Le répertoire ") + depart + QStringLiteral(" n'existe pas !\n")).toUtf8();
+        (QStringLiteral("Le répertoire ") + nom + QStringLiteral(" n'existe pas !\n")).toUtf8();
     QVERIFY2(s.erreurs.endsWith(message), s.erreurs.constData());
     QCOMPARE(s.erreurs.count('\n'), 1);
+}
+
+void TstListe::nomsNeutralises_data()
+{
+    QTest::addColumn<QByteArray>("nom");
+    QTest::addColumn<QString>("montre"); // sur la sortie d'erreur
+    QTest::addColumn<QString>("boite");  // vide : le nom lu comme UTF-8
+    QTest::newRow("accents") << QByteArray("d\xc3\xa9j\xc3\xa0 vu") << QStringLiteral("déjà vu")
+                             << QString();
+    QTest::newRow("C0 et DEL") << QByteArray("\x1b[31m\x07\r\n\t\x7f\x01")
+                               << QStringLiteral("\\x1b[31m\\x07\\x0d\\x0a\\x09\\x7f\\x01")
+                               << QString();
+    QTest::newRow("C1, l'espace insécable reste")
+        << QByteArray("\xc2\x9b\xc2\x85\xc2\x9f\xc2\xa0")
+        << QStringLiteral("\\u009b\\u0085\\u009f\u00a0") << QString();
+    // Les forçages et isolats ; la marque de gauche à droite (U+200E) ne renverse rien.
+    QTest::newRow("sens d'écriture")
+        << QByteArray("\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\x8e")
+        << QStringLiteral("\\u202a\\u202e\\u2066\\u2069\u200e") << QString();
+    QTest::newRow("barre oblique inverse")
+        << QByteArray("a\\b\\x41") << QStringLiteral("a\\\\b\\\\x41") << QString();
+    QTest::newRow("octets hors UTF-8")
+        << QByteArray("\xe9t\xe9 \xff\x80") << QStringLiteral("\\xe9t\\xe9 \\xff\\x80")
+        << QStringLiteral("\ufffdt\ufffd \ufffd\ufffd");
+    // Trop longue, demi-caractère, au-delà de U+10FFFF, coupée : chaque octet à part.
+    QTest::newRow("suites mal formées")
+        << QByteArray("\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xe2\x82")
+        << QStringLiteral("\\xc0\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80\\xe2\\x82")
+        << QString(11, QChar::ReplacementCharacter);
+    QTest::newRow("hors du plan de base, et un vrai U+FFFD")
+        << QByteArray("\xf0\x9f\x98\x80\xf0\x90\x82\x80\xef\xbf\xbd")
+        << QStringLiteral("\U0001F600\U00010080\ufffd") << QString();
+}
+
+// Ce qui mènerait un terminal devient un échappement visible, les octets hors UTF-8 compris ;
+// printf '%b' de bash rend le nom, octet pour octet. Une boîte montre le nom lisible.
+void TstListe::nomsNeutralises()
+{
+    QFETCH(QByteArray, nom);
+    QFETCH(QString, boite);
+    const QString texte = Plateforme::NomEnTexte(nom);
+    const QString montre = Plateforme::Neutralise(texte);
+    QTEST(montre, "montre");
+    QCOMPARE(Plateforme::PourUneBoite(texte), boite.isEmpty() ? QString::fromUtf8(nom) : boite);
+    QProcess bash;
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("printf %b \"$1\""),
+                                        QStringLiteral("_"), montre});
+    QVERIFY(bash.waitForFinished(30000));
+    QCOMPARE(bash.readAllStandardOutput(), nom);
 }
 
 void TstListe::dossiersIlisibles_data()

@@ -1,12 +1,11 @@
 // Le mode photo : noms retenus, lecteurs choisis par la signature, lecture des formats de Qt,
 // couleurs ramenées à sRGB, toiles et transparence, refus, orientation, ajustement.
 #include "catalogue/catalogue.h"
-#include "images/ajustement.h"
-#include "images/boites-heif.h"
+#include "images/commun/ajustement.h"
+#include "images/commun/toile.h"
 #include "images/formats.h"
+#include "images/heif/boites-heif.h"
 #include "images/lecture.h"
-#include "images/photos.h"
-#include "images/structures.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
 #include "platform/ecran.h"
@@ -1189,6 +1188,10 @@ void TstPhotos::hostiles_data()
         << Hostile("coupe-referme.jpg") << refusee << refusee << abimee;
     QTest::newRow("JPEG de 159 octets annonçant 32 767 × 4 096")
         << Hostile("menteur.jpg") << refusee << refusee << abimee;
+    // Rien de ce que le fichier n'a : ni la couleur d'un JPEG refermé avant son balayage, ni
+    // les bandes ou les tuiles qu'un TIFF ne nomme pas, ni la fin d'une tranche HEVC.
+    QTest::newRow("JPEG en trois balayages, refermé après le premier")
+        << Hostile("sans-couleur.jpg") << refusee << refusee << tronque;
     QTest::newRow("PNG, tEXt annonçant 2 Gio")
         << Hostile("bombe-texte.png") << refusee << refusee << tronque;
     QTest::newRow("PNG, zTXt annonçant 2 Gio")
@@ -1203,10 +1206,9 @@ void TstPhotos::hostiles_data()
         << Hostile("bourre-menteur.webp") << refusee << refusee << tronque;
     QTest::newRow("WebP animé, première image décalée")
         << Fixture("toile.webp") << QSize(16, 12) << QSize(16, 12) << QString();
-    // Ajustée, l'image et sa toile ensemble passent ce qu'une lecture peut tenir.
+    // Ajustée, la toile n'est jamais faite : l'image seule, et la sortie.
     QTest::newRow("GIF, image de 4 300 × 4 300 décalée sur une toile de 4 400 × 4 400")
-        << Hostile("toile-geante.gif") << QSize(4400, 4400) << refusee
-        << QStringLiteral("demande trop de mémoire");
+        << Hostile("toile-geante.gif") << QSize(4400, 4400) << QSize(90, 90) << QString();
     // Lus jusqu'à leur dernier pixel, le reste jamais.
     QTest::newRow("GIF de 1 × 1 suivi de 16 Mio de données LZW, sans fin")
         << bac.Chemin("lzw-sans-fin.gif") << QSize(1, 1) << QSize(1, 1) << QString();
@@ -1231,6 +1233,12 @@ void TstPhotos::hostiles_data()
         << Hostile("tiff-coupe.tif") << refusee << refusee << tronque;
     QTest::newRow("TIFF, description annoncée de 1 Gio, 16 octets présents")
         << Hostile("tiff-menteur.tif") << refusee << refusee << tronque;
+    QTest::newRow("TIFF de 16 bandes, une seule nommée")
+        << Hostile("tiff-bandes-absentes.tif") << refusee << refusee << tronque;
+    QTest::newRow("TIFF de 4 tuiles, une seule nommée")
+        << Hostile("tiff-tuiles-absentes.tif") << refusee << refusee << tronque;
+    QTest::newRow("HEIC, tranche de la tuile coupée, longueurs récrites")
+        << Hostile("tuile-coupee.heic") << refusee << refusee << abimee;
     QTest::newRow("AVIF de 8192 × 8192 en 4:4:4 de 12 bits")
         << Hostile("profond-444.avif") << QSize(8192, 8192) << QSize(90, 90) << QString();
 }
@@ -1373,6 +1381,10 @@ void TstPhotos::ajusteALaLecture_data()
         << Fixture("page-1bit.png") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
     QTest::newRow("page en TIFF de fax G4")
         << Fixture("page-g4.tif") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
+    // Réduite sans que sa toile soit faite : le transparent autour et dedans pris au fond.
+    QTest::newRow("GIF entrelacé décalé sur sa toile")
+        << Fixture("toile-entrelacee.gif") << QSize(135, 90)
+        << "attendu-toile-entrelacee-ajustee.png";
     QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
     QTest::newRow("petite : intacte") << Fixture("bon.png") << QSize(16, 12) << QString();
 }

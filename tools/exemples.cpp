@@ -1,6 +1,7 @@
 // Fabrique un petit dossier d'images d'exemple : pour essayer le programme sans
 // avoir à chercher des bitmaps.
 #include "echantillons/paysage.h"
+#include "platform/noms.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
         if (!racine.mkpath(QFileInfo(chemin).path()) ||
             !Paysage(++numero, image.taille).save(chemin, "BMP")) {
             std::fprintf(stderr, "pivorelle-exemples : impossible d'écrire %s\n",
-                         chemin.toLocal8Bit().constData());
+                         Plateforme::Neutralise(chemin).toLocal8Bit().constData());
             return 1;
         }
     }

@@ -6,6 +6,7 @@
 #include "echantillons/paysage.h"
 #include "platform/ecran.h"
 #include "platform/hasard.h"
+#include "platform/noms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,8 +114,9 @@ int main(int argc, char **argv)
         bool ok = false;
         const int effet = QByteArray(argv[i]).toInt(&ok);
         if (!ok || !EffetNumero(effet)) {
-            std::fprintf(stderr, "pivorelle-galerie : effet de 1 à %d attendu, pas « %s »\n",
-                         NombreEffets, argv[i]);
+            std::fprintf(
+                stderr, "pivorelle-galerie : effet de 1 à %d attendu, pas « %s »\n", NombreEffets,
+                Plateforme::Neutralise(Plateforme::NomEnTexte(argv[i])).toUtf8().constData());
             return 2;
         }
         effets << effet;
@@ -127,7 +129,9 @@ int main(int argc, char **argv)
     TLibGr libgr;
     for (int effet : effets)
         if (!Galerie(libgr, effet, dossier)) {
-            std::fprintf(stderr, "pivorelle-galerie : impossible d'écrire dans %s\n", argv[1]);
+            std::fprintf(
+                stderr, "pivorelle-galerie : impossible d'écrire dans %s\n",
+                Plateforme::Neutralise(Plateforme::NomEnTexte(argv[1])).toUtf8().constData());
             return 1;
         }
     return 0;

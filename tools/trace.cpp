@@ -8,6 +8,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
+#include "platform/noms.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -121,7 +122,8 @@ int main(int argc, char **argv)
             // La lecture du diaporama rend la photo au format d'affichage ; ici aussi.
             libgr.Charge(LitImage(a.Fichier).convertToFormat(FormatAffichage));
         } catch (const Plateforme::Erreur &e) {
-            std::fprintf(stderr, "%s.\n", e.Message().toLocal8Bit().constData());
+            std::fprintf(stderr, "%s.\n",
+                         Plateforme::Neutralise(e.Message()).toLocal8Bit().constData());
             return 1;
         }
         photo = *libgr.Photo();

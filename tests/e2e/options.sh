@@ -77,11 +77,11 @@ touches() {
 }
 
 # Des photos cassées, les photos hostiles des essais (balayages sans fin, morceau qui annonce
-# 2 Gio, JPEG coupé puis refermé, taille mensongère, toile trop grande pour --fit) et une
+# 2 Gio, JPEG coupé puis refermé, taille mensongère, bandes qu'un TIFF ne nomme pas) et une
 # bonne : le diaporama continue sur la bonne, sans boîte d'erreur ; chaque cassée est dite une
 # fois sur la sortie d'erreur.
 hostiles=(bombe-balayages.jpg balayages-128.jpg coupe-referme.jpg menteur.jpg bombe-texte.png
-    bombe-ztxt.png bourre-menteur.webp toile-geante.gif)
+    bombe-ztxt.png bourre-menteur.webp tiff-bandes-absentes.tif)
 # Celles dont libpng et libtiff parleraient d'eux-mêmes, une trop grande, une vide ; et la
 # raison que chaque cassée doit donner.
 bavardes=(somme-fausse.png tronque.tif geant-pixels.png vide.jpg)
@@ -89,15 +89,21 @@ declare -A raisons=([coupee.jpg]="fichier tronqué" [fausse.png]="format non pri
     [bombe-balayages.jpg]="image abîmée" [balayages-128.jpg]="image abîmée"
     [coupe-referme.jpg]="image abîmée" [menteur.jpg]="image abîmée"
     [bombe-texte.png]="fichier tronqué" [bombe-ztxt.png]="fichier tronqué"
-    [bourre-menteur.webp]="fichier tronqué" [toile-geante.gif]="demande trop de mémoire"
+    [bourre-menteur.webp]="fichier tronqué" [tiff-bandes-absentes.tif]="fichier tronqué"
     [somme-fausse.png]="image abîmée" [tronque.tif]="image abîmée"
     [geant-pixels.png]="plus de 128 Mi pixels" [vide.jpg]="fichier vide")
+# Un nom qui retitrerait le terminal, sonnerait, forgerait une seconde ligne, et n'est pas de
+# l'UTF-8 : sa ligne le dit échappé, octet pour octet.
+hostile=$'titre\e]0;pris\a\r\npivorelle : \xff.jpg'
+raisons[$hostile]="fichier tronqué"
+declare -A montres=([$hostile]='titre\x1b]0;pris\x07\x0d\x0apivorelle : \xff.jpg')
 photos_cassees() {
     echo "--photos, des photos cassées et hostiles et une bonne"
     mkdir "$travail/photos"
     convert -size 640x480 gradient:gold-darkgreen -depth 8 "$travail/photos/bonne.png"
     convert -size 640x480 plasma:fractal -quality 90 "$travail/entiere.jpg"
     head -c 20000 "$travail/entiere.jpg" >"$travail/photos/coupee.jpg"
+    cp "$travail/photos/coupee.jpg" "$travail/photos/$hostile"
     echo "pas une photo" >"$travail/photos/fausse.png"
     cp "${hostiles[@]/#/$racine/tests/fixtures/hostiles/}" "$travail/photos/"
     cp "${bavardes[@]/#/$racine/tests/fixtures/photos/}" "$travail/photos/"
@@ -119,7 +125,8 @@ photos_cassees() {
     # bibliothèque ne parle).
     local cassee
     for cassee in "${!raisons[@]}"; do
-        echo "pivorelle : Impossible de lire l'image $travail/photos/$cassee : ${raisons[$cassee]}"
+        echo "pivorelle : Impossible de lire l'image $travail/photos/${montres[$cassee]:-$cassee}" \
+            ": ${raisons[$cassee]}"
     done | sort >"$travail/attendue.log"
     sort "$travail/programme.log" >"$travail/obtenue.log"
     diff "$travail/attendue.log" "$travail/obtenue.log" ||

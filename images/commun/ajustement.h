@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+// L'ajustement à l'écran (--fit) : une image plus grande que le cadre dans un sens au
+// moins est réduite, proportions gardées ; une image qui y tient n'est jamais touchée.
+namespace Ajustement {
+
+// La plus grande taille aux proportions de l'image qui tient dans le cadre, au moins
+// 1 pixel de côté ; la taille de l'image elle-même si elle y tient déjà.
+QSize TailleAjustee(QSize image, QSize cadre);
+
+// L'image réduite à la taille qui tient dans le cadre ; rendue telle quelle si elle y tient.
+QImage Ajuste(QImage image, QSize cadre);
+
+// L'image réduite à cette taille (au plus la sienne) par moyenne des surfaces (pas de
+// crénelage sur une photographie), en une seule passe.
+QImage Reduit(QImage image, QSize taille);
+
+// L'image à palette posée à cette place sur une toile transparente de cette taille (ce qui
+// déborde est coupé d'avance), réduite à cette taille (au plus celle de la toile) par moyenne
+// des surfaces, sans que la toile soit jamais faite : la mémoire suit l'image et la sortie.
+QImage ReduitSurToile(const QImage &image, QSize toile, QPoint place, QSize taille);
+
+} // namespace Ajustement

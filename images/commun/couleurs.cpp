@@ -1,0 +1,82 @@
+#include "couleurs.h"
+
+#include "images/commun/cmjn.h"
+
+#include <QColorTransform>
+#include <QPixelFormat>
+
+namespace Photos {
+
+namespace {
+
+// Le gamma de 1/2,2 aux primaires sRGB est ce qu'écrivent les programmes (ImageMagick, et
+// tout PNG à morceau sRGB) pour dire sRGB aux lecteurs qui ne le connaissent pas : le prendre
+// au mot assombrirait les ombres de presque tous les PNG. Les primaires, venues du morceau
+// cHRM, sont arrondies : on les juge à ce qu'elles font de couleurs des deux gammes (une
+// couleur pure sortirait de l'une, ramenée au bord de l'autre).
+bool DitSrgb(const QColorSpace &espace)
+{
+    if (espace.transferFunction() != QColorSpace::TransferFunction::Gamma ||
+        qAbs(espace.gamma() - 2.2f) >= 0.01f)
+        return false;
+    const QColorSpace memeGamma(QColorSpace::Primaries::SRgb, QColorSpace::TransferFunction::Gamma,
+                                espace.gamma());
+    const QColorTransform vers = espace.transformationToColorSpace(memeGamma);
+    for (const QRgb couleur : {qRgb(200, 100, 50), qRgb(50, 200, 100), qRgb(100, 50, 200)}) {
+        const QRgb obtenue = vers.map(couleur);
+        if (qAbs(qRed(obtenue) - qRed(couleur)) > 1 ||
+            qAbs(qGreen(obtenue) - qGreen(couleur)) > 1 ||
+            qAbs(qBlue(obtenue) - qBlue(couleur)) > 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QColorSpace EspaceAConvertir(const QImage &image)
+{
+    const QColorSpace espace = image.colorSpace();
+    if (!espace.isValid() || espace == QColorSpace::SRgb || DitSrgb(espace))
+        return {};
+    const bool profilGris = espace.iccProfile().mid(16, 4) == "GRAY";
+    const bool imageGrise = image.pixelFormat().colorModel() == QPixelFormat::Grayscale;
+    if (profilGris && !imageGrise)
+        return {};
+    return espace;
+}
+
+void EnSrgbParLcms(QImage &image, const QByteArray &profil)
+{
+    const auto modele = image.pixelFormat().colorModel();
+    if (modele != QPixelFormat::RGB && modele != QPixelFormat::BGR &&
+        modele != QPixelFormat::Indexed)
+        return;
+    const TVersSrgb versSrgb(profil, TPixels::Rvb32);
+    if (!versSrgb.Valide())
+        return;
+    // Une palette se convertit seule ; sinon, des couleurs droites de 8 bits : lcms n'a pas à
+    // connaître la prémultiplication.
+    if (modele == QPixelFormat::Indexed) {
+        QList<QRgb> table = image.colorTable();
+        QRgb *couleurs = table.data();
+        versSrgb.Convertit(reinterpret_cast<const uchar *>(couleurs), couleurs, int(table.size()));
+        image.setColorTable(table);
+        image.setColorSpace(QColorSpace::SRgb);
+        return;
+    }
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+        versSrgb.Convertit(reinterpret_cast<const uchar *>(ligne), ligne, image.width());
+    }
+    image.setColorSpace(QColorSpace::SRgb);
+}
+
+void EnSrgb(QImage &image, const QColorSpace &espace)
+{
+    image.setColorSpace(espace);
+    image.convertToColorSpace(QColorSpace::SRgb);
+}
+
+} // namespace Photos

@@ -1,0 +1,214 @@
+#include "boites-heif.h"
+
+#include "heif.h"
+#include "images/exif/boites.h"
+#include "images/exif/date.h"
+
+#include <QList>
+#include <algorithm>
+
+namespace Photos {
+namespace {
+
+using Exif::TBoiteLue;
+using Exif::TCurseur;
+
+// Au-delà, une boîte de métadonnées n'est pas crue.
+constexpr quint64 MetaMax = 16 * 1024 * 1024;
+
+// Le contenu de la boîte meta du fichier (sa version comprise) ; vide si elle manque ou
+// dépasse MetaMax.
+QByteArray Meta(const Exif::TZone &fichier)
+{
+    const std::optional<Exif::TBoite> meta = Exif::Cherche(fichier, "meta");
+    if (!meta || meta->Taille > MetaMax)
+        return {};
+    return fichier.Octets(meta->Debut, meta->Taille);
+}
+
+// Un article de l'image, comme le décrit sa boîte infe.
+struct TArticle
+{
+    quint64 Numero = 0;
+    QByteArray Nature; // « hvc1 », « av01 », « grid », « Exif »…
+};
+
+QList<TArticle> Articles(QByteArrayView iinf)
+{
+    TCurseur o(iinf);
+    o.Lit(o.Version() == 0 ? 2 : 4);
+    QList<TArticle> articles;
+    if (o.Faute())
+        return articles;
+    for (const TBoiteLue &infe : Exif::Boites(o.Suite())) {
+        TCurseur e(infe.Contenu);
+        const quint32 v = e.Version();
+        if (!infe.Boite.Est("infe") || v < 2)
+            continue;
+        TArticle article;
+        article.Numero = e.Lit(v == 2 ? 2 : 4);
+        e.Lit(2);
+        article.Nature = e.Prend(4).toByteArray();
+        if (!e.Faute())
+            articles.append(article);
+    }
+    return articles;
+}
+
+const TArticle *Article(const QList<TArticle> &articles, quint64 numero)
+{
+    for (const TArticle &a : articles)
+        if (a.Numero == numero)
+            return &a;
+    return nullptr;
+}
+
+// Les images dont se compose l'article (références « dimg »).
+QList<quint64> Composantes(QByteArrayView iref, quint64 article)
+{
+    TCurseur o(iref);
+    const int n = o.Version() == 0 ? 2 : 4;
+    for (const TBoiteLue &r : Exif::Boites(o.Suite())) {
+        TCurseur e(r.Contenu);
+        const quint64 depuis = e.Lit(n);
+        const quint64 nombre = e.Lit(2);
+        if (!r.Boite.Est("dimg") || depuis != article)
+            continue;
+        QList<quint64> vers;
+        for (quint64 i = 0; i < nombre && !e.Faute(); ++i)
+            vers.append(e.Lit(n));
+        return e.Faute() ? QList<quint64>() : vers;
+    }
+    return {};
+}
+
+// Les propriétés (dans ipco) associées à l'article par ipma.
+QList<TBoiteLue> Proprietes(QByteArrayView iprp, quint64 article)
+{
+    const QList<TBoiteLue> dans = Exif::Boites(iprp);
+    const TBoiteLue *ipco = Exif::Trouve(dans, "ipco");
+    const TBoiteLue *ipma = Exif::Trouve(dans, "ipma");
+    if (!ipco || !ipma)
+        return {};
+    const QList<TBoiteLue> toutes = Exif::Boites(ipco->Contenu);
+    TCurseur o(ipma->Contenu);
+    quint32 drapeaux = 0;
+    const quint32 version = o.Version(&drapeaux);
+    const quint64 entrees = o.Lit(4);
+    for (quint64 i = 0; i < entrees && !o.Faute(); ++i) {
+        const quint64 id = o.Lit(version == 0 ? 2 : 4);
+        const quint64 nombre = o.Lit(1);
+        QList<TBoiteLue> associees;
+        for (quint64 j = 0; j < nombre && !o.Faute(); ++j) {
+            const quint64 index = (drapeaux & 1) ? o.Lit(2) & 0x7FFF : o.Lit(1) & 0x7F;
+            if (index >= 1 && index <= quint64(toutes.size()))
+                associees.append(toutes[qsizetype(index) - 1]);
+        }
+        if (id == article)
+            return associees;
+    }
+    return {};
+}
+
+QSize Taille(const QList<TBoiteLue> &proprietes)
+{
+    const TBoiteLue *ispe = Exif::Trouve(proprietes, "ispe");
+    if (!ispe)
+        return {};
+    TCurseur o(ispe->Contenu);
+    o.Version();
+    const quint64 l = o.Lit(4), h = o.Lit(4);
+    return !o.Faute() && l <= 0x7FFFFFFF && h <= 0x7FFFFFFF ? QSize(int(l), int(h)) : QSize();
+}
+
+// La place dans le fichier de la première étendue de cet article, d'après iloc : faux si
+// elle n'est pas dans le fichier même (construite, ou ailleurs).
+bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longueur)
+{
+    TCurseur c(iloc);
+    const quint32 version = c.Version();
+    const quint64 a = c.Lit(1), b = c.Lit(1);
+    const int tailleDecalage = int(a >> 4), tailleLongueur = int(a & 15);
+    const int tailleBase = int(b >> 4);
+    const int tailleIndice = version == 1 || version == 2 ? int(b & 15) : 0;
+    const quint64 nombre = c.Lit(version < 2 ? 2 : 4);
+    bool place = false;
+    for (quint64 i = 0; i < nombre && !c.Faute(); ++i) {
+        const quint64 id = c.Lit(version < 2 ? 2 : 4);
+        const quint64 methode = version == 1 || version == 2 ? c.Lit(2) & 15 : 0;
+        c.Lit(2);
+        const quint64 base = c.Lit(tailleBase);
+        const quint64 etendues = c.Lit(2);
+        for (quint64 e = 0; e < etendues && !c.Faute(); ++e) {
+            c.Lit(tailleIndice);
+            const quint64 decalage = c.Lit(tailleDecalage);
+            const quint64 lon = c.Lit(tailleLongueur);
+            if (id == article && e == 0 && methode == 0 && !c.Faute()) {
+                debut = base + decalage;
+                longueur = lon;
+                place = debut >= base;
+            }
+        }
+    }
+    return place;
+}
+
+} // namespace
+
+TStructureHeif StructureHeif(QIODevice &fichier)
+{
+    TStructureHeif s;
+    const Exif::TAppareil appareil(fichier);
+    const QByteArray m = Meta(Exif::TZone(appareil));
+    if (m.size() < 4)
+        return s;
+    const QList<TBoiteLue> boites = Exif::Boites(QByteArrayView(m).sliced(4));
+    const TBoiteLue *pitm = Exif::Trouve(boites, "pitm");
+    const TBoiteLue *iinf = Exif::Trouve(boites, "iinf");
+    const TBoiteLue *iprp = Exif::Trouve(boites, "iprp");
+    if (!pitm || !iinf || !iprp)
+        return s;
+    TCurseur o(pitm->Contenu);
+    const quint64 principale = o.Lit(o.Version() == 0 ? 2 : 4);
+    if (o.Faute())
+        return s;
+    const QList<TArticle> articles = Articles(iinf->Contenu);
+    const TArticle *article = Article(articles, principale);
+    s.Nature = article ? article->Nature : QByteArray();
+    if (s.Nature == "grid") {
+        const TBoiteLue *iref = Exif::Trouve(boites, "iref");
+        const QList<quint64> tuiles =
+            iref ? Composantes(iref->Contenu, principale) : QList<quint64>();
+        s.Tuiles = tuiles.size();
+        if (!tuiles.isEmpty())
+            s.Tuile = Taille(Proprietes(iprp->Contenu, tuiles.first()));
+    }
+    return s;
+}
+
+// L'article « Exif » : quatre octets qui disent où commence son en-tête TIFF, puis le bloc.
+void DatesHeif(const Exif::TZone &fichier, Exif::TDates &dates)
+{
+    const QByteArray m = Meta(fichier);
+    if (m.size() < 4)
+        return;
+    const QList<TBoiteLue> boites = Exif::Boites(QByteArrayView(m).sliced(4));
+    const TBoiteLue *iinf = Exif::Trouve(boites, "iinf");
+    const TBoiteLue *iloc = Exif::Trouve(boites, "iloc");
+    if (!iinf || !iloc)
+        return;
+    const QList<TArticle> articles = Articles(iinf->Contenu);
+    const auto exif = std::find_if(articles.begin(), articles.end(),
+                                   [](const TArticle &a) { return a.Nature == "Exif"; });
+    quint64 debut = 0, longueur = 0;
+    uchar d[4];
+    if (exif == articles.end() || !Place(iloc->Contenu, exif->Numero, debut, longueur) ||
+        longueur < 4 || !fichier.Lit(debut, d, 4))
+        return;
+    const quint64 saut = Exif::GrosBout(d, 4);
+    if (saut > longueur - 4)
+        return;
+    dates.Exif(fichier.Part(debut + 4, longueur - 4).Part(saut, longueur - 4 - saut));
+}
+
+} // namespace Photos
