@@ -81,7 +81,10 @@ TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree du
     connect(&travailleur, &TTravailleur::Lue, this, &TPilote::Arrivee);
 }
 
-TPilote::~TPilote() = default;
+TPilote::~TPilote()
+{
+    notification.Arrete();
+}
 
 void TPilote::Relie(TLibGr &fenetre)
 {
@@ -223,6 +226,8 @@ void TPilote::EntreVide()
     etat = Vide;
     libgr->MontreNoir();
     emit RienAMontrer();
+    notification.Pret(
+        Traduit("Notification", "aucune image : le diaporama attend qu'il en arrive"));
     if (!horloge.isActive() && !Protege([this] { DemarreMinuterie(horloge); })) {
         echoue = true;
         FinSpectacle();
@@ -254,6 +259,7 @@ void TPilote::EntreNuit()
     nuit = true;
     montreePartie = false;
     libgr->Voile(true);
+    notification.Pret(Traduit("Notification", "hors des heures : l'écran noir"));
     veille.Permet();
     veille.Eteint();
     if (!horloge.isActive() && !Protege([this] { DemarreMinuterie(horloge); })) {
@@ -271,6 +277,7 @@ void TPilote::SortDeNuit()
     veille.Empeche(libgr);
     if (etat == Affichage && !montreePartie) {
         libgr->Voile(false);
+        DitLaMontree();
         return;
     }
     libgr->MontreNoir();
@@ -287,6 +294,7 @@ void TPilote::SortDeNuit()
 
 void TPilote::Top()
 {
+    notification.Battement();
     if (!nuit)
         TVeille::Activite();
     if (arret) {
@@ -441,10 +449,16 @@ void TPilote::Montre()
         return;
     }
     etat = Affichage;
+    DitLaMontree();
     // Un arrêt demandé pendant l'effet l'emporte sur la touche venue avec lui : le top suivant
     // le prend, comme à l'origine.
     if (const int touche = std::exchange(commandeDifferee, 0); touche && !arret)
         Commande(touche);
+}
+
+void TPilote::DitLaMontree()
+{
+    notification.Pret(Traduit("Notification", "montre %1").arg(NomEnTexte(nomFichier)));
 }
 
 // Une image illisible, à son tour : à l'origine, le rapport et la fin du diaporama. En mode

@@ -6,6 +6,7 @@
 #include "app/travailleur.h"
 #include "display/window.h"
 #include "images/lecture.h"
+#include "platform/notification.h"
 #include "platform/veille.h"
 
 #include <QByteArray>
@@ -129,6 +130,7 @@ private:
     void Oublie(const QByteArray &chemin);
     void AuTour();
     void Montre();
+    void DitLaMontree();
     TLecture Lecture() const;
 
     // Une image illisible à son tour : le rapport et la fin, ou en mode photo, la suivante.
@@ -161,6 +163,9 @@ private:
     bool echoue = false;
     TTirage tirage;
     Plateforme::TVeille veille;
+    // Pour systemd (Type=notify) : prêt à la première image, l'image montrée, le battement du
+    // chien de garde à chaque top, que seul un diaporama qui avance donne.
+    Plateforme::TNotification notification;
 
     TEtat etat = Repos;
     bool arret = false;         // Échap, un clic ou Alt+F4 depuis la dernière préparation

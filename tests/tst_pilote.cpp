@@ -27,7 +27,11 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstddef>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using Plateforme::Boite;
 
@@ -217,6 +221,8 @@ private slots:
     void nuit_data();
     void nuit();
     void lanceLaNuit();
+    void notification_data();
+    void notification();
     void dureeDemandee_data();
     void dureeDemandee();
     void dureeRendueALaBoite();
@@ -1625,6 +1631,59 @@ void TstPilote::lanceLaNuit()
     Tops(1);
     QVERIFY(!d->Pilote.Nuit());
     VERIFIE(VerifieAffiche("a.bmp"));
+}
+
+void TstPilote::notification_data()
+{
+    QTest::addColumn<QByteArray>("pour"); // WATCHDOG_PID ; « moi » : ce processus
+    QTest::addColumn<bool>("battement");
+    QTest::newRow("chien de garde") << QByteArray() << true;
+    QTest::newRow("pour ce processus") << QByteArray("moi") << true;
+    QTest::newRow("pour un autre processus") << QByteArray("1") << false;
+}
+
+// systemd (Type=notify) : READY=1 à la première image montrée, STATUS= qui la nomme (un nom
+// à saut de ligne n'y forge aucune autre ligne), WATCHDOG=1 au premier top puis plus avant la
+// moitié de WATCHDOG_USEC, et seulement pour ce processus ; STOPPING=1 à la fin.
+void TstPilote::notification()
+{
+    QFETCH(QByteArray, pour);
+    QFETCH(bool, battement);
+    const int prise = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    QVERIFY(prise >= 0);
+    const QByteArray nom =
+        "pivorelle-essai-" + QByteArray::number(QCoreApplication::applicationPid());
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    std::memcpy(adresse.sun_path + 1, nom.constData(), size_t(nom.size()));
+    QCOMPARE(bind(prise, reinterpret_cast<const sockaddr *>(&adresse),
+                  socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(nom.size()))),
+             0);
+    qputenv("NOTIFY_SOCKET", "@" + nom);
+    qputenv("WATCHDOG_USEC", "60000000");
+    qputenv("WATCHDOG_PID",
+            pour == "moi" ? QByteArray::number(QCoreApplication::applicationPid()) : pour);
+    const auto rend = qScopeGuard([prise] {
+        for (const char *variable : {"NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID"})
+            qunsetenv(variable);
+        close(prise);
+    });
+    const auto recus = [prise] {
+        QByteArrayList messages;
+        char tampon[4096];
+        for (ssize_t n; (n = recv(prise, tampon, sizeof tampon, 0)) > 0;)
+            messages << QByteArray(tampon, n);
+        return messages;
+    };
+    VERIFIE(Monte({{"x\nWATCHDOG=1.bmp", {8, 6}}}));
+    VERIFIE(Lance());
+    const QByteArray etat =
+        "STATUS=montre " + QByteArray(d->Pilote.NomFichier()).replace("\n", "\\x0a");
+    QCOMPARE(recus(), QByteArrayList({"READY=1\n" + etat}));
+    Tops(3);
+    QCOMPARE(recus(), battement ? QByteArrayList({"WATCHDOG=1", etat}) : QByteArrayList({etat}));
+    fenetres.reset();
+    QCOMPARE(recus(), QByteArrayList({"STOPPING=1"}));
 }
 
 void TstPilote::dureeDemandee_data()

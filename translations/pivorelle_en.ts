@@ -477,6 +477,21 @@ Try &apos;pivorelle --help&apos;.
     </message>
 </context>
 <context>
+    <name>Notification</name>
+    <message>
+        <source>aucune image : le diaporama attend qu&apos;il en arrive</source>
+        <translation>no picture: the slideshow waits for some to arrive</translation>
+    </message>
+    <message>
+        <source>hors des heures : l&apos;écran noir</source>
+        <translation>outside the hours: the screen black</translation>
+    </message>
+    <message>
+        <source>montre %1</source>
+        <translation>showing %1</translation>
+    </message>
+</context>
+<context>
     <name>Refus</name>
     <message>
         <source>fichier introuvable</source>
