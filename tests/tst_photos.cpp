@@ -602,6 +602,14 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("JPEG en CMJN (YCCK d'Adobe)") << Fixture("cmjn.jpg") << "attendu-cmjn.png";
     QTest::newRow("JPEG, orientation EXIF 6")
         << Fixture("orientation-6.jpg") << "attendu-orientation-6.png";
+    // D'une autre nature entière que SHORT, qu'ImageMagick lit aussi : l'image d'attendue est
+    // la même.
+    QTest::newRow("JPEG, orientation EXIF 6 en LONG")
+        << Fixture("orientation-6-long.jpg") << "attendu-orientation-6.png";
+    QTest::newRow("JPEG, orientation EXIF 6 en LONG, Motorola")
+        << Fixture("orientation-6-long-mm.jpg") << "attendu-orientation-6.png";
+    QTest::newRow("JPEG, orientation EXIF 6 en BYTE")
+        << Fixture("orientation-6-byte.jpg") << "attendu-orientation-6.png";
     QTest::newRow("TIFF, orientation 6")
         << Fixture("orientation-6.tif") << "attendu-orientation-6-tif.png";
     QTest::newRow("HEIC") << Fixture("bon.heic") << "attendu-heic.png";

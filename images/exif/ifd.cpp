@@ -157,10 +157,9 @@ std::optional<TRepertoire> TRepertoire::Sous(quint16 etiquette) const
 int Orientation(const TZone &bloc)
 {
     const TTiff tiff(bloc);
-    const TRepertoire premier(tiff, tiff.Premier());
-    const std::optional<TEtiquette> entree = premier.Cherche(EtiquetteOrientation);
+    // SHORT, comme le veut EXIF ; des appareils l'écrivent en LONG.
     const std::optional<quint64> orientation =
-        entree && entree->Type == 3 ? premier.Entier(EtiquetteOrientation) : std::nullopt;
+        TRepertoire(tiff, tiff.Premier()).Entier(EtiquetteOrientation);
     return orientation && *orientation >= 1 && *orientation <= 8 ? int(*orientation) : 1;
 }
 

@@ -79,8 +79,8 @@ private:
     QByteArray table;
 };
 
-// L'orientation (étiquette 0x0112 du premier répertoire) d'un bloc EXIF, de 1 à 8 ; 1 sans
-// elle, ou hors de ces bornes.
+// L'orientation (étiquette 0x0112 du premier répertoire) d'un bloc EXIF, de 1 à 8, de tout
+// type entier ; 1 sans elle, ou hors de ces bornes.
 int Orientation(const TZone &bloc);
 
 } // namespace Exif
