@@ -228,6 +228,13 @@ void TPilote::EntreVide()
     emit RienAMontrer();
     notification.Pret(
         Traduit("Notification", "aucune image : le diaporama attend qu'il en arrive"));
+    GardeLHorloge();
+}
+
+// Sans image à l'écran (l'attente des images, la nuit), l'horloge bat encore : pour voir venir
+// le jour, et pour le chien de garde de systemd.
+void TPilote::GardeLHorloge()
+{
     if (!horloge.isActive() && !Protege([this] { DemarreMinuterie(horloge); })) {
         echoue = true;
         FinSpectacle();
@@ -262,10 +269,7 @@ void TPilote::EntreNuit()
     notification.Pret(Traduit("Notification", "hors des heures : l'écran noir"));
     veille.Permet();
     veille.Eteint();
-    if (!horloge.isActive() && !Protege([this] { DemarreMinuterie(horloge); })) {
-        echoue = true;
-        FinSpectacle();
-    }
+    GardeLHorloge();
 }
 
 // Le jour revenu, le diaporama reprend où il en était : l'image montrée, ses secondes
@@ -524,7 +528,8 @@ void TPilote::Rapporte(const QByteArray &chemin, const QString &message)
 void TPilote::Commande(int touche)
 {
     // Un arrêt attend son top : ni Droite ni Gauche ne l'effacent en montrant une autre image.
-    if (etat == Repos || arret)
+    // Sans image (l'attente, la nuit), rien à commander.
+    if (etat == Repos || etat == Vide || arret || nuit)
         return;
     if (touche == Qt::Key_Space) {
         pause = !pause;

@@ -123,6 +123,7 @@ private:
     void AttenteVide();
     void EntreVide();
     void SortDuVide();
+    void GardeLHorloge();
     bool HorsHeures() const;
     void EntreNuit();
     void SortDeNuit();
