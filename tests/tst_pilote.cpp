@@ -1556,7 +1556,8 @@ void TstPilote::nuit_data()
 }
 
 // --hours 08:00-22:00 : à 22:00, l'image montrée passe sous le noir (la fenêtre se cache hors
-// du plein écran), le compte des secondes s'arrête, l'horloge bat toujours ; à 08:00, le
+// du plein écran), le compte des secondes s'arrête, l'horloge bat toujours, les touches ne
+// commandent rien ; à 08:00, le
 // diaporama reprend où il en était : la même image, ses secondes restantes. Effacée pendant
 // la nuit, elle ne revient pas : la suivante paraît.
 void TstPilote::nuit()
@@ -1564,6 +1565,7 @@ void TstPilote::nuit()
     QFETCH(bool, plein);
     QFETCH(bool, effacee);
     VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.PleinEcran = plein,
+                                                            .Touches = true,
                                                             .Ordre = TOrdre::Nom,
                                                             .Duree = 3,
                                                             .Effets = {1},
@@ -1589,6 +1591,11 @@ void TstPilote::nuit()
         QCOMPARE(temoin.NbDevoilements, 1);
     };
     VERIFIE(voilee());
+    // La nuit, --keys ne commande rien : Droite n'arrête pas l'horloge qui guette le jour.
+    QTest::keyClick(l, Qt::Key_Right);
+    QTest::keyClick(l, Qt::Key_Space);
+    VERIFIE(voilee());
+    QVERIFY(!d->Pilote.EnPause());
     Tops(5);
     if (effacee)
         d->Pilote.Disparue(bac->Chemin("a.bmp"));
