@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/horaire.h"
+#include "display/effets.h"
 
 #include <optional>
 #include <vector>
@@ -28,5 +29,6 @@ struct TOptions
     std::vector<int> Effets = {};
     bool Choisit = false; // --choose : sans dossier, le sélecteur de dossiers d'abord
     int Ecran = 0;        // --screen N : l'écran du diaporama, de 1 ; 0 : le principal
-    std::optional<THoraire> Heures = {}; // --hours : hors de cette plage, l'écran noir et rendu
+    int DureeFondu = DureeFonduParDefaut; // --fade : la durée du fondu (effet 27), en millisecondes
+    std::optional<THoraire> Heures = {};  // --hours : hors de cette plage, l'écran noir et rendu
 };

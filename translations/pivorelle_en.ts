@@ -122,6 +122,10 @@ During the show, Escape or a click brings back the settings dialog.
         <translation>a single round: each picture once, in the order of --order (without it, that of --shuffle), then the dialog comes back (with --start, the program ends)</translation>
     </message>
     <message>
+        <source>le fondu enchaîné (effet 27 de --effects) dure SECONDES secondes, de 0.2 à 10 (1 par défaut), quelle que soit la vitesse de la machine</source>
+        <translation>the crossfade (effect 27 of --effects) lasts SECONDS seconds, from 0.2 to 10 (1 by default), whatever the speed of the machine</translation>
+    </message>
+    <message>
         <source>HH:MM-HH:MM</source>
         <translation>HH:MM-HH:MM</translation>
     </message>
@@ -472,8 +476,19 @@ Try &apos;pivorelle --help&apos;.
         <translation>%1: %2</translation>
     </message>
     <message>
+        <source>n&apos;est pas un nombre de secondes de %1 à %2 (ainsi : 1.5)</source>
+        <translation>is not a number of seconds from %1 to %2 (for example: 1.5)</translation>
+    </message>
+    <message>
         <source>n&apos;est pas une plage HH:MM-HH:MM de deux heures différentes (ainsi : 08:00-22:30)</source>
         <translation>is not a range HH:MM-HH:MM of two different times (for example: 08:00-22:30)</translation>
+    </message>
+</context>
+<context>
+    <name>ModeDEmploi</name>
+    <message>
+        <source>LisezMoi.txt</source>
+        <translation>ReadMe.txt</translation>
     </message>
 </context>
 <context>
@@ -489,13 +504,6 @@ Try &apos;pivorelle --help&apos;.
     <message>
         <source>montre %1</source>
         <translation>showing %1</translation>
-    </message>
-</context>
-<context>
-    <name>ModeDEmploi</name>
-    <message>
-        <source>LisezMoi.txt</source>
-        <translation>ReadMe.txt</translation>
     </message>
 </context>
 <context>

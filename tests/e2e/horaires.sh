@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
-# Essai de bout en bout de --hours 08:00-22:00, sous openbox, sur un bus de session à lui où
-# un faux économiseur d'écran note Inhibit et UnInhibit. L'heure du programme est réglée par
-# son fuseau (TZ) : lancé à 07:59:45, il se tient sur l'écran noir, sans Inhibit, et
+# Essai de bout en bout de --hours 08:00-22:00, sous openbox, sur le bus de session de
+# l'essai, où un faux économiseur d'écran note Inhibit et UnInhibit. L'heure du programme est
+# réglée par son fuseau (TZ) : lancé à 07:59:45, il se tient sur l'écran noir, sans Inhibit, et
 # l'inactivité du serveur X grandit ; à 08:00, la première photo paraît, Inhibit vient et
 # l'inactivité reste basse. Lancé à 21:59:50, il montre ses photos ; à 22:00, l'écran noir,
 # UnInhibit, l'inactivité grandit. Échap le finit, la nuit aussi, statut 0.
 # Utilisation : horaires.sh PIVORELLE
 set -euo pipefail
 
-# shellcheck source=tests/e2e/bus.sh
-source "$(dirname "$0")/bus.sh" "$@"
-shift
 programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Essai de bout en bout de --kiosk, sous openbox, sur un bus de session à lui où un faux
+# Essai de bout en bout de --kiosk, sous openbox, sur le bus de session de l'essai, où un faux
 # économiseur d'écran note Inhibit et UnInhibit. Un clic, Espace, Droite, Gauche, Entrée, une
 # lettre, Alt+F4 : rien, chaque image reste ses secondes et le diaporama continue. Échap deux
 # fois, puis une troisième plus de deux secondes après : rien. Échap trois fois en deux
@@ -8,9 +8,6 @@
 # Utilisation : kiosque.sh PIVORELLE
 set -euo pipefail
 
-# shellcheck source=tests/e2e/bus.sh
-source "$(dirname "$0")/bus.sh" "$@"
-shift
 programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"

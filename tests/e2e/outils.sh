@@ -28,15 +28,17 @@ fond=white
 travail=$(mktemp -d "${TMPDIR:-/tmp}/bout-en-bout-XXXXXX")
 xvfb=
 pid=
+# shellcheck source=tests/e2e/bus.sh
+source "$racine/tests/e2e/bus.sh"
+# Le programme d'abord (qu'il ne voie pas son serveur tomber), puis tout ce que l'essai a
+# lancé d'autre ; rien ne reste monté ni dans /tmp.
 nettoie() {
-    arrete_services
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
-    if [[ -n ${guet_clients:-} ]]; then kill "$guet_clients" 2>/dev/null || true; fi
-    if [[ -n ${guet_couleurs:-} ]]; then kill "$guet_couleurs" 2>/dev/null || true; fi
-    if [[ -n $gestionnaire ]]; then kill "$gestionnaire" 2>/dev/null || true; fi
-    if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
+    arrete_descendants
+    local monte=0
+    demonte_tout || monte=1
     rm -rf "$travail"
+    ((monte == 0)) || exit 1
 }
 trap nettoie EXIT
 # Qt y tient ses fichiers d'exécution ; sans lui, il s'en plaint à chaque démarrage.
@@ -180,7 +182,7 @@ clients_parus() {
 }
 
 # Le centre de l'écran guetté (tests/e2e/pixel.py) pendant au plus $1 secondes : chaque
-# couleur nouvelle notée « instant R V B » dans $travail/couleurs.
+# couleur nouvelle notée « R V B instant » dans $travail/couleurs (l'instant comme maintenant).
 guet_couleurs=
 guette_couleurs() {
     python3 "$racine/tests/e2e/pixel.py" $((512 * echelle)) $((384 * echelle)) "$1" --instants \
@@ -194,8 +196,8 @@ guette_couleurs() {
 couleurs_depuis() {
     awk -v t="$1" '
         function montre(c) { if (c != "0 0 0" && c != "255 255 255" && c != p) { print c; p = c } }
-        { c = $2 " " $3 " " $4 }
-        $1 < t { avant = c; next }
+        { c = $1 " " $2 " " $3 }
+        $4 < t { avant = c; next }
         !vu { vu = 1; if (avant != "") montre(avant) }
         { montre(c) }
         END { if (!vu && avant != "") montre(avant) }
@@ -204,7 +206,7 @@ couleurs_depuis() {
 
 # L'instant du dernier changement d'image au centre (ni noir ni blanc).
 derniere_vue() {
-    awk '{ c = $2 " " $3 " " $4 } c != "0 0 0" && c != "255 255 255" && c != p { t = $1; p = c }
+    awk '{ c = $1 " " $2 " " $3 } c != "0 0 0" && c != "255 255 255" && c != p { t = $4; p = c }
          END { printf "%.0f\n", t }' "$travail/couleurs"
 }
 
@@ -223,12 +225,12 @@ image_suivante() {
 
 # La couleur du centre de l'écran, « R V B », à cet instant.
 couleur_du_centre() {
-    awk '{ c = $2 " " $3 " " $4 } END { print c }' "$travail/couleurs"
+    awk '{ c = $1 " " $2 " " $3 } END { print c }' "$travail/couleurs"
 }
 
-# Les faux services des essais (economiseur.py, portail.py…), sur le bus de session de
-# l'essai (bus.sh), arrêtés avec lui ; le Python du système, celui de python3-dbus et
-# python3-gi.
+# Les faux services des essais (economiseur.py, portail.py…), lancés sur le bus de session de
+# l'essai (bus.sh), arrêtés avant un autre ou avec l'essai ; le Python du système, celui de
+# python3-dbus et python3-gi.
 python_systeme=/usr/bin/python3
 services=()
 python_dbus_demande() {
@@ -455,3 +457,6 @@ vues_tenues() {
 mediane() {
     awk '{ v[NR] = $1 } END { printf "%.0f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' "$1"
 }
+
+# Chaque essai a son bus de session, dès qu'il a ses outils.
+demarre_bus

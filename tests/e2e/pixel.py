@@ -1,6 +1,7 @@
 """Regarde un pixel de l'écran du serveur X aussi souvent qu'il peut, pendant tant de
-secondes, et écrit chaque couleur nouvelle (« R V B » en décimal), une par ligne ; avec
---instants, l'heure en millisecondes depuis 1970 avant elle.
+secondes, et écrit chaque couleur nouvelle (« R V B » en décimal) et l'instant où il l'a vue
+(en millisecondes depuis son départ ; avec --instants, depuis 1970, comme « date +%s%3N »),
+une par ligne.
 Utilisation : pixel.py X Y SECONDES [--instants] ; DISPLAY nomme le serveur.
 """
 import ctypes
@@ -24,15 +25,16 @@ x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.
 x11.XFree.argtypes = [ctypes.c_void_p]
 
 x, y, secondes = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
-instants = sys.argv[4:] == ["--instants"]
+depuis_1970 = sys.argv[4:] == ["--instants"]
 affichage = x11.XOpenDisplay(None)
 if not affichage:
     sys.exit("pas de serveur X")
 racine = x11.XDefaultRootWindow(affichage)
 ZPixmap = 2
-fin = time.monotonic() + secondes
+debut = time.monotonic()
+fin = debut + secondes
 avant = None
-while time.monotonic() < fin:
+while (vue := time.monotonic()) < fin:
     image = x11.XGetImage(affichage, racine, x, y, 1, 1, 0xFFFFFFFF, ZPixmap)
     if not image:
         sys.exit("lecture de l'écran impossible")
@@ -41,5 +43,6 @@ while time.monotonic() < fin:
     x11.XFree(d)
     x11.XFree(image)
     if couleur != avant:
-        print(*((int(time.time() * 1000),) if instants else ()), *couleur, flush=True)
+        instant = f"{time.time() * 1000:.0f}" if depuis_1970 else f"{(vue - debut) * 1000:.1f}"
+        print(*couleur, instant, flush=True)
         avant = couleur
