@@ -49,7 +49,10 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options,
     FormCreate();
 }
 
-TDiaporama::~TDiaporama() = default;
+TDiaporama::~TDiaporama()
+{
+    finDuSuivi->store(true);
+}
 
 void TDiaporama::Relie(TLibGr &libgr, TFrmAPropos &apropos)
 {
@@ -78,8 +81,8 @@ void TDiaporama::FormCreate()
         suivi = std::make_unique<TSuivi>(
             dossierSuivi, Catalogue.Fins,
             [this](std::vector<QByteArray> chemins, std::vector<QByteArray> neuves) {
-                // Sur le fil du suivi : le rangement s'y fait aussi.
-                std::vector<QByteArray> rangees = Range(chemins, options.Ordre);
+                // Sur la tâche du suivi : le rangement s'y fait aussi.
+                std::vector<QByteArray> rangees = Range(chemins, options.Ordre, 0, finDuSuivi);
                 QMetaObject::invokeMethod(
                     this,
                     [this, chemins = std::move(chemins), rangees = std::move(rangees),

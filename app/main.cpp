@@ -1,11 +1,11 @@
 #include "app/demarrage.h"
 #include "app/diaporama.h"
 #include "app/ligne.h"
-#include "app/travailleur.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
 #include "platform/noms.h"
+#include "platform/reservoir.h"
 #include "platform/serveur.h"
 #include "platform/signaux.h"
 
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QScreen>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,24 @@ bool ChoisitDossier(QByteArray &dossier)
     return true;
 }
 
+// Le temps laissé aux tâches du réservoir, annulées, pour finir : une lecture s'arrête à sa
+// prochaine vérification, un parcours au dossier suivant.
+constexpr std::chrono::milliseconds FinDesTaches{200};
+
+// Fenêtres fermées, plus rien ne commence : ce qui tourne encore est annulé, et ses fils joints.
+// Une tâche qui ne rend pas la main (un appel bloqué sur un partage qui ne répond plus) n'est
+// pas attendue : le programme finit sans défaire ce qu'elle peut toucher (Qt, ses greffons,
+// les bibliothèques des formats).
+int Termine(std::unique_ptr<TFenetres> fenetres, int statut)
+{
+    fenetres.reset();
+    if (!Plateforme::Reservoir().Arrete(FinDesTaches)) {
+        std::fflush(nullptr);
+        std::_Exit(statut);
+    }
+    return statut;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,17 +163,9 @@ int main(int argc, char **argv)
     if (!ligne.Options.Demarre)
         fenetres->Diaporama->show();
     else if (boiteVue || !fenetres->Diaporama->Demarre())
-        return 1; // un dossier absent, rien à montrer : la ligne est dite
+        return Termine(std::move(fenetres),
+                       1); // un dossier absent, rien à montrer : la ligne est dite
     const int fin = application.exec();
     // --start : 1 quand le diaporama a fini sur une erreur ; sans lui, toujours 0.
-    const int statut = ligne.Options.Demarre ? fin : 0;
-    // Fenêtres fermées, plus aucune lecture ne commence. Une lecture abandonnée qui tourne
-    // encore n'est pas attendue : le programme finit sans défaire ce qu'elle peut toucher
-    // (Qt, ses greffons, les bibliothèques des formats).
-    fenetres.reset();
-    if (TTravailleur::LecturesEnCours() > 0) {
-        std::fflush(nullptr);
-        std::_Exit(statut);
-    }
-    return statut;
+    return Termine(std::move(fenetres), ligne.Options.Demarre ? fin : 0);
 }

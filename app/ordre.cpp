@@ -1,13 +1,12 @@
 #include "ordre.h"
 
 #include "images/dateprise.h"
+#include "platform/parallele.h"
 
 #include <QCollator>
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -44,25 +43,30 @@ QCollator Collation()
     return collation;
 }
 
-// Des fils à nous, pas ceux de Qt : le rangement peut lui-même tourner sur l'un d'eux.
-void LitLesDates(std::vector<TRangee> &rangees, int fils)
+// Par paquets de dates : un paquet coûte bien plus que de le prendre.
+constexpr std::size_t DatesParPaquet = 32;
+
+// Sur les fils du réservoir et celui-ci, qui lit ce qu'aucun n'a pris : le rangement peut
+// lui-même tourner sur l'un d'eux.
+void LitLesDates(std::vector<TRangee> &rangees, int fils, const Plateforme::TAnnulation &annulation)
 {
-    if (fils <= 0)
-        fils = int(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
-    std::atomic<std::size_t> prochaine = 0;
-    const auto lit = [&] {
-        for (std::size_t i; (i = prochaine++) < rangees.size();)
-            rangees[i].Date = DatePriseOuFichier(rangees[i].Chemin);
-    };
-    std::vector<std::jthread> equipe;
-    for (int i = 1; i < fils; ++i)
-        equipe.emplace_back(lit);
-    lit();
+    const std::size_t paquets = (rangees.size() + DatesParPaquet - 1) / DatesParPaquet;
+    Plateforme::EnParallele(
+        int(paquets), fils > 0 ? fils : Plateforme::FilsEnParallele(), [&](int paquet) {
+            const std::size_t debut = std::size_t(paquet) * DatesParPaquet;
+            const std::size_t fin = std::min(debut + DatesParPaquet, rangees.size());
+            for (std::size_t i = debut; i < fin; ++i) {
+                if (annulation && annulation->load())
+                    return;
+                rangees[i].Date = DatePriseOuFichier(rangees[i].Chemin);
+            }
+        });
 }
 
 } // namespace
 
-std::vector<QByteArray> Range(std::vector<QByteArray> chemins, TOrdre ordre, int fils)
+std::vector<QByteArray> Range(std::vector<QByteArray> chemins, TOrdre ordre, int fils,
+                              const Plateforme::TAnnulation &annulation)
 {
     if (ordre == TOrdre::Tirage)
         return chemins;
@@ -76,7 +80,7 @@ std::vector<QByteArray> Range(std::vector<QByteArray> chemins, TOrdre ordre, int
         return AvantParNom(collation, a, b);
     });
     if (ordre == TOrdre::Date) {
-        LitLesDates(rangees, fils);
+        LitLesDates(rangees, fils, annulation);
         std::stable_sort(rangees.begin(), rangees.end(),
                          [](const TRangee &a, const TRangee &b) { return a.Date < b.Date; });
     }

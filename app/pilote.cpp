@@ -14,7 +14,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Plateforme;
 
@@ -73,7 +74,6 @@ TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree du
     horloge.setInterval(1000);
     // Chaque image reste ses secondes, pas à 5 % près.
     horloge.setTimerType(Qt::PreciseTimer);
-    rangeur.setMaxThreadCount(1);
     connect(&horloge, &QTimer::timeout, this, &TPilote::Top);
     attenteVide.setSingleShot(true);
     attenteVide.setInterval(AvantFenetreVide);
@@ -84,6 +84,7 @@ TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree du
 TPilote::~TPilote()
 {
     notification.Arrete();
+    rangement.Annule();
 }
 
 void TPilote::Relie(TLibGr &fenetre)
@@ -96,12 +97,16 @@ void TPilote::Relie(TLibGr &fenetre)
 
 void TPilote::Range()
 {
-    if (options.Ordre == TOrdre::Tirage || range || rangement.isValid())
+    if (options.Ordre == TOrdre::Tirage || range || rangement)
         return;
     std::vector<QByteArray> chemins;
     for (const TElement *e = catalogue.Premier; e; e = e->Suivant)
         chemins.push_back(e->Nom);
-    rangement = QtConcurrent::run(&rangeur, ::Range, std::move(chemins), options.Ordre, 0);
+    rangementFait = std::make_shared<std::vector<QByteArray>>();
+    rangement = Reservoir().Confie([fait = rangementFait, chemins = std::move(chemins),
+                                    ordre = options.Ordre](const TAnnulation &annulation) mutable {
+        *fait = ::Range(std::move(chemins), ordre, 0, annulation);
+    });
 }
 
 void TPilote::Renouvelle(std::vector<QByteArray> rangees, const std::vector<QByteArray> &neuves)
@@ -111,7 +116,9 @@ void TPilote::Renouvelle(std::vector<QByteArray> rangees, const std::vector<QByt
     if (nuit && etat == Affichage && !montreePartie)
         montreePartie = std::find(rangees.begin(), rangees.end(), nomFichier) == rangees.end();
     if (options.Ordre != TOrdre::Tirage && !range) {
+        rangement.Annule();
         rangement = {};
+        rangementFait.reset();
         range = true;
         tirage.Fixe(std::move(rangees));
     } else {
@@ -189,7 +196,10 @@ void TPilote::Lance(const TReglages &reglages)
 {
     if (options.Ordre != TOrdre::Tirage && !range) {
         Range();
-        tirage.Fixe(rangement.takeResult());
+        rangement.Attends();
+        tirage.Fixe(std::move(*rangementFait));
+        rangement = {};
+        rangementFait.reset();
         range = true;
     }
     Reamorce();
@@ -513,9 +523,13 @@ void TPilote::Echec(const QString &message, const QString &raison)
     Demande(Suivante());
 }
 
+// Le chemin du catalogue, en octets : décodé, un nom qui n'est pas de l'UTF-8 ne se
+// retrouverait pas, et l'image passerait pour effacée.
 bool TPilote::Partie(const QByteArray &chemin) const
 {
-    return options.Suivi && !QFile::exists(QFile::decodeName(chemin));
+    struct stat etat;
+    return options.Suivi && stat(chemin.constData(), &etat) != 0 &&
+           (errno == ENOENT || errno == ENOTDIR);
 }
 
 void TPilote::Rapporte(const QByteArray &chemin, const QString &message)

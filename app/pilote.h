@@ -7,13 +7,12 @@
 #include "display/window.h"
 #include "images/lecture.h"
 #include "platform/notification.h"
+#include "platform/reservoir.h"
 #include "platform/veille.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 #include <chrono>
 #include <deque>
@@ -192,9 +191,9 @@ private:
     QTimer attenteVide;
 
     const TCatalogue &catalogue;
-    // Le rangement a son fil à lui : les dates se lisent sur ceux de Qt, qu'il attend ; pris
-    // parmi eux, il pourrait tenir le seul.
-    QThreadPool rangeur;
-    QFuture<std::vector<QByteArray>> rangement;
+    // Le rangement, sur le réservoir, et ce qu'il rend ; le premier lancement l'attend (ou le
+    // fait, s'il n'a pas commencé), la fin du pilote l'annule sans l'attendre.
+    Plateforme::TTache rangement;
+    std::shared_ptr<std::vector<QByteArray>> rangementFait;
     bool range = false; // l'ordre fixe est donné au tirage
 };

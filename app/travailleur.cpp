@@ -1,61 +1,91 @@
 #include "travailleur.h"
 
+#include "platform/reservoir.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace {
 
 std::atomic<int> lecturesEnCours{0};
 
-// Une lecture refusée et la demande suivante se suivent à quelques microsecondes : les
-// attendre en cédant le processeur coûte moins que d'endormir un fil puis de le réveiller.
-constexpr std::chrono::microseconds Veille{200};
-
-template <typename F> bool Patiente(F pret, std::chrono::microseconds delai)
-{
-    const auto fin = std::chrono::steady_clock::now() + delai;
-    while (!pret()) {
-        if (std::chrono::steady_clock::now() >= fin)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 } // namespace
 
-// Ce que le fil et l'objet partagent, sous le verrou.
+// Ce que l'objet et ses lectures partagent, sous le verrou.
 struct TTravailleur::TPartage
 {
     std::mutex verrou;
-    std::condition_variable reveil;
-    TTravailleur *receveur = nullptr;      // nul : l'objet n'est plus, le fil finit
-    std::atomic<quint64> dernier{0};       // le dernier numéro donné
-    std::atomic<quint64> derniereFinie{0}; // celui de « finie »
+    std::condition_variable rangee;   // un résultat rangé, pour qui le guette (Attends)
+    TTravailleur *receveur = nullptr; // nul : l'objet n'est plus
+    quint64 dernier = 0;              // le dernier numéro donné
+    quint64 derniereFinie = 0;        // celui de « finie »
     bool guettee = false; // l'objet attend le résultat (Attends) : inutile de le lui signaler
     std::optional<std::pair<quint64, TTache>> attente;
     std::optional<std::pair<quint64, TLue>> finie; // le résultat d'une lecture non annulée
-    Photos::TAnnulation enCours;                   // l'annulation de la lecture qui tourne
+    Plateforme::TTache enCours;                    // la lecture en route, commencée ou pas encore
+    quint64 numeroEnCours = 0;
 };
 
 TTravailleur::TTravailleur(QObject *parent) : QObject(parent), partage(std::make_shared<TPartage>())
 {
     partage->receveur = this;
-    std::thread(Boucle, partage).detach();
 }
 
 TTravailleur::~TTravailleur()
 {
     std::lock_guard garde(partage->verrou);
     partage->receveur = nullptr;
-    ++partage->dernier;
     partage->attente.reset();
     partage->finie.reset();
-    if (partage->enCours)
-        partage->enCours->store(true);
-    partage->reveil.notify_one();
+    partage->enCours.Annule();
+}
+
+// Sous le verrou : la lecture qui attendait part sur le réservoir. Elle ne touche au partage
+// qu'à sa fin, sous ce même verrou : enCours la nomme déjà.
+void TTravailleur::Lance(const std::shared_ptr<TPartage> &partage)
+{
+    auto [numero, tache] = std::move(*partage->attente);
+    partage->attente.reset();
+    partage->numeroEnCours = numero;
+    partage->enCours =
+        Plateforme::Reservoir().Confie([partage, numero = numero, tache = std::move(tache)](
+                                           const Plateforme::TAnnulation &annulation) mutable {
+            Lit(partage, numero, tache, annulation);
+        });
+}
+
+void TTravailleur::Lit(const std::shared_ptr<TPartage> &partage, quint64 numero, TTache &tache,
+                       const Photos::TAnnulation &annulation)
+{
+    ++lecturesEnCours;
+    TLue lue = tache(annulation);
+    // Ce que tient la lecture (sa liseuse) est rendu avant qu'elle ne compte pour finie.
+    tache = nullptr;
+    std::unique_lock garde(partage->verrou);
+    --lecturesEnCours;
+    bool guettee = false;
+    // Sous le verrou : l'objet ne peut disparaître entre le contrôle et l'envoi, et un envoi
+    // fait avant sa disparition est retiré avec lui de la file d'événements.
+    if (partage->receveur && !annulation->load()) {
+        partage->finie.emplace(numero, std::move(lue));
+        partage->derniereFinie = numero;
+        guettee = partage->guettee;
+        if (!guettee)
+            QMetaObject::invokeMethod(partage->receveur, &TTravailleur::Recoit,
+                                      Qt::QueuedConnection);
+    }
+    if (partage->numeroEnCours == numero) {
+        partage->enCours = {};
+        partage->numeroEnCours = 0;
+    }
+    // Voulue pendant cette lecture, qui l'a retenue jusqu'ici.
+    if (partage->receveur && partage->attente)
+        Lance(partage);
+    // Réveillé hors du verrou, qui guette n'attend pas aussitôt qu'on le rende.
+    garde.unlock();
+    if (guettee)
+        partage->rangee.notify_one();
 }
 
 void TTravailleur::Demande(TTache tache)
@@ -64,9 +94,13 @@ void TTravailleur::Demande(TTache tache)
     voulue = ++partage->dernier;
     partage->attente.emplace(voulue, std::move(tache));
     partage->finie.reset();
-    if (partage->enCours)
-        partage->enCours->store(true);
-    partage->reveil.notify_one();
+    if (partage->enCours) {
+        // Commencée, elle lancera la voulue en finissant ; retirée avant, c'est à nous.
+        partage->enCours.Annule();
+        if (!partage->enCours.Finie())
+            return;
+    }
+    Lance(partage);
 }
 
 void TTravailleur::Abandonne()
@@ -75,54 +109,18 @@ void TTravailleur::Abandonne()
     voulue = 0;
     partage->attente.reset();
     partage->finie.reset();
-    if (partage->enCours)
-        partage->enCours->store(true);
+    partage->enCours.Annule();
 }
 
 bool TTravailleur::Occupe() const
 {
     std::lock_guard garde(partage->verrou);
-    return partage->enCours != nullptr;
+    return !partage->enCours.Finie();
 }
 
 int TTravailleur::LecturesEnCours()
 {
     return lecturesEnCours.load();
-}
-
-void TTravailleur::Boucle(std::shared_ptr<TPartage> partage)
-{
-    std::unique_lock garde(partage->verrou);
-    for (;;) {
-        const quint64 vu = partage->dernier;
-        garde.unlock();
-        Patiente([&] { return partage->dernier.load() != vu; }, Veille);
-        garde.lock();
-        partage->reveil.wait(garde, [&] { return !partage->receveur || partage->attente; });
-        if (!partage->receveur)
-            return;
-        auto [numero, tache] = std::move(*partage->attente);
-        partage->attente.reset();
-        const auto annulation = std::make_shared<std::atomic<bool>>(false);
-        partage->enCours = annulation;
-        ++lecturesEnCours;
-        garde.unlock();
-        TLue lue = tache(annulation);
-        // Ce que tient la lecture (sa liseuse) est rendu avant qu'elle ne compte pour finie.
-        tache = nullptr;
-        garde.lock();
-        partage->enCours.reset();
-        --lecturesEnCours;
-        // Sous le verrou : l'objet ne peut disparaître entre le contrôle et l'envoi, et un
-        // envoi fait avant sa disparition est retiré avec lui de la file d'événements.
-        if (partage->receveur && !annulation->load()) {
-            partage->finie.emplace(numero, std::move(lue));
-            partage->derniereFinie = numero;
-            if (!partage->guettee)
-                QMetaObject::invokeMethod(partage->receveur, &TTravailleur::Recoit,
-                                          Qt::QueuedConnection);
-        }
-    }
 }
 
 std::optional<TLue> TTravailleur::Prends()
@@ -133,14 +131,11 @@ std::optional<TLue> TTravailleur::Prends()
 
 std::optional<TLue> TTravailleur::Attends(std::chrono::microseconds delai)
 {
-    {
-        std::lock_guard garde(partage->verrou);
-        partage->guettee = true;
-    }
-    Patiente([&] { return partage->derniereFinie.load() == voulue; }, delai);
-    // Rangée pendant le guet, elle n'a pas été signalée : elle est prise ici, sous le même
-    // verrou ; rangée après, elle le sera.
-    std::lock_guard garde(partage->verrou);
+    std::unique_lock garde(partage->verrou);
+    partage->guettee = true;
+    // Rangée pendant le guet, elle n'a pas été signalée : elle est prise ici ; rangée après,
+    // elle le sera.
+    partage->rangee.wait_for(garde, delai, [&] { return partage->derniereFinie == voulue; });
     partage->guettee = false;
     return PrendsSousVerrou();
 }

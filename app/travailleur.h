@@ -20,16 +20,18 @@ struct TLue
     std::optional<qint64> Date; // --caption en mode photo : la date de prise de vue
 };
 
-// Le fil de lecture du diaporama : une lecture en cours au plus, et une voulue. Une demande
-// nouvelle remplace celle qui attendait et annule celle qui tourne (son échéance passe : elle
-// s'arrête à sa prochaine vérification) ; le résultat d'une lecture annulée est jeté.
-// Le fil est détaché : ni l'arrêt du diaporama ni la fin du programme n'attendent une
-// lecture, et une lecture qui ne voit pas son annulation finit seule, son résultat perdu.
+// Les lectures du diaporama, sur le réservoir du programme : une lecture en cours au plus, et
+// une voulue. Une demande nouvelle remplace celle qui attendait et annule celle qui tourne (son
+// échéance passe : elle s'arrête à sa prochaine vérification) ; le résultat d'une lecture
+// annulée est jeté, et la voulue commence quand l'annulée a fini. Ni l'arrêt du diaporama ni
+// la disparition de l'objet n'attendent une lecture : celle qui ne voit pas son annulation
+// finit seule, son résultat perdu (et la fin du programme ne l'attend pas non plus, voir
+// Plateforme::TReservoir::Arrete).
 class TTravailleur : public QObject
 {
     Q_OBJECT
 public:
-    // La lecture, faite sur le fil ; elle regarde l'annulation qu'on lui donne.
+    // La lecture, faite sur un fil du réservoir ; elle regarde l'annulation qu'on lui donne.
     using TTache = std::function<TLue(const Photos::TAnnulation &annulation)>;
 
     explicit TTravailleur(QObject *parent = nullptr);
@@ -44,9 +46,9 @@ public:
     // Le même, attendu au plus ce temps : un refus vient en quelques microsecondes, bien avant
     // son signal, qui passe par la file d'événements.
     std::optional<TLue> Attends(std::chrono::microseconds delai);
-    // Ce fil lit encore : la lecture voulue, ou une annulée qui ne s'est pas encore arrêtée.
+    // Une lecture est en route : la voulue, ou une annulée qui ne s'est pas encore arrêtée.
     bool Occupe() const;
-    // Les lectures qui tournent encore, tous fils confondus, abandonnées comprises.
+    // Les lectures qui tournent encore, tous travailleurs confondus, abandonnées comprises.
     static int LecturesEnCours();
 
 signals:
@@ -55,10 +57,12 @@ signals:
 
 private:
     struct TPartage;
-    static void Boucle(std::shared_ptr<TPartage> partage);
+    static void Lance(const std::shared_ptr<TPartage> &partage);
+    static void Lit(const std::shared_ptr<TPartage> &partage, quint64 numero, TTache &tache,
+                    const Photos::TAnnulation &annulation);
     void Recoit();
     std::optional<TLue> PrendsSousVerrou();
 
-    std::shared_ptr<TPartage> partage; // tenu aussi par le fil, qui peut lui survivre
+    std::shared_ptr<TPartage> partage; // tenu aussi par la lecture, qui peut lui survivre
     quint64 voulue = 0;                // le numéro de la demande voulue ; 0 : aucune
 };

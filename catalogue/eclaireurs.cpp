@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <system_error>
 
 using namespace Plateforme;
 
@@ -98,8 +97,10 @@ TEclaireurs::~TEclaireurs()
         fin = true;
     }
     travail.notify_all();
-    for (std::thread &f : fils)
-        f.join();
+    for (const TTache &f : fils) {
+        f.Annule(); // pas encore commencé, il ne commencera pas
+        f.Attends();
+    }
     // Un parcours interrompu laisse des dossiers ouverts.
     std::vector<TDossierLu *> pile{&racine};
     while (!pile.empty()) {
@@ -139,13 +140,10 @@ void TEclaireurs::Attends(TDossierLu &d)
     garde.unlock();
     if (aFermer >= 0)
         FermeDossier(aFermer);
+    // Sans fil libre, un éclaireur attend le sien ; le parcours, lui, n'attend jamais que lui.
     if (demarre)
-        try {
-            for (int i = 0; i < nbEclaireurs; ++i)
-                fils.emplace_back(&TEclaireurs::Travaille, this);
-        } catch (const std::system_error &) {
-            // Plus de fils possibles : ceux qui sont là, ou le seul parcours, suffiront.
-        }
+        for (int i = 0; i < nbEclaireurs; ++i)
+            fils.push_back(Reservoir().Confie([this](const TAnnulation &) { Travaille(); }));
     if (d.erreur)
         std::rethrow_exception(std::exchange(d.erreur, nullptr));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dossiers.h"
+#include "platform/reservoir.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Un dossier de l'arbre, tel que sa lecture l'a trouvé : ses images et ses sous-dossiers,
@@ -45,8 +45,9 @@ struct TRegles
     std::function<void(const QByteArray &chemin)> AvantLecture;
 };
 
-// Les dossiers d'un arbre lus par quelques fils, le plus tôt attendu d'abord, en avance sur
-// le parcours qui les demande un à un (Attends) dans l'ordre de l'arbre. Chaque dossier
+// Les dossiers d'un arbre lus par quelques tâches du réservoir, le plus tôt attendu d'abord, en
+// avance sur le parcours qui les demande un à un (Attends) dans l'ordre de l'arbre ; celui-ci
+// lit lui-même un dossier qu'aucune n'a pris. Chaque dossier
 // s'ouvre depuis le descripteur de son parent : un dossier déplacé en route n'égare rien. Ce
 // qui ne s'ouvrirait pas par son chemin complet (trop long) n'est ni retenu ni lu.
 class TEclaireurs
@@ -93,5 +94,5 @@ private:
     std::atomic<quint32> photosPassees = 0;
     int oisifs = 0;
     bool fin = false;
-    std::vector<std::thread> fils;
+    std::vector<Plateforme::TTache> fils; // les éclaireurs, jusqu'à la fin du parcours
 };

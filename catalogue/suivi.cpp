@@ -9,10 +9,10 @@
 #include <chrono>
 #include <mutex>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -104,15 +104,34 @@ struct TSuivi::TEtat
     int guetDuParent = -1; // et son guet
     bool premier = true;   // le premier parcours ne dit pas de neuves
     std::vector<QByteArray> connue;
-    std::thread fil;
+    Plateforme::TAnnulation annulation; // celle de la tâche, levée par ~TSuivi
+    std::mutex rappels;                 // tenu pendant un appel de change ou de partie
+    bool muet = false;                  // TSuivi n'est plus : plus aucun appel
 
-    void Reparcourt()
+    ~TEtat()
+    {
+        if (inotify >= 0)
+            close(inotify);
+        close(arret);
+    }
+
+    template <typename F> void Rappelle(F appel)
+    {
+        const std::lock_guard garde(rappels);
+        if (!muet)
+            appel();
+    }
+
+    // Faux si le suivi s'arrête : le parcours s'est arrêté au dossier suivant, sans rien dire.
+    bool Reparcourt()
     {
         TCatalogue catalogue;
         catalogue.Fins = fins;
         std::mutex verrou;
         std::vector<QByteArray> dossiers{racine};
         catalogue.AvantLecture = [&](const QByteArray &chemin) {
+            if (annulation->load())
+                throw std::runtime_error("suivi arrêté");
             const std::lock_guard garde(verrou);
             dossiers.push_back(chemin);
         };
@@ -121,6 +140,8 @@ struct TSuivi::TEtat
         } catch (...) {
             // Un dossier disparu en route : le prochain changement le dira.
         }
+        if (annulation->load())
+            return false;
         Guette(dossiers);
         AttendLaRacine();
         OublieLesEcrituresArretees();
@@ -130,6 +151,7 @@ struct TSuivi::TEtat
             if (!enCours.contains(e->Nom))
                 chemins.push_back(e->Nom);
         Donne(std::move(chemins));
+        return true;
     }
 
     void Donne(std::vector<QByteArray> chemins)
@@ -142,7 +164,7 @@ struct TSuivi::TEtat
         remplaces.clear();
         if (chemins != connue || !neuves.empty()) {
             connue = chemins;
-            change(std::move(chemins), std::move(neuves));
+            Rappelle([&] { change(std::move(chemins), std::move(neuves)); });
         }
     }
 
@@ -234,7 +256,7 @@ struct TSuivi::TEtat
             reecrits.insert(chemin, ++rang); // revenue avant le parcours, elle sera neuve
             // Sans attendre le calme ni le parcours : lue d'avance, elle ne paraîtra pas.
             if (partie && (FinitParBmp(chemin) || FinitParUne(chemin, fins)))
-                partie(chemin);
+                Rappelle([&] { partie(chemin); });
         }
     }
 
@@ -277,11 +299,11 @@ struct TSuivi::TEtat
         return true;
     }
 
-    void Travaille()
+    void Travaille(const Plateforme::TAnnulation &tache)
     {
+        annulation = tache;
         bool arrete = false;
-        while (!arrete) {
-            Reparcourt();
+        while (!arrete && Reparcourt()) {
             // Rien à suivre (la racine absente, vide, démontée) : regardée souvent, un partage
             // remonté ne prévient pas.
             const bool souvent = secours || absente || connue.empty();
@@ -295,7 +317,7 @@ struct TSuivi::TEtat
 
 TSuivi::TSuivi(const QByteArray &absolu, QByteArrayList fins, TChange change, TPartie partie,
                bool guet)
-    : etat(std::make_unique<TEtat>())
+    : etat(std::make_shared<TEtat>())
 {
     etat->racine = absolu;
     etat->fins = std::move(fins);
@@ -304,17 +326,19 @@ TSuivi::TSuivi(const QByteArray &absolu, QByteArrayList fins, TChange change, TP
     etat->inotify = guet ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
     etat->secours = etat->inotify < 0;
     etat->arret = eventfd(0, EFD_CLOEXEC);
-    etat->fil = std::thread(&TEtat::Travaille, etat.get());
+    tache = Plateforme::Reservoir().Confie(
+        [etat = etat](const Plateforme::TAnnulation &annulation) { etat->Travaille(annulation); });
 }
 
+// Sans attendre le parcours, qui s'arrête au dossier suivant (ou jamais, pris dans un appel sur
+// un partage qui ne répond plus) : seulement l'appel de change ou de partie en cours.
 TSuivi::~TSuivi()
 {
+    tache.Annule();
     const uint64_t un = 1;
     if (write(etat->arret, &un, sizeof un) < 0) {
-        // Rien à faire : le fil finira à son prochain réveil.
+        // Rien à faire : la tâche finira à son prochain réveil.
     }
-    etat->fil.join();
-    if (etat->inotify >= 0)
-        close(etat->inotify);
-    close(etat->arret);
+    const std::lock_guard garde(etat->rappels);
+    etat->muet = true;
 }

@@ -1,13 +1,12 @@
 #include "parallele.h"
 
+#include "platform/reservoir.h"
+
 #include <QThread>
-#include <QThreadPool>
-#include <algorithm>
-#include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Plateforme {
 namespace {
@@ -36,35 +35,6 @@ struct TPartage
     }
 };
 
-// Les demandes d'aide, une par tâche confiée au réservoir, passées sous un verrou de la
-// bibliothèque standard plutôt que par la tâche elle-même : ThreadSanitizer voit ce passage, pas
-// celui de Qt. Une tâche qui part tard aide l'appel en cours, ou personne.
-std::mutex verrouDemandes;
-std::deque<std::shared_ptr<TPartage>> demandes;
-// Les tâches confiées qui n'ont pas encore commencé : au-delà de FilsEnParallele, les fils du
-// réservoir sont pris ailleurs, et d'autres tâches ne feraient qu'attendre derrière.
-std::atomic<int> enRoute{0};
-
-void Aide()
-{
-    enRoute.fetch_sub(1, std::memory_order_relaxed);
-    std::shared_ptr<TPartage> partage;
-    {
-        const std::lock_guard garde(verrouDemandes);
-        if (demandes.empty())
-            return; // l'appelant a tout fait seul
-        partage = std::move(demandes.front());
-        demandes.pop_front();
-    }
-    partage->Prend();
-}
-
-void RetireDemandes(const std::shared_ptr<TPartage> &partage)
-{
-    const std::lock_guard garde(verrouDemandes);
-    demandes.erase(std::remove(demandes.begin(), demandes.end(), partage), demandes.end());
-}
-
 } // namespace
 
 int FilsEnParallele()
@@ -72,8 +42,9 @@ int FilsEnParallele()
     return qBound(1, QThread::idealThreadCount(), 8);
 }
 
-// Sur le réservoir de fils de Qt, celui de QtConcurrent. Qui unira les réservoirs du programme
-// n'aura que cette fonction à changer.
+// Des aides que le réservoir prendrait tout de suite, autant que de fils voulus : au-delà, ses
+// fils sont pris ailleurs, et d'autres aides ne feraient qu'attendre derrière. Une aide qui
+// n'a pas commencé quand tout est fait est retirée : l'appelant n'attend jamais qu'elle.
 void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> &travail)
 {
     if (morceaux <= 1) {
@@ -84,21 +55,18 @@ void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> 
     auto partage = std::make_shared<TPartage>();
     partage->travail = travail;
     partage->morceaux = morceaux;
-    const int plafond = FilsEnParallele();
-    for (int i = 1; i < qMin(fils, morceaux) && enRoute.load() < plafond; ++i) {
-        {
-            const std::lock_guard garde(verrouDemandes);
-            demandes.push_back(partage);
-        }
-        enRoute.fetch_add(1, std::memory_order_relaxed);
-        QThreadPool::globalInstance()->start(Aide);
-    }
+    const int aides = std::min({fils, morceaux, Reservoir().Libres() + 1}) - 1;
+    std::vector<TTache> taches;
+    taches.reserve(std::size_t(std::max(aides, 0)));
+    for (int i = 0; i < aides; ++i)
+        taches.push_back(Reservoir().Confie([partage](const TAnnulation &) { partage->Prend(); }));
     partage->Prend();
     {
         std::unique_lock garde(partage->verrou);
         partage->fin.wait(garde, [&] { return partage->faits == partage->morceaux; });
     }
-    RetireDemandes(partage); // celles qu'aucune tâche n'a prises
+    for (const TTache &t : taches)
+        t.Annule();
 }
 
 } // namespace Plateforme

@@ -122,7 +122,11 @@ dessin() {
     cmake -DLIENS="$copie/build/couches/liens.cmake" -DDOCUMENT="$copie/docs/architecture.md" \
         -P "$copie/scripts/dessin-des-couches.cmake" 2>&1
 }
-dessin >/dev/null
+if ! sortie=$(dessin); then
+    echo "le dessin de la copie n'est pas celui de ses liens :"
+    echo "$sortie"
+    exit 1
+fi
 sed -i 's/^    MONTRE pivorelle_platform Qt6::Core Threads::Threads$/&\n    LIE pivorelle_bitmap/' \
     "$copie/catalogue/CMakeLists.txt"
 passe "un lien de plus"

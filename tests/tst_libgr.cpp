@@ -5,6 +5,7 @@
 #include "images/lecture.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
+#include "outils/reservoirpris.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
@@ -15,11 +16,10 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QSemaphore>
 #include <QTest>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -255,7 +255,6 @@ void TstLibGr::cleanup()
 {
     Plateforme::FixeTailleEcran(std::nullopt);
     Plateforme::FixeInstant(std::nullopt);
-    QThreadPool::globalInstance()->waitForDone();
 }
 
 void TstLibGr::geometrie_data()
@@ -885,12 +884,13 @@ void TstLibGr::melangeEnBandes()
     const QImage avant = Mire(taille.width(), taille.height()).mirrored(true, false);
     const QImage photo = Mire(taille.width() + 3, taille.height() + 2);
     QImage image(taille, FormatAffichage);
-    QSemaphore libres;
-    if (filsPris)
-        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
-            QThreadPool::globalInstance()->start([&libres] { libres.acquire(); });
+    std::optional<TReservoirPris> pris;
+    if (filsPris) {
+        pris.emplace();
+        QVERIFY(pris->Tous());
+    }
     Melange(avant, photo, image, part);
-    libres.release(QThreadPool::globalInstance()->maxThreadCount());
+    pris.reset();
     QImage attendue(taille, FormatAffichage);
     for (int y = 0; y < taille.height(); ++y)
         for (int x = 0; x < taille.width(); ++x) {

@@ -7,6 +7,7 @@
 #include "echantillons/mire.h"
 #include "outils/bacasable.h"
 #include "outils/images.h"
+#include "outils/reservoirpris.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
@@ -25,10 +26,10 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -198,6 +199,8 @@ private slots:
     void photoAjusteeEcranChange();
     void imageIllisible_data();
     void imageIllisible();
+    void illisibleSuivie_data();
+    void illisibleSuivie();
     void manqueDeMinuteries_data();
     void manqueDeMinuteries();
     void commandeAPropos();
@@ -899,6 +902,28 @@ void TstPilote::imageIllisible()
     QVERIFY(avertissements.isEmpty());
 }
 
+void TstPilote::illisibleSuivie_data()
+{
+    QTest::addColumn<QByteArray>("nom");
+    QTest::newRow("nom en UTF-8") << QByteArray("café.bmp");
+    QTest::newRow("nom qui n'est pas de l'UTF-8") << QByteArray("caf\xe9.bmp");
+}
+
+// --watch : une image illisible toujours là est rapportée comme sans lui, quel que soit son
+// nom ; seule une image effacée est passée sans rien dire.
+void TstPilote::illisibleSuivie()
+{
+    QFETCH(QByteArray, nom);
+    VERIFIE(Monte({{nom, {}}}, {.Suivi = true}));
+    VERIFIE(Lance());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.front().first, Boite::Rapport);
+    QVERIFY2(messages.front().second.startsWith(QStringLiteral("Impossible de lire l'image ")),
+             qPrintable(messages.front().second));
+    QCOMPARE(d->Pilote.NomFichier(), bac->Chemin(nom));
+    VERIFIE(VerifieAuRepos());
+}
+
 // Sans minuterie, ni l'horloge ni l'attente de rythme ne démarrent : le rapport standard,
 // puis la boîte revient au lieu d'attendre un top qui ne viendrait pas.
 void TstPilote::manqueDeMinuteries_data()
@@ -1135,28 +1160,33 @@ void TstPilote::melange()
 void TstPilote::ordreFixe_data()
 {
     QTest::addColumn<int>("ordre");
-    QTest::addColumn<int>("fils"); // ceux de Qt ; 0 : selon la machine
+    QTest::addColumn<bool>("tousPris"); // les fils du réservoir du programme
 
-    QTest::newRow("name") << int(TOrdre::Nom) << 0;
+    QTest::newRow("name") << int(TOrdre::Nom) << false;
     // Faites dans l'ordre de leurs noms : à la même seconde, le nom les départage.
-    QTest::newRow("date, Qt sur un seul fil") << int(TOrdre::Date) << 1;
+    QTest::newRow("date, les fils du réservoir tous pris") << int(TOrdre::Date) << true;
 }
 
-// --order name|date : l'ordre rangé hors du fil de l'interface, suivi en boucle, même quand
-// Qt n'a qu'un fil pour lire les dates.
+// --order name|date : l'ordre rangé hors du fil de l'interface, suivi en boucle. Quand le
+// réservoir n'a plus un fil pour le rangement ni pour lire les dates, le lancement le fait
+// lui-même ; la première image se lit dès qu'un fil se libère.
 void TstPilote::ordreFixe()
 {
     QFETCH(int, ordre);
-    QFETCH(int, fils);
-    QThreadPool *const reservoir = QThreadPool::globalInstance();
-    const auto remet = qScopeGuard(
-        [reservoir, avant = reservoir->maxThreadCount()] { reservoir->setMaxThreadCount(avant); });
-    if (fils)
-        reservoir->setMaxThreadCount(fils);
+    QFETCH(bool, tousPris);
+    std::optional<TReservoirPris> pris;
+    if (tousPris) {
+        pris.emplace();
+        QVERIFY(pris->Tous());
+    }
     VERIFIE(Monte({{"1.bmp", {8, 6}}, {"2.bmp", {12, 4}}, {"10.bmp", {6, 10}}},
                   {.Ordre = TOrdre(ordre)}));
     Champ("attente")->setValue(1);
-    VERIFIE(Lance());
+    d->iBbtLancerClick();
+    if (tousPris)
+        QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    pris.reset();
+    AttendsLeCalme();
     Tops(3);
     QByteArrayList vues;
     for (const auto &vue : temoin.Vues)

@@ -2,8 +2,9 @@
 
 #include <functional>
 
-// Le travail d'une image partagé en bandes de lignes sur les fils du réservoir de Qt, le fil
-// qui appelle compris : la seule porte des lecteurs vers les fils, à changer ici seulement.
+// Le travail d'une image partagé en bandes de lignes sur les fils du réservoir du programme
+// (Plateforme::EnParallele), le fil qui appelle compris : la seule porte des lecteurs vers les
+// fils.
 namespace Photos {
 
 // Appelle travail(debut, fin) sur des bandes qui couvrent [0, lignes), au plus une par fil

@@ -2,11 +2,10 @@
 
 #include "greffons.h"
 #include "images/commun/ajustement.h"
+#include "platform/reservoir.h"
 
 #include <QTransform>
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Photos {
@@ -72,20 +71,17 @@ QImage ReduitTuileATuile(heif_context *contexte, const TGrilleHeif &grille, QSiz
             }
         }
     };
-    // Chaque tuile d'un seul fil, comme libheif les décode : ses fils, pas celui-ci, dont les
-    // décodeurs prendraient tous les fils de la lecture.
-    std::vector<std::thread> fils;
+    // Chaque tuile d'un seul fil, comme libheif les décode : ceux du réservoir, pas celui-ci,
+    // dont les décodeurs prendraient tous les fils de la lecture (sauf si aucun n'est libre :
+    // la tâche attendue se fait alors ici).
+    std::vector<Plateforme::TTache> fils;
     const qsizetype nombre =
         qBound(qsizetype(1), qsizetype(FilsDeDecodage()), grille.Tuiles.size());
-    try {
-        for (qsizetype n = 0; n < nombre; ++n)
-            fils.emplace_back(travaille);
-    } catch (const std::system_error &) {
-        if (fils.empty())
-            travaille(); // aucun fil de plus : tout sur celui-ci
-    }
-    for (std::thread &f : fils)
-        f.join();
+    for (qsizetype n = 0; n < nombre; ++n)
+        fils.push_back(
+            Plateforme::Reservoir().Confie([&](const Plateforme::TAnnulation &) { travaille(); }));
+    for (const Plateforme::TTache &f : fils)
+        f.Attends();
     return echec ? QImage() : Tourne(reduction.Image(), grille.Quarts);
 }
 
