@@ -83,17 +83,13 @@ void TDiaporama::FormCreate()
             [this](std::vector<QByteArray> chemins, std::vector<QByteArray> neuves) {
                 // Sur la tâche du suivi : le rangement s'y fait aussi.
                 std::vector<QByteArray> rangees = Range(chemins, options.Ordre, 0, finDuSuivi);
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, chemins = std::move(chemins), rangees = std::move(rangees),
-                     neuves = std::move(neuves)]() mutable {
-                        Renouvelle(chemins, std::move(rangees), neuves);
-                    },
-                    Qt::QueuedConnection);
+                courrier.Poste([this, chemins = std::move(chemins), rangees = std::move(rangees),
+                                neuves = std::move(neuves)]() mutable {
+                    Renouvelle(chemins, std::move(rangees), neuves);
+                });
             },
             [this](const QByteArray &chemin) {
-                QMetaObject::invokeMethod(
-                    this, [this, chemin] { Pilote.Disparue(chemin); }, Qt::QueuedConnection);
+                courrier.Poste([this, chemin] { Pilote.Disparue(chemin); });
             });
 }
 

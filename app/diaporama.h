@@ -4,6 +4,7 @@
 #include "app/pilote.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/suivi.h"
+#include "platform/courrier.h"
 #include "platform/reservoir.h"
 
 #include <QDialog>
@@ -73,7 +74,8 @@ private:
     // Levée à la fin de la boîte : le rangement d'une liste du suivi s'arrête, que la fin du
     // suivi attend.
     const Plateforme::TAnnulation finDuSuivi = std::make_shared<std::atomic<bool>>(false);
-    QByteArray dossierSuivi;       // --watch : son chemin absolu
-    bool absentAuDepart = false;   // --watch : le dossier n'existait pas encore
-    std::unique_ptr<TSuivi> suivi; // le dernier : il s'arrête avant tout le reste
+    Plateforme::TCourrier courrier; // ce que le suivi donne à faire ici
+    QByteArray dossierSuivi;        // --watch : son chemin absolu
+    bool absentAuDepart = false;    // --watch : le dossier n'existait pas encore
+    std::unique_ptr<TSuivi> suivi;  // le dernier : il s'arrête avant tout le reste
 };

@@ -2,6 +2,8 @@
 
 #include "platform/reservoir.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -9,6 +11,8 @@
 namespace {
 
 std::atomic<int> lecturesEnCours{0};
+// Un résultat rangé, que l'objet prendra sous le verrou : l'événement ne porte rien.
+const QEvent::Type Arrivee = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -72,8 +76,7 @@ void TTravailleur::Lit(const std::shared_ptr<TPartage> &partage, quint64 numero,
         partage->derniereFinie = numero;
         guettee = partage->guettee;
         if (!guettee)
-            QMetaObject::invokeMethod(partage->receveur, &TTravailleur::Recoit,
-                                      Qt::QueuedConnection);
+            QCoreApplication::postEvent(partage->receveur, new QEvent(Arrivee));
     }
     if (partage->numeroEnCours == numero) {
         partage->enCours = {};
@@ -151,8 +154,11 @@ std::optional<TLue> TTravailleur::PrendsSousVerrou()
 }
 
 // Une demande venue après l'envoi l'a rendu caduc, ou le résultat a déjà été pris.
-void TTravailleur::Recoit()
+bool TTravailleur::event(QEvent *evenement)
 {
+    if (evenement->type() != Arrivee)
+        return QObject::event(evenement);
     if (std::optional<TLue> lue = Prends())
         emit Lue(std::move(*lue));
+    return true;
 }

@@ -55,12 +55,14 @@ signals:
     // Le résultat de la lecture voulue, sur le fil de l'objet, s'il n'a pas été pris avant.
     void Lue(TLue lue);
 
+protected:
+    bool event(QEvent *evenement) override;
+
 private:
     struct TPartage;
     static void Lance(const std::shared_ptr<TPartage> &partage);
     static void Lit(const std::shared_ptr<TPartage> &partage, quint64 numero, TTache &tache,
                     const Photos::TAnnulation &annulation);
-    void Recoit();
     std::optional<TLue> PrendsSousVerrou();
 
     std::shared_ptr<TPartage> partage; // tenu aussi par la lecture, qui peut lui survivre

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Les essais du pilote (le fil de lecture, ses annulations) et du suivi de --watch (son fil,
-# inotify) sous ThreadSanitizer. La construction
+# Les essais du réservoir de fils du programme (ses tâches, leur annulation, l'arrêt, le
+# travail partagé), du pilote (les lectures, leurs annulations), du parcours (ses éclaireurs)
+# et du suivi de --watch (sa tâche, inotify) sous ThreadSanitizer. La construction
 # instrumentée va dans build-tsan/ (TSAN_BUILD pour une autre). Qt n'est pas instrumenté :
 # ses propres accès sont ignorés (ignore_noninstrumented_modules) ; scripts/tsan.supp dirait
 # les passages qu'il ne voit pas. Tout signalement fait échouer le script.
@@ -11,8 +12,9 @@ instrumentee=${TSAN_BUILD:-$racine/build-tsan}
 cmake -S "$racine" -B "$instrumentee" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1 -g" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
     >/dev/null
-cmake --build "$instrumentee" --target tst_pilote tst_suivi >/dev/null
-for essai in tst_pilote tst_suivi; do
+essais=(tst_reservoir tst_pilote tst_catalogue tst_suivi)
+cmake --build "$instrumentee" --target "${essais[@]}" >/dev/null
+for essai in "${essais[@]}"; do
     QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
         TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1 suppressions=$racine/scripts/tsan.supp" \
         "$instrumentee/tests/$essai"
