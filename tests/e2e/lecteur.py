@@ -2,9 +2,10 @@
 
 lecteur.py active         : demande au bus d'accessibilité de servir les applications (ce que
                             fait un lecteur d'écran qui démarre), l'environnement passé au bus.
-lecteur.py boite          : la boîte de réglages, contrôle par contrôle : rôle, nom, description,
-                            et les étiquettes liées aux boîtes numériques.
-lecteur.py apropos        : « A propos... » pressé par son action AT-SPI, la boîte lue de même,
+lecteur.py boite [en]     : la boîte de réglages, contrôle par contrôle : rôle, nom, description,
+                            et les étiquettes liées aux boîtes numériques ; avec « en », les
+                            noms anglais.
+lecteur.py apropos [en]   : « A propos... » pressé par son action AT-SPI, la boîte lue de même,
                             puis fermée par l'action de « Ok ».
 lecteur.py lance          : « Lancer » pressé par son action AT-SPI (sans clavier, sous Wayland).
 lecteur.py image NOM...   : la fenêtre du diaporama paraît sous le nom de l'un de ces fichiers
@@ -36,7 +37,7 @@ LIENS = [("Durée de l'affichage:", "Durée de l'affichage"),
          ("Vitesse de l'effet:", "Vitesse de l'effet")]
 APROPOS = [
     (0, "dialog", "A propos de Pivorelle", "+"),
-    (1, "frame", "", ""),
+    (1, "frame", "Présentation du programme", ""),
     (2, "image", "Icône de Pivorelle", ""),
     (2, "label", "Pivorelle", ""),
     (2, "label", "Version 1.0, décembre 2026", ""),
@@ -46,6 +47,39 @@ APROPOS = [
     (1, "label", "Fait avec Qt 6", ""),
     (1, "push button", "Ok", "+"),
 ]
+# Les mêmes sous l'interface anglaise : les noms que donne translations/pivorelle_en.ts.
+BOITE_EN = [
+    (0, "dialog", "Pivorelle V1.0", "+"),
+    (1, "panel", "Presentation settings", ""),
+    (2, "label", "Display time:", ""),
+    (2, "spin button", "Display time", "+"),
+    (2, "label", "Effect speed:", ""),
+    (2, "spin button", "Effect speed", "+"),
+    (2, "check box", "Fast machine", "+"),
+    (1, "push button", "Start", "+"),
+    (1, "push button", "Help", "+"),
+    (1, "push button", "About...", "+"),
+    (1, "push button", "Quit", "+"),
+]
+LIENS_EN = [("Display time:", "Display time"), ("Effect speed:", "Effect speed")]
+APROPOS_EN = [
+    (0, "dialog", "About Pivorelle", "+"),
+    (1, "frame", "About the program", ""),
+    (2, "image", "Pivorelle's icon", ""),
+    (2, "label", "Pivorelle", ""),
+    (2, "label", "Version 1.0, December 2026", ""),
+    (2, "label", "Questions: see ReadMe.txt", ""),
+    (1, "filler", "Pivorelle's banner", ""),
+    (1, "label", "Pivorelle Editions", ""),
+    (1, "label", "Made with Qt 6", ""),
+    (1, "push button", "OK", "+"),
+]
+# Les tables de la langue demandée, et les noms qu'on y presse.
+if sys.argv[2:3] == ["en"]:
+    BOITE, LIENS, APROPOS = BOITE_EN, LIENS_EN, APROPOS_EN
+    A_PROPOS, OK, TITRE_APROPOS, LANCER = "About...", "OK", "About Pivorelle", "Start"
+else:
+    A_PROPOS, OK, TITRE_APROPOS, LANCER = "A propos...", "Ok", "A propos de Pivorelle", "Lancer"
 
 
 def echec(message):
@@ -150,19 +184,19 @@ def presse(objet):
 
 def apropos():
     objets = lis(attends(lambda: fenetre("Pivorelle V1.0"), 10, "la boîte"), BOITE)
-    presse(objets["A propos..."])
-    print("« A propos... » pressé par AT-SPI")
-    ok = lis(attends(lambda: fenetre("A propos de Pivorelle"), 10, "la boîte « A propos »"),
-             APROPOS)["Ok"]
+    presse(objets[A_PROPOS])
+    print(f"« {A_PROPOS} » pressé par AT-SPI")
+    ok = lis(attends(lambda: fenetre(TITRE_APROPOS), 10, f"la boîte « {TITRE_APROPOS} »"),
+             APROPOS)[OK]
     presse(ok)
-    attends(lambda: fenetre("A propos de Pivorelle") is None, 10, "la fermeture par « Ok »")
-    print("« Ok » pressé par AT-SPI : la boîte « A propos » est fermée")
+    attends(lambda: fenetre(TITRE_APROPOS) is None, 10, f"la fermeture par « {OK} »")
+    print(f"« {OK} » pressé par AT-SPI : la boîte « {TITRE_APROPOS} » est fermée")
 
 
 def lance():
     objets = lis(attends(lambda: fenetre("Pivorelle V1.0"), 10, "la boîte"), BOITE)
-    presse(objets["Lancer"])
-    print("« Lancer » pressé par AT-SPI")
+    presse(objets[LANCER])
+    print(f"« {LANCER} » pressé par AT-SPI")
 
 
 def fenetre_image(noms, sauf=None):
