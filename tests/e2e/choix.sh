@@ -80,17 +80,24 @@ declare_portail() {
     bus_service org.freedesktop.portal.Desktop \
         "/usr/bin/python3 $racine/tests/e2e/portail.py $portail accorde '$1' ${2:-3}"
 }
-# Le portail de la demande d'avant s'en est allé : le bus démarrera le nouveau.
+# Ce que le bus demande à son démon : la réponse seule.
+au_bus() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        "org.freedesktop.DBus.$1" string:org.freedesktop.portal.Desktop 2>/dev/null
+}
 portail_parti() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop |
-        grep -q 'boolean false'
+    [[ $(au_bus NameHasOwner) == *false* ]]
+}
+# Le portail de l'essai d'avant (il a servi aussi l'écran gardé éveillé) s'en va : le bus
+# démarrera le nouveau à la demande suivante.
+arrete_portail() {
+    local lui
+    lui=$(au_bus GetConnectionUnixProcessID | awk '{print $2}')
+    [[ -z $lui ]] || kill "$lui" 2>/dev/null || true
+    attends 10 portail_parti || echec "le faux portail ne s'en va pas"
 }
 demande_recue() {
     grep -q '^OpenFile ' "$portail"
-}
-sans_portail() {
-    attends 10 portail_parti || echec "le faux portail ne s'en va pas"
 }
 
 if ! /usr/bin/python3 -c 'import dbus, gi' 2>/dev/null; then
@@ -117,7 +124,7 @@ else
     xdotool key Escape
     boite_revenue "après Échap"
     quitte
-    sans_portail
+    arrete_portail
 
     echo "Le portail annulé, sous l'interface anglaise"
     declare_portail annule
@@ -127,7 +134,7 @@ else
     grep -q '^OpenFile fenêtre= titre=Choose the pictures folder directory=True ' "$portail" ||
         echec "OpenFile sans le titre anglais : $(cat "$portail")"
     echo "  titre « Choose the pictures folder » ; annulé : statut 0, rien sur la sortie"
-    sans_portail
+    arrete_portail
 
     echo "Le portail rend autre chose qu'un dossier d'ici"
     declare_portail uri:http://example.org/photos
@@ -141,7 +148,7 @@ else
     [[ $(cat "$travail/programme.log") == "$message" ]] ||
         echec "sortie inattendue : $(cat "$travail/programme.log")"
     echo "  $message (statut 1)"
-    sans_portail
+    arrete_portail
 
     # Un portail qui s'en va sans répondre, ou trop ancien pour « directory » (interrogé sur sa
     # version, il ne reçoit pas OpenFile ; le dernier, il reste jusqu'à la fin de l'essai) : à

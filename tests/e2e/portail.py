@@ -12,8 +12,7 @@ défaut : celle où vient « directory ») : OpenFile note la fenêtre, le titre
 puis répond sur l'objet de la demande, comme le vrai, par le signal Response. CHOIX est le
 dossier choisi (un chemin, rendu en URI « file:// » encodée), « annule » (l'utilisateur a
 fermé le sélecteur), « uri:URI » (cette URI telle quelle) ou « part » (le portail s'en va
-sans répondre). Sa réponse donnée, il s'en va : le bus en démarre un autre à la demande
-suivante, comme un portail activé.
+sans répondre).
 """
 import os
 import sys
@@ -71,8 +70,6 @@ def repond(objet):
         note(f"réponse {uri}")
         objet.Response(dbus.UInt32(0), dbus.Dictionary(
             {"uris": dbus.Array([uri], signature="s")}, signature="sv"))
-    if choix != "part":
-        GLib.timeout_add(200, boucle.quit)
     return False
 
 
