@@ -77,6 +77,37 @@ QStringList Uris(const QVariantMap &resultats)
     return uris.toStringList();
 }
 
+QDBusMessage OpenFile(const QString &parent, const QString &titre, const QByteArray &depart)
+{
+    QDBusMessage appel = QDBusMessage::createMethodCall(Portail, ObjetPortail, Selecteur,
+                                                        QStringLiteral("OpenFile"));
+    // Le dossier de départ, en octets finis par l'octet nul, comme le veut le portail.
+    QByteArray dossierDepart = depart;
+    dossierDepart.append('\0');
+    appel << parent << titre
+          << QVariantMap{{QStringLiteral("handle_token"), Jeton},
+                         {QStringLiteral("modal"), true},
+                         {QStringLiteral("directory"), true},
+                         {QStringLiteral("current_folder"), dossierDepart}};
+    return appel;
+}
+
+// Sans réponse, le portail est parti ; « fini autrement », le dialogue n'a pu se faire.
+TChoixDuBureau Interprete(std::optional<uint> reponse, const QVariantMap &resultats,
+                          QByteArray &dossier)
+{
+    if (!reponse || *reponse > AnnuleParLUtilisateur)
+        return TChoixDuBureau::SansPortail;
+    if (*reponse == AnnuleParLUtilisateur)
+        return TChoixDuBureau::Annule;
+    const QStringList uris = Uris(resultats);
+    const std::optional<QByteArray> lu = uris.isEmpty() ? std::nullopt : CheminDUri(uris.front());
+    if (!lu)
+        return TChoixDuBureau::Etranger;
+    dossier = *lu;
+    return TChoixDuBureau::Choisi;
+}
+
 } // namespace
 
 std::optional<QByteArray> CheminDUri(const QString &uri)
@@ -115,39 +146,20 @@ TChoixDuBureau ChoisitAuPortail(const QString &parent, const QString &titre,
         return demande;
     };
     const QString attendu = CheminAttendu(bus);
-    std::unique_ptr<TDemande> demande = ecoute(attendu);
+    const std::unique_ptr<TDemande> demande = ecoute(attendu);
     QDBusServiceWatcher guet(Portail, bus, QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(&guet, &QDBusServiceWatcher::serviceUnregistered, &boucle, &QEventLoop::quit);
 
-    QDBusMessage appel = QDBusMessage::createMethodCall(Portail, ObjetPortail, Selecteur,
-                                                        QStringLiteral("OpenFile"));
-    // Le dossier de départ, en octets finis par l'octet nul, comme le veut le portail.
-    QByteArray dossierDepart = depart;
-    dossierDepart.append('\0');
-    appel << parent << titre
-          << QVariantMap{{QStringLiteral("handle_token"), Jeton},
-                         {QStringLiteral("modal"), true},
-                         {QStringLiteral("directory"), true},
-                         {QStringLiteral("current_folder"), dossierDepart}};
-    const QDBusMessage rendu = bus.call(appel, QDBus::Block, DelaiReponse);
+    const QDBusMessage rendu =
+        bus.call(OpenFile(parent, titre, depart), QDBus::Block, DelaiReponse);
     if (rendu.type() != QDBusMessage::ReplyMessage || rendu.arguments().isEmpty())
         return TChoixDuBureau::SansPortail;
     // Un portail d'avant les jetons publie la demande ailleurs : on l'y écoute aussi.
     const QString chemin = rendu.arguments().front().value<QDBusObjectPath>().path();
-    std::unique_ptr<TDemande> ailleurs = chemin != attendu ? ecoute(chemin) : nullptr;
+    const std::unique_ptr<TDemande> ailleurs = chemin != attendu ? ecoute(chemin) : nullptr;
     if (!reponse)
         boucle.exec();
-
-    if (!reponse || *reponse > AnnuleParLUtilisateur)
-        return TChoixDuBureau::SansPortail; // parti, ou le dialogue n'a pu se faire
-    if (*reponse == AnnuleParLUtilisateur)
-        return TChoixDuBureau::Annule;
-    const QStringList uris = Uris(resultats);
-    const std::optional<QByteArray> lu = uris.isEmpty() ? std::nullopt : CheminDUri(uris.front());
-    if (!lu)
-        return TChoixDuBureau::Etranger;
-    dossier = *lu;
-    return TChoixDuBureau::Choisi;
+    return Interprete(reponse, resultats, dossier);
 }
 
 } // namespace Plateforme
