@@ -4,6 +4,7 @@
 #include "images/exif/boites.h"
 #include "images/exif/date.h"
 
+#include <QHash>
 #include <QList>
 #include <algorithm>
 
@@ -16,13 +17,15 @@ using Exif::TCurseur;
 // Au-delà, une boîte de métadonnées n'est pas crue.
 constexpr quint64 MetaMax = 16 * 1024 * 1024;
 
-// Le contenu de la boîte meta du fichier (sa version comprise) ; vide si elle manque ou
-// dépasse MetaMax.
-QByteArray Meta(const Exif::TZone &fichier)
+// Le contenu de la boîte meta du fichier (sa version comprise), et où il commence ; vide si
+// elle manque ou dépasse MetaMax.
+QByteArray Meta(const Exif::TZone &fichier, quint64 *debut = nullptr)
 {
     const std::optional<Exif::TBoite> meta = Exif::Cherche(fichier, "meta");
     if (!meta || meta->Taille > MetaMax)
         return {};
+    if (debut)
+        *debut = meta->Debut;
     return fichier.Octets(meta->Debut, meta->Taille);
 }
 
@@ -30,7 +33,8 @@ QByteArray Meta(const Exif::TZone &fichier)
 struct TArticle
 {
     quint64 Numero = 0;
-    QByteArray Nature; // « hvc1 », « av01 », « grid », « Exif »…
+    QByteArray Nature;     // « hvc1 », « av01 », « grid », « Exif »…
+    const char *Drapeau{}; // le dernier octet de ses drapeaux, dont le bit 0 le cache
 };
 
 QList<TArticle> Articles(QByteArrayView iinf)
@@ -46,6 +50,7 @@ QList<TArticle> Articles(QByteArrayView iinf)
         if (!infe.Boite.Est("infe") || v < 2)
             continue;
         TArticle article;
+        article.Drapeau = infe.Contenu.data() + 3;
         article.Numero = e.Lit(v == 2 ? 2 : 4);
         e.Lit(2);
         article.Nature = e.Prend(4).toByteArray();
@@ -82,14 +87,16 @@ QList<quint64> Composantes(QByteArrayView iref, quint64 article)
     return {};
 }
 
-// Les propriétés (dans ipco) associées à l'article par ipma.
-QList<TBoiteLue> Proprietes(QByteArrayView iprp, quint64 article)
+// Les propriétés (dans ipco) que ipma associe à chaque article, lues d'une traite : une grille
+// de milliers de tuiles les demande pour chacune.
+QHash<quint64, QList<TBoiteLue>> Proprietes(QByteArrayView iprp)
 {
+    QHash<quint64, QList<TBoiteLue>> proprietes;
     const QList<TBoiteLue> dans = Exif::Boites(iprp);
     const TBoiteLue *ipco = Exif::Trouve(dans, "ipco");
     const TBoiteLue *ipma = Exif::Trouve(dans, "ipma");
     if (!ipco || !ipma)
-        return {};
+        return proprietes;
     const QList<TBoiteLue> toutes = Exif::Boites(ipco->Contenu);
     TCurseur o(ipma->Contenu);
     quint32 drapeaux = 0;
@@ -104,10 +111,10 @@ QList<TBoiteLue> Proprietes(QByteArrayView iprp, quint64 article)
             if (index >= 1 && index <= quint64(toutes.size()))
                 associees.append(toutes[qsizetype(index) - 1]);
         }
-        if (id == article)
-            return associees;
+        if (!o.Faute() && !proprietes.contains(id)) // la première entrée d'un article compte
+            proprietes.insert(id, associees);
     }
-    return {};
+    return proprietes;
 }
 
 QSize Taille(const QList<TBoiteLue> &proprietes)
@@ -121,9 +128,9 @@ QSize Taille(const QList<TBoiteLue> &proprietes)
     return !o.Faute() && l <= 0x7FFFFFFF && h <= 0x7FFFFFFF ? QSize(int(l), int(h)) : QSize();
 }
 
-// La place dans le fichier de la première étendue de cet article, d'après iloc : faux si
-// elle n'est pas dans le fichier même (construite, ou ailleurs).
-bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longueur)
+// Chaque étendue des articles d'iloc, dans l'ordre : l'article, sa méthode de construction
+// (0 : dans le fichier même), le rang de l'étendue, sa place et sa longueur.
+template <typename F> void Etendues(QByteArrayView iloc, F &&etendue)
 {
     TCurseur c(iloc);
     const quint32 version = c.Version();
@@ -132,7 +139,6 @@ bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longue
     const int tailleBase = int(b >> 4);
     const int tailleIndice = version == 1 || version == 2 ? int(b & 15) : 0;
     const quint64 nombre = c.Lit(version < 2 ? 2 : 4);
-    bool place = false;
     for (quint64 i = 0; i < nombre && !c.Faute(); ++i) {
         const quint64 id = c.Lit(version < 2 ? 2 : 4);
         const quint64 methode = version == 1 || version == 2 ? c.Lit(2) & 15 : 0;
@@ -143,14 +149,112 @@ bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longue
             c.Lit(tailleIndice);
             const quint64 decalage = c.Lit(tailleDecalage);
             const quint64 lon = c.Lit(tailleLongueur);
-            if (id == article && e == 0 && methode == 0 && !c.Faute()) {
-                debut = base + decalage;
-                longueur = lon;
-                place = debut >= base;
-            }
+            if (!c.Faute())
+                etendue(id, methode, e, base, base + decalage, lon);
         }
     }
+}
+
+// La place dans le fichier de la première étendue de cet article, d'après iloc : faux si
+// elle n'est pas dans le fichier même (construite, ou ailleurs).
+bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longueur)
+{
+    bool place = false;
+    Etendues(iloc,
+             [&](quint64 id, quint64 methode, quint64 rang, quint64 base, quint64 d, quint64 lon) {
+                 if (id == article && rang == 0 && methode == 0) {
+                     debut = d;
+                     longueur = lon;
+                     place = d >= base;
+                 }
+             });
     return place;
+}
+
+// Vrai si les données d'un article, dans le fichier même, finissent au-delà de sa fin.
+bool AuDela(QByteArrayView iloc, quint64 taille)
+{
+    bool audela = false;
+    Etendues(iloc, [&](quint64, quint64 methode, quint64, quint64 base, quint64 d, quint64 lon) {
+        audela = audela || (methode == 0 && (d < base || d > taille || lon > taille - d));
+    });
+    return audela;
+}
+
+// Les quelques octets d'un article (la description d'une grille), du fichier (méthode 0) ou
+// de la boîte idat (1), étendue après étendue ; vides au-delà de max.
+QByteArray DonneesDe(const Exif::TZone &fichier, const QList<TBoiteLue> &boites, quint64 article,
+                     quint64 max)
+{
+    const TBoiteLue *iloc = Exif::Trouve(boites, "iloc");
+    const TBoiteLue *idat = Exif::Trouve(boites, "idat");
+    const Exif::TMemoire interne(idat ? idat->Contenu : QByteArrayView());
+    QByteArray donnees;
+    bool lues = iloc != nullptr;
+    if (iloc)
+        Etendues(iloc->Contenu, [&](quint64 id, quint64 methode, quint64, quint64 base,
+                                    quint64 debut, quint64 longueur) {
+            if (id != article || !lues)
+                return;
+            const Exif::TZone zone = methode == 1 ? Exif::TZone(interne) : fichier;
+            const QByteArray part =
+                methode > 1 || debut < base || longueur > max - quint64(donnees.size())
+                    ? QByteArray()
+                    : zone.Octets(debut, longueur);
+            lues = quint64(part.size()) == longueur && (methode == 0 || idat);
+            donnees += part;
+        });
+    return lues ? donnees : QByteArray();
+}
+
+// Les rangées, les colonnes et la taille que décrit une grille (ImageGrid).
+bool LitGrille(const QByteArray &donnees, TGrilleHeif &grille)
+{
+    TCurseur c(donnees);
+    const quint64 version = c.Lit(1), drapeaux = c.Lit(1);
+    grille.Rangees = int(c.Lit(1)) + 1;
+    grille.Colonnes = int(c.Lit(1)) + 1;
+    const int mot = drapeaux & 1 ? 4 : 2;
+    const quint64 l = c.Lit(mot), h = c.Lit(mot);
+    grille.Sortie = QSize(int(qMin<quint64>(l, INT_MAX)), int(qMin<quint64>(h, INT_MAX)));
+    return version == 0 && !c.Faute();
+}
+
+// La grille se lit tuile à tuile si chacune n'est qu'une image HEVC (son codage, sa taille, sa
+// profondeur), et si la grille n'a d'autre transformation que des quarts de tour.
+std::optional<TGrilleHeif> GrilleDe(const Exif::TZone &fichier, const QByteArray &m,
+                                    quint64 debutMeta, const QList<TBoiteLue> &boites,
+                                    const QList<TArticle> &articles,
+                                    const QHash<quint64, QList<TBoiteLue>> &proprietes,
+                                    quint64 principale, const QList<quint64> &tuiles)
+{
+    TGrilleHeif grille;
+    if (!LitGrille(DonneesDe(fichier, boites, principale, 16), grille) ||
+        qint64(grille.Rangees) * grille.Colonnes != tuiles.size())
+        return std::nullopt;
+    QHash<quint64, const TArticle *> parNumero;
+    for (const TArticle &a : articles)
+        if (!parNumero.contains(a.Numero))
+            parNumero.insert(a.Numero, &a);
+    for (const TBoiteLue &p : proprietes.value(principale)) {
+        // Le sens du miroir a changé d'une version de libheif à l'autre : la grille qui en a un
+        // se lit entière, comme libheif la retourne.
+        if (p.Boite.Est("irot"))
+            grille.Quarts.append(p.Contenu.isEmpty() ? 0 : p.Contenu[0] & 3);
+        else if (p.Boite.Est("imir") || p.Boite.Est("clap"))
+            return std::nullopt;
+    }
+    for (const quint64 tuile : tuiles) {
+        const TArticle *article = parNumero.value(tuile);
+        if (!article || article->Nature != "hvc1")
+            return std::nullopt;
+        for (const TBoiteLue &p : proprietes.value(tuile))
+            if (!p.Boite.Est("hvcC") && !p.Boite.Est("ispe") && !p.Boite.Est("pixi"))
+                return std::nullopt;
+        grille.Tuiles.append(tuile);
+        grille.Drapeaux.append(qint64(debutMeta) + (article->Drapeau - m.constData()));
+    }
+    return grille;
 }
 
 } // namespace
@@ -159,7 +263,9 @@ TStructureHeif StructureHeif(QIODevice &fichier)
 {
     TStructureHeif s;
     const Exif::TAppareil appareil(fichier);
-    const QByteArray m = Meta(Exif::TZone(appareil));
+    const Exif::TZone zone(appareil);
+    quint64 debutMeta = 0;
+    const QByteArray m = Meta(zone, &debutMeta);
     if (m.size() < 4)
         return s;
     const QList<TBoiteLue> boites = Exif::Boites(QByteArrayView(m).sliced(4));
@@ -172,6 +278,8 @@ TStructureHeif StructureHeif(QIODevice &fichier)
     const quint64 principale = o.Lit(o.Version() == 0 ? 2 : 4);
     if (o.Faute())
         return s;
+    if (const TBoiteLue *iloc = Exif::Trouve(boites, "iloc"))
+        s.Tronque = AuDela(iloc->Contenu, quint64(qMax<qint64>(0, fichier.size())));
     const QList<TArticle> articles = Articles(iinf->Contenu);
     const TArticle *article = Article(articles, principale);
     s.Nature = article ? article->Nature : QByteArray();
@@ -180,8 +288,12 @@ TStructureHeif StructureHeif(QIODevice &fichier)
         const QList<quint64> tuiles =
             iref ? Composantes(iref->Contenu, principale) : QList<quint64>();
         s.Tuiles = tuiles.size();
-        if (!tuiles.isEmpty())
-            s.Tuile = Taille(Proprietes(iprp->Contenu, tuiles.first()));
+        if (!tuiles.isEmpty()) {
+            const auto proprietes = Proprietes(iprp->Contenu);
+            s.Tuile = Taille(proprietes.value(tuiles.first()));
+            s.Grille =
+                GrilleDe(zone, m, debutMeta, boites, articles, proprietes, principale, tuiles);
+        }
     }
     return s;
 }
