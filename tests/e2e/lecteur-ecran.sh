@@ -4,8 +4,9 @@
 # AT-SPI comme le lit un lecteur d'écran (tests/e2e/lecteur.py) : chaque contrôle de la boîte
 # de réglages et de la boîte « A propos » a son rôle, son nom et sa description (le cadre de
 # « A propos » aussi), en français puis en anglais, les boîtes numériques sont nommées et
-# étiquetées par leur légende ; « A propos... » et « Ok » se pressent par leurs actions. Pendant le diaporama, sa fenêtre porte le nom du fichier de
-# chaque image, sans son dossier, en texte simple.
+# étiquetées par leur légende ; « A propos... » et « Ok » se pressent par leurs actions.
+# Pendant le diaporama, sa fenêtre porte le nom du fichier de chaque image, sans son dossier,
+# en texte simple.
 # Utilisation : lecteur-ecran.sh PIVORELLE PIVORELLE-EXEMPLES
 set -euo pipefail
 
