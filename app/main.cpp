@@ -3,10 +3,12 @@
 #include "app/ligne.h"
 #include "app/travailleur.h"
 #include "platform/ecran.h"
+#include "platform/erreurs.h"
 #include "platform/langue.h"
 #include "platform/noms.h"
 #include "platform/selecteur.h"
 #include "platform/serveur.h"
+#include "platform/signaux.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +60,18 @@ QString EcranAbsent(int numero)
                         .arg(n);
 }
 
+// --start : personne pour répondre à une boîte. Son texte va sur la sortie d'erreur, d'une
+// ligne, et le programme finit avec le statut 1 (pour qui le relance), sans fenêtre laissée.
+void SansBoites(bool &vue)
+{
+    Plateforme::Intercepte([&vue](Plateforme::Boite, const QString &texte) {
+        Plateforme::DitSurLaSortieDErreur(texte);
+        vue = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    });
+}
+
 // Le sélecteur de dossiers du bureau, par son portail, sinon celui de Qt. Rend le statut de
 // fin quand il ne donne pas de dossier : 0 s'il est annulé.
 std::optional<int> ChoisitDossier(QByteArray &dossier)
@@ -73,11 +87,8 @@ std::optional<int> ChoisitDossier(QByteArray &dossier)
     case TChoixDuBureau::Annule:
         return 0;
     case TChoixDuBureau::Etranger:
-        std::fputs(Plateforme::Traduit("Choix", "pivorelle : le sélecteur du bureau n'a pas rendu "
-                                                "un dossier de cette machine\n")
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
+        Plateforme::DitSurLaSortieDErreur(Plateforme::Traduit(
+            "Choix", "le sélecteur du bureau n'a pas rendu un dossier de cette machine"));
         return 1;
     case TChoixDuBureau::SansPortail:
         break;
@@ -142,11 +153,17 @@ int main(int argc, char **argv)
         if (const std::optional<int> fin = ChoisitDossier(dossier))
             return *fin;
 
+    bool boiteVue = false;
+    if (ligne.Options.Demarre)
+        SansBoites(boiteVue);
+    // Sans personne devant lui, le cadre s'arrête sur un signal comme sur Échap.
+    if (ligne.Options.Demarre || ligne.Options.Kiosque)
+        Plateforme::FinSurSignal();
     auto fenetres = std::make_unique<TFenetres>(dossier, ligne.Options);
     if (!ligne.Options.Demarre)
         fenetres->Diaporama->show();
-    else if (!fenetres->Diaporama->Demarre())
-        return 1; // --start sans image : rien à montrer, et pas de boîte pour attendre
+    else if (boiteVue || !fenetres->Diaporama->Demarre())
+        return 1; // un dossier absent, rien à montrer : la ligne est dite
     const int fin = application.exec();
     // --start : 1 quand le diaporama a fini sur une erreur ; sans lui, toujours 0.
     const int statut = ligne.Options.Demarre ? fin : 0;
