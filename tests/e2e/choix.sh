@@ -16,10 +16,7 @@ programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 # Le faux portail est en Python, avec python3-dbus et python3-gi.
-/usr/bin/python3 -c 'import dbus, gi' 2>/dev/null || {
-    echo "python3-dbus ou python3-gi manque (bash scripts/installe-dependances.sh) : essai ignoré"
-    exit 77
-}
+python_dbus_demande
 
 titre_choix="Choisir le dossier des images"
 demarre_serveur
@@ -83,7 +80,7 @@ portail=$travail/portail.log
 declare_portail() {
     : >"$portail"
     bus_service org.freedesktop.portal.Desktop \
-        "/usr/bin/python3 $racine/tests/e2e/portail.py $portail accorde '$1' ${2:-3}"
+        "$python_systeme $racine/tests/e2e/portail.py $portail accorde '$1' ${2:-3}"
 }
 # Ce que le bus demande à son démon : la réponse seule.
 au_bus() {
