@@ -3,7 +3,9 @@
 #include "images/commun/cmjn.h"
 
 #include <QColorTransform>
+#include <QList>
 #include <QPixelFormat>
+#include <cmath>
 
 namespace Photos {
 
@@ -71,6 +73,67 @@ void EnSrgbParLcms(QImage &image, const QByteArray &profil)
         versSrgb.Convertit(reinterpret_cast<const uchar *>(ligne), ligne, image.width());
     }
     image.setColorSpace(QColorSpace::SRgb);
+}
+
+namespace {
+
+// La courbe de BT.709 (celle des vidéos), inversée, en table : Qt ne la connaît pas.
+QList<uint16_t> Courbe709()
+{
+    QList<uint16_t> table(1024);
+    for (int i = 0; i < table.size(); ++i) {
+        const double v = i / 1023.0;
+        const double l = v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
+        table[i] = static_cast<uint16_t>(std::lround(65535 * l));
+    }
+    return table;
+}
+
+QColorSpace EspaceDeQt(const TEspaceDecrit &espace)
+{
+    using TCourbe = TEspaceDecrit::TCourbe;
+    const TEspaceDecrit srgb;
+    // Un gris répété en RVB ne change pas de teinte : seule sa courbe compte.
+    const TEspaceDecrit &primaires = espace.Gris ? srgb : espace;
+    const auto avec = [&](QColorSpace::TransferFunction courbe, float gamma = 0) {
+        return QColorSpace(primaires.Blanc, primaires.Rouge, primaires.Vert, primaires.Bleu, courbe,
+                           gamma);
+    };
+    switch (espace.Courbe) {
+    case TCourbe::Lineaire:
+        return avec(QColorSpace::TransferFunction::Linear);
+    case TCourbe::Gamma:
+        return avec(QColorSpace::TransferFunction::Gamma, float(espace.Gamma));
+    case TCourbe::Dci:
+        return avec(QColorSpace::TransferFunction::Gamma, 2.6f);
+    case TCourbe::Bt709: {
+        const QList<uint16_t> table = Courbe709();
+        return QColorSpace(primaires.Blanc, primaires.Rouge, primaires.Vert, primaires.Bleu, table,
+                           table, table);
+    }
+    case TCourbe::Pq:
+    case TCourbe::Hlg:
+        // Le tone mapping de PQ et de HLG vers un écran SDR vient ici ; d'ici là, la courbe de
+        // sRGB, comme pour un HEIF.
+    case TCourbe::Srgb:
+        break;
+    }
+    return avec(QColorSpace::TransferFunction::SRgb);
+}
+
+} // namespace
+
+void PoseEspace(QImage &image, const TEspaceDecrit &espace)
+{
+    if (espace.Icc.isEmpty()) {
+        image.setColorSpace(EspaceDeQt(espace));
+        return;
+    }
+    const QColorSpace profil = QColorSpace::fromIccProfile(espace.Icc);
+    if (profil.isValid())
+        image.setColorSpace(profil);
+    else
+        EnSrgbParLcms(image, espace.Icc);
 }
 
 void EnSrgb(QImage &image, const QColorSpace &espace)

@@ -218,6 +218,22 @@ capture() {
     import -window "$1" "$2"
 }
 
+# Le rapport signal sur bruit de crête d'une capture à l'attendue, en dB (« inf » pour deux
+# images égales, 0 s'il y a erreur).
+psnr() {
+    local sortie
+    sortie=$(compare -metric PSNR "$1" "$2" null: 2>&1) || true
+    [[ $sortie =~ ^([0-9.]+|inf)$ ]] && echo "${BASH_REMATCH[1]}" || echo 0
+}
+
+# La fenêtre montre-t-elle l'attendue, de sa taille, à ce seuil en dB au moins ?
+reduite_proche() {
+    capture "$libgr" "$travail/vue.png" 2>/dev/null || return 1
+    [[ $(identify -format '%wx%h' "$travail/vue.png") == "$(identify -format '%wx%h' "$1")" ]] ||
+        return 1
+    awk -v p="$(psnr "$travail/vue.png" "$1")" -v s="$2" 'BEGIN { exit !(p == "inf" || p >= s) }'
+}
+
 # La fenêtre d'affichage montre-t-elle exactement cette image ? La capture reste dans
 # vue.png, pour dire l'écart quand l'attente échoue.
 libgr_montre() {
