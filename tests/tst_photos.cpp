@@ -1413,9 +1413,10 @@ void TstPhotos::etiquettesCreuses()
 void TstPhotos::echeance_data()
 {
     QTest::addColumn<QByteArray>("chemin");
-    for (const char *nom : {"bon.jpg", "progressif.jpg", "bon.png", "bon.gif", "bon.webp",
-                            "toile.webp", "bon.tif", "bon.heic", "bon.avif", "adobe.bmp", "bon.ico",
-                            "masque.ico", "bon.svg", "bon.jxl", "sans-perte.jxl"})
+    for (const char *nom :
+         {"bon.jpg", "progressif.jpg", "bon.png", "bon.gif", "bon.webp", "toile.webp", "bon.tif",
+          "bon.heic", "bon.avif", "adobe.bmp", "bon.ico", "masque.ico", "bon.svg", "bon.jxl",
+          "sans-perte.jxl", "canon.cr2", "petite.cr2", "petite.dng"})
         QTest::newRow(nom) << Fixture(nom);
 }
 
