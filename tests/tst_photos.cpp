@@ -785,6 +785,10 @@ void TstPhotos::hdrVersSdr_data()
         << Fixture("pq-alpha.avif") << pq << QSize();
     QTest::newRow("HEIC PQ") << Fixture("pq-blanc.heic") << pq << QSize();
     QTest::newRow("HEIC HLG, réduit (--fit)") << Fixture("hlg-blanc.heic") << hlg << QSize(40, 40);
+    // Le même signal sur 16 bits : ses couleurs décrites par libjxl, converties de même.
+    QTest::newRow("JPEG XL PQ") << Fixture("pq-blanc.jxl") << pq << QSize();
+    QTest::newRow("JPEG XL HLG, réduit (--fit)")
+        << Fixture("hlg-blanc.jxl") << hlg << QSize(40, 40);
 }
 
 // Le blanc de référence vient près du blanc de l'écran (il montrait un gris de 148, le

@@ -1,6 +1,7 @@
 #include "couleurs.h"
 
 #include "images/commun/cmjn.h"
+#include "images/commun/hdr.h"
 
 #include <QColorTransform>
 #include <QList>
@@ -112,19 +113,50 @@ QColorSpace EspaceDeQt(const TEspaceDecrit &espace)
                            table, table);
     }
     case TCourbe::Pq:
-    case TCourbe::Hlg:
-        // Le tone mapping de PQ et de HLG vers un écran SDR vient ici ; d'ici là, la courbe de
-        // sRGB, comme pour un HEIF.
+    case TCourbe::Hlg: // convertis par VersSdr, jamais par Qt
     case TCourbe::Srgb:
         break;
     }
     return avec(QColorSpace::TransferFunction::SRgb);
 }
 
+bool Proche(QPointF a, QPointF b)
+{
+    return qAbs(a.x() - b.x()) < 0.005 && qAbs(a.y() - b.y()) < 0.005;
+}
+
+// PQ et HLG : la conversion des photos HDR vers l'écran SDR (hdr.h), ligne à ligne, depuis les
+// 16 bits par canal (alpha droit) que le décodeur a rendus.
+void VersSdr(QImage &image, const TEspaceDecrit &espace)
+{
+    const TPrimaires primaires = Proche(espace.Rouge, {0.708, 0.292})   ? TPrimaires::Bt2020
+                                 : Proche(espace.Rouge, {0.680, 0.320}) ? TPrimaires::P3
+                                                                        : TPrimaires::Bt709;
+    const TVersSdr conversion(espace.Courbe == TEspaceDecrit::TCourbe::Pq ? TTransfertHdr::Pq
+                                                                          : TTransfertHdr::Hlg,
+                              primaires);
+    const bool alpha = image.hasAlphaChannel();
+    image.convertTo(alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+    QImage sdr(image.size(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (sdr.isNull()) {
+        image = QImage();
+        return;
+    }
+    for (int y = 0; y < image.height(); ++y)
+        conversion.Ligne(reinterpret_cast<const quint16 *>(image.constScanLine(y)), 4, 65535,
+                         reinterpret_cast<QRgb *>(sdr.scanLine(y)), image.width());
+    image = std::move(sdr);
+}
+
 } // namespace
 
 void PoseEspace(QImage &image, const TEspaceDecrit &espace)
 {
+    using TCourbe = TEspaceDecrit::TCourbe;
+    if (espace.Icc.isEmpty() && (espace.Courbe == TCourbe::Pq || espace.Courbe == TCourbe::Hlg)) {
+        VersSdr(image, espace);
+        return;
+    }
     if (espace.Icc.isEmpty()) {
         image.setColorSpace(EspaceDeQt(espace));
         return;

@@ -37,8 +37,9 @@ struct TEspaceDecrit
 
 // La conversion que partagent les décodeurs qui décrivent leurs couleurs : l'image décodée
 // (8 ou 16 bits par canal, le gris répété en RVB) reçoit l'espace de Qt que la lecture
-// convertira en sRGB après la réduction ; ce que Qt ne sait pas dire se convertit ici même
-// (un profil fait de tables, par lcms2). PQ et HLG, des photos HDR, passent par ici.
+// convertira en sRGB après la réduction ; ce que Qt ne sait pas dire se convertit ici même :
+// un profil fait de tables, par lcms2, et PQ et HLG (16 bits par canal), les photos HDR, par
+// TVersSdr (hdr.h), en sRGB de 8 bits.
 void PoseEspace(QImage &image, const TEspaceDecrit &espace);
 
 } // namespace Photos
