@@ -11,12 +11,7 @@ programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-for outil in djxl simple_dcraw; do
-    command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh) : essai ignoré"
-        exit 77
-    }
-done
+exige djxl simple_dcraw
 
 fixtures=$racine/tests/fixtures/photos
 

@@ -3,12 +3,18 @@
 # programme lancé dedans, des attentes bornées, les captures d'ImageMagick.
 # Avant de le lire, le script pose « programme » (le chemin du programme).
 
-for outil in Xvfb xdotool xdpyinfo xprop xwininfo import compare convert; do
-    command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh) : essai ignoré"
-        exit 77
-    }
-done
+# Chaque outil nommé est là, ou l'essai est ignoré (statut 77), qui dit le premier qui manque.
+exige() {
+    local outil
+    for outil in "$@"; do
+        command -v "$outil" >/dev/null || {
+            echo "$outil manque (bash scripts/installe-dependances.sh) : essai ignoré"
+            exit 77
+        }
+    done
+}
+
+exige Xvfb xdotool xdpyinfo xprop xwininfo import compare convert
 
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Un bureau mis à l'échelle (QT_SCALE_FACTOR entier) : l'écran a d'autant plus de pixels,
