@@ -109,9 +109,7 @@ void TDiaporama::iBbtQuitterClick()
 
 void TDiaporama::BitBtn1Click()
 {
-    const QString lisezMoi =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/LisezMoi.txt");
-    if (!OuvreTexte(lisezMoi))
+    if (!OuvreTexte(QCoreApplication::applicationDirPath() + QLatin1Char('/') + ModeDEmploi()))
         MessageErreur(Traduit("Diaporama",
                               "Impossible de trouver le bloc-notes ou le fichier LisezMoi.txt !"));
 }

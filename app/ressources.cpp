@@ -1,5 +1,7 @@
 #include "ressources.h"
 
+#include "platform/langue.h"
+
 #include <QFont>
 #include <QStringList>
 
@@ -20,4 +22,9 @@ void PrepareRessources()
                                QStringLiteral("Liberation Sans Narrow")};
     for (const char *famille : {"System", "MS Sans Serif"})
         QFont::insertSubstitutions(QString::fromLatin1(famille), etroites);
+}
+
+QString ModeDEmploi()
+{
+    return Plateforme::Traduit("ModeDEmploi", "LisezMoi.txt");
 }

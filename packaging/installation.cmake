@@ -1,11 +1,11 @@
-# Le programme et son mode d'emploi vivent ensemble dans lib/pivorelle : la commande
-# d'aide cherche LisezMoi.txt dans le dossier du programme. bin/pivorelle n'est qu'un
+# Le programme et ses modes d'emploi vivent ensemble dans lib/pivorelle : la commande
+# d'aide cherche LisezMoi.txt (ReadMe.txt en anglais) dans le dossier du programme. bin/pivorelle n'est qu'un
 # lien vers lui (le dossier du programme se lit à travers le lien).
 include(GNUInstallDirs)
 set(PIVORELLE_DOSSIER lib/pivorelle)
 
 install(TARGETS pivorelle RUNTIME DESTINATION ${PIVORELLE_DOSSIER})
-install(FILES LisezMoi.txt DESTINATION ${PIVORELLE_DOSSIER})
+install(FILES ${PIVORELLE_MODES_D_EMPLOI} DESTINATION ${PIVORELLE_DOSSIER})
 file(RELATIVE_PATH PIVORELLE_VERS_PROGRAMME
      /${CMAKE_INSTALL_BINDIR} /${PIVORELLE_DOSSIER}/pivorelle)
 install(CODE "

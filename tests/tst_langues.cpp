@@ -4,7 +4,9 @@
 #include "app/apropos.h"
 #include "app/diaporama.h"
 #include "app/ligne.h"
+#include "app/ressources.h"
 #include "display/legende.h"
+#include "platform/erreurs.h"
 #include "platform/langue.h"
 
 #include <QAbstractButton>
@@ -33,6 +35,7 @@ private slots:
     void legendesTiennent();
     void textesDeQt();
     void aide();
+    void modeDEmploi();
     void dateDeLegende_data();
     void dateDeLegende();
 
@@ -235,6 +238,32 @@ void TstLangues::aide()
     if (anglais())
         for (const char *francais : {"affiche", "image", "écran", "DOSSIER"})
             QVERIFY2(!texte.contains(QLatin1String(francais)), francais);
+}
+
+// « Aide » ouvre le mode d'emploi de la langue du programme, copié à côté du programme ;
+// chaque texte qui en parle le nomme : la description du bouton, « A propos », le message
+// quand l'éditeur manque.
+void TstLangues::modeDEmploi()
+{
+    const QString nom = ModeDEmploi();
+    QCOMPARE(nom, anglais() ? QStringLiteral("ReadMe.txt") : QStringLiteral("LisezMoi.txt"));
+    QVERIFY(QFile::exists(QStringLiteral(DOSSIER_DU_PROGRAMME "/") + nom));
+
+    const auto reglages = Boite(QStringLiteral("diaporama"));
+    const auto apropos = Boite(QStringLiteral("apropos"));
+    QStringList textes{
+        reglages->findChild<QWidget *>(QStringLiteral("BitBtn1"))->accessibleDescription(),
+        apropos->findChild<QLabel *>(QStringLiteral("Label4"))->text()};
+    QTemporaryDir sansEditeur;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(sansEditeur.path()));
+    Plateforme::Intercepte([&](Plateforme::Boite, const QString &t) { textes << t; });
+    static_cast<TDiaporama *>(reglages.get())->BitBtn1Click();
+    Plateforme::Intercepte(nullptr);
+    qputenv("PATH", path);
+    QCOMPARE(textes.size(), 3);
+    for (const QString &texte : textes)
+        QVERIFY2(texte.contains(nom), qPrintable(texte));
 }
 
 int main(int argc, char **argv)

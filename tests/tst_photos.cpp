@@ -564,6 +564,7 @@ void TstPhotos::signatures_data()
     QTest::newRow("bitmap") << Fixture("adobe.bmp") << QByteArray("bmp");
     QTest::newRow("HEIC") << Fixture("bon.heic") << QByteArray("heif");
     QTest::newRow("AVIF") << Fixture("bon.avif") << QByteArray("heif");
+    QTest::newRow("AVIF animé (avis)") << Fixture("anime.avif") << QByteArray("heif");
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << QByteArray("png");
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << QByteArray("webp");
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << QByteArray("jpeg");
@@ -616,6 +617,8 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("AVIF") << Fixture("bon.avif") << "attendu-avif.png";
     QTest::newRow("HEIC tourné d'un quart de tour (irot)")
         << Fixture("tournee.heic") << "attendu-tournee-heic.png";
+    QTest::newRow("AVIF animé (avis) : son image principale")
+        << Fixture("anime.avif") << "attendu-anime-avif.png";
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << "attendu-png.png";
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << "attendu-webp.png";
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << "attendu-jpg.png";
@@ -807,7 +810,7 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     QTest::newRow("WebP tronqué") << Fixture("tronque.webp") << false << tronque;
     // libtiff, par le lecteur de Qt, lit au-delà de la fin par bouts : rien ne le distingue.
     QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false << abimee;
-    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << abimee;
+    QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << tronque;
     // libheif refuse lui-même, à sa propre borne.
     QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels")
         << Fixture("geant.heic") << false << abimee;

@@ -216,7 +216,7 @@ During the show, Escape or a click brings back the settings dialog.
     </message>
     <message>
         <source>Ouvre le mode d&apos;emploi LisezMoi.txt dans l&apos;éditeur de texte</source>
-        <translation>Opens the manual LisezMoi.txt in the text editor</translation>
+        <translation>Opens the manual ReadMe.txt in the text editor</translation>
     </message>
     <message>
         <source>A&amp;ide</source>
@@ -248,7 +248,7 @@ During the show, Escape or a click brings back the settings dialog.
     </message>
     <message>
         <source>Impossible de trouver le bloc-notes ou le fichier LisezMoi.txt !</source>
-        <translation>Cannot find the text editor or the file LisezMoi.txt!</translation>
+        <translation>Cannot find the text editor or the file ReadMe.txt!</translation>
     </message>
     <message>
         <source>Aucune image n&apos;a été trouvée !</source>
@@ -354,7 +354,7 @@ During the show, Escape or a click brings back the settings dialog.
     </message>
     <message>
         <source>Questions : voir LisezMoi.txt</source>
-        <translation>Questions: see LisezMoi.txt</translation>
+        <translation>Questions: see ReadMe.txt</translation>
     </message>
     <message>
         <source>Bannière de Pivorelle</source>
@@ -450,6 +450,13 @@ Try &apos;pivorelle --help&apos;.
     <message>
         <source>%1 : %2</source>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ModeDEmploi</name>
+    <message>
+        <source>LisezMoi.txt</source>
+        <translation>ReadMe.txt</translation>
     </message>
 </context>
 <context>

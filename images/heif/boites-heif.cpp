@@ -128,9 +128,9 @@ QSize Taille(const QList<TBoiteLue> &proprietes)
     return !o.Faute() && l <= 0x7FFFFFFF && h <= 0x7FFFFFFF ? QSize(int(l), int(h)) : QSize();
 }
 
-// La place dans le fichier de la première étendue de cet article, d'après iloc : faux si
-// elle n'est pas dans le fichier même (construite, ou ailleurs).
-bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longueur)
+// Chaque étendue des articles d'iloc, dans l'ordre : l'article, sa méthode de construction
+// (0 : dans le fichier même), le rang de l'étendue, sa place et sa longueur.
+template <typename F> void Etendues(QByteArrayView iloc, F &&etendue)
 {
     TCurseur c(iloc);
     const quint32 version = c.Version();
@@ -139,7 +139,6 @@ bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longue
     const int tailleBase = int(b >> 4);
     const int tailleIndice = version == 1 || version == 2 ? int(b & 15) : 0;
     const quint64 nombre = c.Lit(version < 2 ? 2 : 4);
-    bool place = false;
     for (quint64 i = 0; i < nombre && !c.Faute(); ++i) {
         const quint64 id = c.Lit(version < 2 ? 2 : 4);
         const quint64 methode = version == 1 || version == 2 ? c.Lit(2) & 15 : 0;
@@ -150,14 +149,36 @@ bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longue
             c.Lit(tailleIndice);
             const quint64 decalage = c.Lit(tailleDecalage);
             const quint64 lon = c.Lit(tailleLongueur);
-            if (id == article && e == 0 && methode == 0 && !c.Faute()) {
-                debut = base + decalage;
-                longueur = lon;
-                place = debut >= base;
-            }
+            if (!c.Faute())
+                etendue(id, methode, e, base, base + decalage, lon);
         }
     }
+}
+
+// La place dans le fichier de la première étendue de cet article, d'après iloc : faux si
+// elle n'est pas dans le fichier même (construite, ou ailleurs).
+bool Place(QByteArrayView iloc, quint64 article, quint64 &debut, quint64 &longueur)
+{
+    bool place = false;
+    Etendues(iloc,
+             [&](quint64 id, quint64 methode, quint64 rang, quint64 base, quint64 d, quint64 lon) {
+                 if (id == article && rang == 0 && methode == 0) {
+                     debut = d;
+                     longueur = lon;
+                     place = d >= base;
+                 }
+             });
     return place;
+}
+
+// Vrai si les données d'un article, dans le fichier même, finissent au-delà de sa fin.
+bool AuDela(QByteArrayView iloc, quint64 taille)
+{
+    bool audela = false;
+    Etendues(iloc, [&](quint64, quint64 methode, quint64, quint64 base, quint64 d, quint64 lon) {
+        audela = audela || (methode == 0 && (d < base || d > taille || lon > taille - d));
+    });
+    return audela;
 }
 
 } // namespace
@@ -179,6 +200,8 @@ TStructureHeif StructureHeif(QIODevice &fichier)
     const quint64 principale = o.Lit(o.Version() == 0 ? 2 : 4);
     if (o.Faute())
         return s;
+    if (const TBoiteLue *iloc = Exif::Trouve(boites, "iloc"))
+        s.Tronque = AuDela(iloc->Contenu, quint64(qMax<qint64>(0, fichier.size())));
     const QList<TArticle> articles = Articles(iinf->Contenu);
     const TArticle *article = Article(articles, principale);
     s.Nature = article ? article->Nature : QByteArray();

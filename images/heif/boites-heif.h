@@ -11,8 +11,9 @@ namespace Photos {
 struct TStructureHeif
 {
     QByteArray Nature; // « hvc1 », « av01 », « grid »… ; vide si la boîte meta ne se lit pas
-    qint64 Tuiles = 0; // les images qui composent une grille
-    QSize Tuile;       // la taille déclarée de la première
+    qint64 Tuiles = 0;    // les images qui composent une grille
+    QSize Tuile;          // la taille déclarée de la première
+    bool Tronque = false; // des données annoncées au-delà de la fin du fichier
 };
 
 // Lu depuis le début du fichier ; la position est ensuite indéfinie. Une boîte meta de plus

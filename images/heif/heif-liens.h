@@ -14,6 +14,7 @@ namespace Photos {
 #define PIVORELLE_FONCTIONS_HEIF(F)                                                                \
     F(heif_init)                                                                                   \
     F(heif_check_filetype)                                                                         \
+    F(heif_has_compatible_brand)                                                                   \
     F(heif_register_decoder_plugin)                                                                \
     F(heif_context_alloc)                                                                          \
     F(heif_context_free)                                                                           \

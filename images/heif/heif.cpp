@@ -5,6 +5,7 @@
 #include "greffons.h"
 #include "heif-liens.h"
 #include "images/commun/bornes.h"
+#include "images/commun/refus.h"
 
 #include "bitmap/limites.h"
 
@@ -157,17 +158,37 @@ QSize Travail(const TStructureHeif &structure, QSize stockee)
                : QSize(int((travail + stockee.height() - 1) / stockee.height()), stockee.height());
 }
 
+// libheif ne dit pas pourquoi il échoue : des données au-delà de la fin le disent.
+QImage Echec(const TStructureHeif &structure)
+{
+    if (structure.Tronque)
+        Refuse(TRefus::Tronque);
+    return {};
+}
+
 } // namespace
 
 // Seule une boîte « ftyp » en tête fait charger libheif ; sans elle, le fichier est pris pour
-// un HEIF, que la lecture refusera.
+// un HEIF, que la lecture refusera. Une suite d'images (« avis », « msf1 ») qui se dit aussi
+// faite d'images fixes (« mif1 ») a son image principale : c'est elle qu'on montre.
 bool EstHeif(QByteArrayView tete)
 {
     if (tete.size() < 12 || tete.sliced(4, 4) != "ftyp")
         return false;
     const TLibHeif *h = Bibliotheque();
-    return !h || h->heif_check_filetype(reinterpret_cast<const uint8_t *>(tete.data()),
-                                        int(tete.size())) == heif_filetype_yes_supported;
+    if (!h)
+        return true;
+    const auto *octets = reinterpret_cast<const uint8_t *>(tete.data());
+    const int n = int(tete.size());
+    const heif_filetype_result type = h->heif_check_filetype(octets, n);
+    if (type == heif_filetype_yes_supported)
+        return true;
+    if (type == heif_filetype_no)
+        return false;
+    for (const char *marque : {"mif1", "avif", "heic"})
+        if (h->heif_has_compatible_brand(octets, n, marque) == 1)
+            return true;
+    return false;
 }
 
 // L'image principale, tournée et retournée comme le fichier le dit ; la taille annoncée est
@@ -186,7 +207,7 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     TFichierHeif ouvert{fichier, demande.Echeance};
     if (h->heif_context_read_from_reader(contexte.get(), &Rappels, &ouvert, nullptr).code !=
         heif_error_Ok)
-        return {};
+        return Echec(structure);
     heif_image_handle *brut = nullptr;
     if (h->heif_context_get_primary_image_handle(contexte.get(), &brut).code != heif_error_Ok)
         return {};
@@ -220,7 +241,7 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
                              rvb ? heif_chroma_interleaved_RGB : heif_chroma_interleaved_RGBA,
                              options.get())
             .code != heif_error_Ok)
-        return {};
+        return Echec(structure);
     int pas = 0;
     uint8_t *pixels = const_cast<uint8_t *>(
         h->heif_image_get_plane_readonly(decodee, heif_channel_interleaved, &pas));

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Essai de bout en bout des commandes de la boîte : « A propos... » et « Aide ».
+# Essai de bout en bout des commandes de la boîte : « A propos... », puis « Aide » dans
+# chaque langue, qui ouvre le mode d'emploi de la sienne.
 # Utilisation : commandes.sh PIVORELLE PIVORELLE-EXEMPLES
 # Avec E2E_CAPTURES=DOSSIER, la boîte « A propos » y est rangée (apropos.png).
-# Avec E2E_LANGUE=en (et une locale anglaise), le même en anglais, plus l'aide et une faute.
+# Avec E2E_LANGUE=en (et une locale anglaise), « A propos... » en anglais, plus l'aide et une
+# faute ; les langues de « Aide » sont essayées sans lui.
 set -euo pipefail
 
 programme=$(realpath "$1")
@@ -57,11 +59,18 @@ a_propos() {
     echo "  Entrée l'a fermée"
 }
 
-# L'éditeur reçoit un seul argument : le mode d'emploi, à côté du programme.
+# « Aide » dans chaque langue : la locale du programme, le mode d'emploi qu'elle ouvre.
+aides=(
+    "fr_FR.UTF-8 LisezMoi.txt"
+    "en_US.UTF-8 ReadMe.txt"
+)
+
+# L'éditeur reçoit un seul argument : ce mode d'emploi, à côté du programme.
 aide() {
-    echo "« Aide »"
     local attendu
-    attendu=$(dirname "$programme")/LisezMoi.txt
+    attendu=$(dirname "$programme")/$1
+    echo "« Aide »"
+    rm -f "$travail/ouvert.txt"
     clique $((21 + 45)) $((195 + 13))
     attends 10 test -e "$travail/ouvert.txt" || echec "« Aide » n'a pas lancé xdg-open"
     printf '1\n%s\n' "$attendu" | cmp -s - "$travail/ouvert.txt" ||
@@ -72,13 +81,24 @@ aide() {
     echo "  xdg-open a reçu le seul argument $attendu"
 }
 
+lance_avec_editeur() {
+    PATH=$travail/bin:$PATH lance "$travail/exemples"
+    boite_attendue
+}
+
 demarre_serveur
 fabrique_editeur
 "$fabrique_exemples" "$travail/exemples"
-PATH=$travail/bin:$PATH lance "$travail/exemples"
-boite_attendue
+lance_avec_editeur
 a_propos
 # Après « A propos », la boîte reprend les commandes : « Aide » le montre.
-aide
+if [[ ${E2E_LANGUE:-} == en ]]; then aide ReadMe.txt; else aide LisezMoi.txt; fi
 quitte
+[[ ${E2E_LANGUE:-} == en ]] || for ligne in "${aides[@]}"; do
+    read -r locale mode_d_emploi <<<"$ligne"
+    echo "Sous LANG=$locale"
+    LC_ALL='' LC_MESSAGES='' LANG=$locale lance_avec_editeur
+    aide "$mode_d_emploi"
+    quitte
+done
 echo "Tout va bien."

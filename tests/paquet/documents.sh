@@ -69,4 +69,7 @@ cmp <(comprime "$source/packaging/changelog") "$partage/doc/pivorelle/changelog.
 cmp <(comprime "$source/packaging/man/pivorelle.1") "$partage/man/man1/pivorelle.1.gz"
 cmp <(comprime "$source/packaging/man/fr/pivorelle.1") "$partage/man/fr/man1/pivorelle.1.gz"
 test -f "$partage/doc/pivorelle/copyright"
+for mode_d_emploi in LisezMoi.txt ReadMe.txt; do
+    cmp "$source/$mode_d_emploi" "$racine/usr/lib/pivorelle/$mode_d_emploi"
+done
 echo "documents installés et validés"

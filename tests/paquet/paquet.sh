@@ -59,7 +59,10 @@ fi
 trap '"${root[@]}" dpkg -r pivorelle >/dev/null 2>&1 || true; nettoie' EXIT
 DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get install -y --no-install-recommends "$paquet" >/dev/null
 test "$(/usr/bin/pivorelle --version)" = "Pivorelle 1.0"
-test -f /usr/lib/pivorelle/LisezMoi.txt
+# Les deux modes d'emploi, tels qu'écrits, à côté du programme : « Aide » les y cherche.
+for mode_d_emploi in LisezMoi.txt ReadMe.txt; do
+    cmp "$(dirname "$0")/../../$mode_d_emploi" "/usr/lib/pivorelle/$mode_d_emploi"
+done
 test -x /usr/lib/pivorelle/pivorelle
 test -f /usr/share/applications/pivorelle.desktop
 test -f /usr/share/icons/hicolor/32x32/apps/pivorelle.png
