@@ -7,8 +7,10 @@
 TFenetres::TFenetres(const QByteArray &dossierDepart, const TOptions &options)
 {
     Diaporama = std::make_unique<TDiaporama>(dossierDepart, options);
-    LibGr = std::make_unique<TLibGr>(TModeAffichage{
-        .PleinEcran = options.PleinEcran, .Touches = options.Touches, .Legende = options.Legende});
+    LibGr = std::make_unique<TLibGr>(TModeAffichage{.PleinEcran = options.PleinEcran,
+                                                    .Touches = options.Touches,
+                                                    .Legende = options.Legende,
+                                                    .DureeFondu = options.DureeFondu});
     FrmAPropos = std::make_unique<TFrmAPropos>();
     Diaporama->Relie(*LibGr, *FrmAPropos);
 }

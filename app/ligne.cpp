@@ -146,6 +146,13 @@ constexpr TOptionLigne Options[] = {
                  "séparés par des virgules (ainsi : 1-13,21) ; 27 est un fondu enchaîné, que seule "
                  "une liste fait jouer"),
      .Prend = LitEffets},
+    {.Nom = "--fade",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "SECONDES"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "le fondu enchaîné (effet 27 de --effects) dure SECONDES secondes, de 0.2 à 10 "
+                 "(1 par défaut), quelle que soit la vitesse de la machine"),
+     .Prend = [](TLigne &l,
+                 const TValeur &v) { return v.Secondes(200, 10000, l.Options.DureeFondu); }},
     {.Nom = "--photos",
      .Aide = QT_TRANSLATE_NOOP(
          "Aide", "le mode photo entier : --all-formats --fit --fullscreen --shuffle --keys"),

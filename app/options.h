@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/effets.h"
+
 #include <vector>
 
 // --order : le tirage d'origine (ou --shuffle), ou un ordre fixe parcouru en boucle.
@@ -24,4 +26,5 @@ struct TOptions
     std::vector<int> Effets = {};
     bool Choisit = false; // --choose : sans dossier, le sélecteur de dossiers d'abord
     int Ecran = 0;        // --screen N : l'écran du diaporama, de 1 ; 0 : le principal
+    int DureeFondu = DureeFonduParDefaut; // --fade : la durée du fondu (effet 27), en millisecondes
 };

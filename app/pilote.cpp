@@ -166,12 +166,12 @@ void TPilote::Top()
         AuTour();
 }
 
-// Le cadre de --fit est l'écran tel qu'il est à la lecture de chaque image ; la couleur de
-// la fenêtre se prend ici, sur le fil de l'interface.
+// Le cadre de --fit est l'écran tel qu'il est à la lecture de chaque image ; le fond des
+// transparences (la couleur de la fenêtre, le noir du plein écran) se prend ici, sur le fil
+// de l'interface.
 TLecture TPilote::Lecture() const
 {
-    return {options.TousFormats, ecran ? ecran->size() : QSize(),
-            libgr->palette().color(QPalette::Base)};
+    return {options.TousFormats, ecran ? ecran->size() : QSize(), libgr->CouleurDuFond()};
 }
 
 // La suivante dans l'historique quand on y est revenu ; sinon une image tirée, puis son

@@ -3,6 +3,7 @@
 #include "platform/langue.h"
 #include "platform/noms.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <charconv>
 #include <cstring>
@@ -27,6 +28,22 @@ QString TValeur::Entier(int min, int max, int &resultat) const
     }
     return Faute(
         Plateforme::Traduit("Ligne", "n'est pas un nombre entier de %1 à %2").arg(min).arg(max));
+}
+
+QString TValeur::Secondes(int min, int max, int &resultat) const
+{
+    static const QRegularExpression forme(QStringLiteral("^([0-9]{1,9})(?:[.,]([0-9]{1,3}))?$"));
+    const QRegularExpressionMatch m = forme.match(QString::fromLocal8Bit(texte));
+    const qint64 ms = m.captured(1).toLongLong() * 1000 +
+                      m.captured(2).leftJustified(3, QLatin1Char('0')).toLongLong();
+    if (m.hasMatch() && ms >= min && ms <= max) {
+        resultat = static_cast<int>(ms);
+        return {};
+    }
+    return Faute(Plateforme::Traduit("Ligne", "n'est pas un nombre de secondes de %1 à %2 "
+                                              "(ainsi : 1.5)")
+                     .arg(min / 1000.0)
+                     .arg(max / 1000.0));
 }
 
 QString TValeur::Choix(std::initializer_list<const char *> mots, int &rang) const

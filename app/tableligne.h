@@ -17,6 +17,9 @@ public:
     const char *Texte() const { return texte; }
     // Un nombre entier de min à max, en chiffres seuls.
     QString Entier(int min, int max, int &resultat) const;
+    // Des secondes de min à max millisecondes, en chiffres, avec au plus trois décimales après
+    // un point ou une virgule (« 1.5 », « 0,25 ») ; resultat les reçoit en millisecondes.
+    QString Secondes(int min, int max, int &resultat) const;
     // L'un des mots permis, tel quel ; rang reçoit sa place dans la liste.
     QString Choix(std::initializer_list<const char *> mots, int &rang) const;
     // « la valeur « x » de --option n'est pas … » : pour un jugement propre à une option.

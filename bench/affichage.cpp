@@ -7,6 +7,8 @@
 #include "echantillons/mire.h"
 #include "images/lecture.h"
 #include "platform/ecran.h"
+#include "platform/minuteries.h"
+#include "platform/parallele.h"
 #include "statut.h"
 
 #include <QApplication>
@@ -139,49 +141,80 @@ bool Balayage(TLibGr &libgr, const QImage &mire)
     return true;
 }
 
-// L'heure de chaque pas de fondu : l'écart de deux pas est le temps d'un mélange.
-class TPasDeFondu : public TEnregistreur
+// Chaque mélange du fondu : de son pas (avant le mélange) à son point de rythme (après lui,
+// avant la peinture ; l'horloge arrêtée, le point n'attend pas).
+class TMelanges : public TEnregistreur
 {
 public:
-    void Fondu(const TRect &, int, int) override { Heures.push_back(Maintenant(CLOCK_MONOTONIC)); }
-    std::vector<double> Heures;
+    void Fondu(const TRect &, int, int, qint64) override { debut = Maintenant(CLOCK_MONOTONIC); }
+    void Rythme() override
+    {
+        if (debut > 0)
+            Durees.push_back(Maintenant(CLOCK_MONOTONIC) - debut);
+        debut = 0;
+    }
+    std::vector<double> Durees;
+
+private:
+    double debut = 0;
 };
 
-// Le fondu sur 3840 × 2160 : chacun de ses pas face à la copie unique de l'effet 1.
+double MedianeDe(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Le fondu sur 3840 × 2160 : chacun de ses mélanges face à la copie unique de l'effet 1 ;
+// puis un fondu d'une seconde à l'horloge vraie, et ce qu'il en montre.
 bool Fondu4K()
 {
     const QSize grand(3840, 2160);
-    std::printf("\nf) Fondu (effet 27) sur 3840 × 2160, sans points de rythme (vitesse 255)\n");
+    std::printf("\nf) Fondu (effet 27) sur 3840 × 2160, %d fils\n", Plateforme::FilsEnParallele());
     Plateforme::FixeTailleEcran(grand);
     const QImage mire = Mire(grand.width(), grand.height());
     const QImage autre = mire.mirrored(true, true);
     TLibGr libgr;
-    libgr.Regle({false, 255});
-    std::vector<double> direct[2], pas;
+    libgr.Regle({false, 1});
+    std::vector<double> direct[2], melanges, seul;
+    QImage image(grand, FormatAffichage);
+    Plateforme::FixeInstant(0);
     for (int passe = 0; passe < 11; ++passe) {
         for (int i = 0; i < 2; ++i)
             direct[i].push_back(Effet(libgr, mire, i == 0 ? 0 : 1, 1));
-        TPasDeFondu heures;
+        TMelanges heures;
         libgr.Enregistre(&heures);
         libgr.Charge(autre);
         libgr.JoueEffet(27);
         libgr.Enregistre(nullptr);
-        for (size_t k = 1; k < heures.Heures.size(); ++k)
-            pas.push_back(heures.Heures[k] - heures.Heures[k - 1]);
+        melanges.insert(melanges.end(), heures.Durees.begin(), heures.Durees.end());
+        seul.push_back(Mesure([&] { Melange(mire, autre, image, 128, 1); }).Mur);
     }
-    Plateforme::FixeTailleEcran(Taille);
-    const auto mediane = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double copie = mediane(direct[1]) - mediane(direct[0]), unPas = mediane(pas);
+    Plateforme::FixeInstant(std::nullopt);
+    const double copie = MedianeDe(direct[1]) - MedianeDe(direct[0]);
+    const double unMelange = MedianeDe(melanges), unFil = MedianeDe(seul);
     Ligne("effet 1 seul (JoueEffet(1) moins JoueEffet(0))", copie * 1e3);
-    Ligne("un pas de fondu (médiane des pas)", unPas * 1e3,
-          Texte("%.0f pas mesurés", static_cast<double>(pas.size())));
-    const double rapport = unPas / copie;
-    std::printf("  pas de fondu / effet 1 : %.2f (objectif ≤ 2) : %s\n", rapport,
-                rapport <= 2 ? "tenu" : "MANQUÉ");
-    return rapport <= 2;
+    Ligne("un mélange du fondu (médiane)", unMelange * 1e3,
+          Texte("%.0f mélanges mesurés", static_cast<double>(melanges.size())));
+    Ligne("  le même sur un seul fil", unFil * 1e3, Texte("%.2f fois l'effet 1", unFil / copie));
+    const double rapport = unMelange / copie;
+    std::printf("  mélange / effet 1 : %.2f (objectif ≤ 1,1) : %s\n", rapport,
+                rapport <= 1.1 ? "tenu" : "MANQUÉ");
+
+    // À l'horloge vraie : une seconde, une image mêlée par image de l'écran (60 par seconde
+    // sans écran), chacune peinte.
+    TMelanges vrai;
+    libgr.Enregistre(&vrai);
+    libgr.Charge(autre);
+    libgr.JoueEffet(1);
+    libgr.Charge(mire);
+    const TMesure m = Mesure([&] { libgr.JoueEffet(27); });
+    libgr.Enregistre(nullptr);
+    Ligne("JoueEffet(27), horloge vraie", m.Mur * 1e3,
+          Texte("%.0f images mêlées", static_cast<double>(vrai.Durees.size())) +
+              Texte(", %.0f %% d'un cœur", 100 * m.Processeur / m.Mur));
+    Plateforme::FixeTailleEcran(Taille);
+    return rapport <= 1.1;
 }
 
 void MachineRapide(TLibGr &libgr, const QImage &mire)

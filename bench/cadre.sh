@@ -91,7 +91,7 @@ attends 20 trouve LibGr || echec "la fenêtre d'affichage n'est pas apparue"
 libgr=$(fenetre LibGr)
 echo "$minutes minutes de cadre photo"
 python3 "$racine/tests/e2e/pixel.py" 512 384 $((minutes * 60)) |
-    while read -r r v b; do echo "$(maintenant) $r $v $b"; done >"$travail/vues" &
+    while read -r r v b _; do echo "$(maintenant) $r $v $b"; done >"$travail/vues" &
 guet=$!
 remue &
 remueur=$!

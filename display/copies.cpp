@@ -1,5 +1,7 @@
 #include "copies.h"
 
+#include "platform/parallele.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -50,9 +52,12 @@ void MelangeLigne(const quint32 *a, const quint32 *b, quint32 *c, int n, quint32
         c[x] = MelangeMots(a[x], b[x], part);
 }
 
+// Le moins de pixels d'une bande : en deçà, réveiller un fil coûte plus qu'il ne gagne.
+constexpr qint64 MelangeParBande = 128 * 1024;
+
 } // namespace
 
-void Melange(const QImage &avant, const QImage &photo, QImage &image, int part)
+void Melange(const QImage &avant, const QImage &photo, QImage &image, int part, int fils)
 {
     const QRect z = Domaine(photo, image).intersected(avant.rect());
     if (z.isEmpty())
@@ -60,10 +65,23 @@ void Melange(const QImage &avant, const QImage &photo, QImage &image, int part)
     const auto p = static_cast<quint32>(qBound(0, part, 256));
     const uchar *a = avant.constBits(), *b = photo.constBits();
     uchar *c = image.bits();
-    for (int y = 0; y < z.height();
-         ++y, a += avant.bytesPerLine(), b += photo.bytesPerLine(), c += image.bytesPerLine())
-        MelangeLigne(reinterpret_cast<const quint32 *>(a), reinterpret_cast<const quint32 *>(b),
-                     reinterpret_cast<quint32 *>(c), z.width(), p);
+    const qsizetype pa = avant.bytesPerLine(), pb = photo.bytesPerLine(), pc = image.bytesPerLine();
+    // Par bandes de lignes : un seul fil lit et écrit moins vite que la mémoire ne le permet.
+    // Assez de bandes pour qu'un fil en retard n'en retienne qu'une petite, aucune trop
+    // petite pour valoir un fil.
+    const int n =
+        fils > 0 ? qMin(fils, Plateforme::FilsEnParallele()) : Plateforme::FilsEnParallele();
+    const qint64 pixels = qint64(z.width()) * z.height();
+    const int bandes = n == 1 ? 1 : int(qBound(qint64(1), pixels / MelangeParBande, qint64(4) * n));
+    const int hauteur = z.height();
+    Plateforme::EnParallele(bandes, n, [&](int bande) {
+        const int de = int(qint64(hauteur) * bande / bandes);
+        const int jusqua = int(qint64(hauteur) * (bande + 1) / bandes);
+        for (int y = de; y < jusqua; ++y)
+            MelangeLigne(reinterpret_cast<const quint32 *>(a + y * pa),
+                         reinterpret_cast<const quint32 *>(b + y * pb),
+                         reinterpret_cast<quint32 *>(c + y * pc), z.width(), p);
+    });
 }
 
 void TCopies::Verifie(const QImage &photo, const QImage &image)

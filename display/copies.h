@@ -12,8 +12,9 @@ inline constexpr QImage::Format FormatAffichage = QImage::Format_RGB32;
 
 // Le pas de fondu : chaque octet de l'image devient (avant × (256 − part) + photo × part) / 256,
 // arrondi vers le bas, pour part de 0 à 256. Avant et l'image ont la même taille, la photo
-// au moins celle-là, toutes trois de FormatAffichage.
-void Melange(const QImage &avant, const QImage &photo, QImage &image, int part);
+// au moins celle-là, toutes trois de FormatAffichage. Les lignes se partagent entre les fils de
+// travail (fils : tant au plus ; 0, autant que la mémoire en sert).
+void Melange(const QImage &avant, const QImage &photo, QImage &image, int part, int fils = 0);
 
 // Les copies de la photo sur l'image d'affichage, pour ce que dévoilent les effets, sans
 // recopier ce qui est déjà montré. Une ligne part tout de suite. Une colonne, un rectangle ou

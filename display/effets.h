@@ -99,8 +99,9 @@ inline constexpr int NombreEffets = static_cast<int>(std::size(Effets));
 // Sans --effects, le tirage se fait parmi les 26 premiers, ceux d'origine, et l'aide le dit :
 // un effet ajouté à la table ne change aucun tirage.
 inline constexpr int NombreEffetsTires = 26;
-// Le fondu : tant de pas, le dernier une copie de la photo entière.
-inline constexpr int PasDuFondu = 32;
+// Le fondu dure une seconde, sauf --fade ; sa part de la photo va de 0 à PartsDuFondu.
+inline constexpr int DureeFonduParDefaut = 1000; // ms
+inline constexpr int PartsDuFondu = 256;
 
 // Les numéros vont de 1 à NombreEffets, dans l'ordre : le tirage en dépend. Le numéro n'a
 // que ses 8 bits bas pour choisir (JoueEffet).

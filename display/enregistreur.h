@@ -22,8 +22,9 @@ public:
     virtual ~TEnregistreur() = default;
     virtual void Preparation(const QRect & /*fenetre*/) {}
     virtual void Devoilement(const TRect &) {}
-    // Un pas de fondu sur ce rectangle : k parts de la photo sur n.
-    virtual void Fondu(const TRect &, int /*k*/, int /*n*/) {}
+    // Un pas de fondu sur ce rectangle : k parts de la photo sur n, pour l'image de l'écran
+    // qui paraît à cet instant du fondu (en nanosecondes depuis son début).
+    virtual void Fondu(const TRect &, int /*k*/, int /*n*/, qint64 /*instant*/) {}
     virtual void Rythme() {}
     virtual void Rafraichissement() {}
 

@@ -28,8 +28,18 @@ protected:
     virtual void DevoileBoite(const TRect &r) = 0;
     virtual void Ligne(int r) = 0;
     virtual void Colonne(int c) = 0;
-    // Un pas de fondu : toute l'image, k parts de la photo sur n, le reste de l'image d'avant.
-    virtual void Melange(int k, int n) = 0;
+    // Un pas de fondu : toute l'image, k parts de la photo sur n, le reste de l'image d'avant,
+    // pour l'image de l'écran qui paraîtra à cet instant du fondu.
+    virtual void Melange(int k, int n, qint64 instant) = 0;
+    // Le fondu se règle sur l'horloge (Plateforme::Instant) : sa durée, et combien d'images
+    // l'écran montre par seconde.
+    virtual qint64 DureeFondu() const = 0; // en nanosecondes
+    virtual double FrequenceEcran() const = 0;
+    // Son point de rythme : l'attente de cet instant de l'horloge, puis la peinture de ce qui a
+    // changé.
+    virtual void PointDeFondu(qint64 instant) = 0;
+    // Échap, un clic ou la fermeture depuis la préparation : le fondu finit tout de suite.
+    virtual bool Interrompu() const = 0;
 
     // L'attente de la machine rapide, puis la peinture de ce qui a changé.
     virtual void PointDeRythme() = 0;

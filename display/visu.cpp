@@ -28,6 +28,11 @@ void TVisu::RafraichitAuRythmeEcran()
         Rafraichit();
 }
 
+double TVisu::Frequence() const
+{
+    return qBound<qreal>(30, screen() ? screen()->refreshRate() : 60, 1000);
+}
+
 void TVisu::paintEvent(QPaintEvent *evenement)
 {
     // Peint par la file d'événements (la fenêtre vient d'apparaître) : rien à repeindre.
@@ -35,8 +40,7 @@ void TVisu::paintEvent(QPaintEvent *evenement)
         aPeindre = {};
     depuisPeinture.start();
     // Lue ici plutôt qu'à chaque point de rythme : trouver l'écran coûte plus qu'une ligne.
-    const qreal frequence = screen() ? screen()->refreshRate() : 60;
-    dureeImage = static_cast<qint64>(1e9 / qBound<qreal>(30, frequence, 1000));
+    dureeImage = static_cast<qint64>(1e9 / Frequence());
     QPainter peintre(this);
     const QRect r = evenement->rect();
     if (devicePixelRatioF() == 1) {

@@ -22,6 +22,8 @@ public:
     void Rafraichit();
     // Même chose, mais au plus une fois par image de l'écran : le reste attend la suivante.
     void RafraichitAuRythmeEcran();
+    // Les images par seconde de l'écran où il est : de 30 à 1000, 60 sans écran.
+    double Frequence() const;
 
 signals:
     void BoutonRelache(Qt::MouseButton bouton);

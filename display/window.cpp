@@ -121,7 +121,7 @@ QImage TLibGr::ImageDAvant(const QRect &ancienne, const QRect &place) const
     if (ancienne == place && visu->Image.size() == place.size())
         return visu->Image.copy();
     QImage image(place.size(), FormatAffichage);
-    image.fill(mode.PleinEcran ? QColor(Qt::black) : palette().color(QPalette::Base));
+    image.fill(CouleurDuFond());
     if (!visu->Image.isNull()) {
         QPainter peintre(&image);
         peintre.setCompositionMode(QPainter::CompositionMode_Source);
@@ -360,14 +360,27 @@ void TLibGr::Colonne(int c)
         visu->Marque(copies.Colonne(*photo, visu->Image, c));
 }
 
-void TLibGr::Melange(int k, int n)
+void TLibGr::Melange(int k, int n, qint64 instant)
 {
     if (enregistreur)
-        enregistreur->Fondu({0, 0, W(), H()}, k, n);
+        enregistreur->Fondu({0, 0, W(), H()}, k, n, instant);
     if (!photo || avant.size() != visu->Image.size())
         return;
     ::Melange(avant, *photo, visu->Image, k * 256 / n);
     visu->Marque(visu->rect());
+}
+
+void TLibGr::PointDeFondu(qint64 instant)
+{
+    Plateforme::AttendsJusqua(instant);
+    if (enregistreur)
+        enregistreur->Rythme();
+    visu->Rafraichit();
+}
+
+QColor TLibGr::CouleurDuFond() const
+{
+    return mode.PleinEcran ? QColor(Qt::black) : palette().color(QPalette::Base);
 }
 
 const QImage &TLibGr::ImageAJour()

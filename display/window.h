@@ -29,9 +29,10 @@ struct TReglages
 // Ce que la ligne de commande change à la fenêtre, pour tout le programme.
 struct TModeAffichage
 {
-    bool PleinEcran = false; // --fullscreen : la fenêtre couvre l'écran, en noir
-    bool Touches = false;    // --keys : Espace, Droite et Gauche vont au pilote
-    bool Legende = false;    // --caption : le nom du fichier (et sa date) dans un coin
+    bool PleinEcran = false;              // --fullscreen : la fenêtre couvre l'écran, en noir
+    bool Touches = false;                 // --keys : Espace, Droite et Gauche vont au pilote
+    bool Legende = false;                 // --caption : le nom du fichier (et sa date) dans un coin
+    int DureeFondu = DureeFonduParDefaut; // --fade : la durée du fondu, en millisecondes
 };
 
 // La fenêtre d'affichage : sans bord, à la taille de l'image (jamais plus grande que
@@ -74,6 +75,10 @@ public:
     // rafraîchissement, ou cette demande).
     const QImage &ImageAJour();
 
+    // Ce que montre l'écran où une photo est transparente : le noir du plein écran, ou la
+    // couleur de la fenêtre.
+    QColor CouleurDuFond() const;
+
     // Ce qu'en lisent les essais et les outils.
     const TLegende *Legende() const { return legende; } // nulle sans --caption
     TVisu *Visu() const { return visu; }
@@ -108,7 +113,11 @@ private:
     void DevoileBoite(const TRect &r) override;
     void Ligne(int r) override;
     void Colonne(int c) override;
-    void Melange(int k, int n) override;
+    void Melange(int k, int n, qint64 instant) override;
+    qint64 DureeFondu() const override { return qint64(mode.DureeFondu) * 1000000; }
+    double FrequenceEcran() const override { return visu->Frequence(); }
+    void PointDeFondu(qint64 instant) override;
+    bool Interrompu() const override { return arret; }
     void PointDeRythme() override; // Temporise, puis peint ce qui a changé
     void Rafraichit() override;    // peint ce qui a changé, sans attendre
 

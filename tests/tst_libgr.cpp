@@ -8,13 +8,18 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
+#include "platform/minuteries.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -91,7 +96,7 @@ public:
                     reference.setPixel(x, y, photo.pixel(x, y));
     }
     // Chaque canal : k parts de la photo sur n, le reste de l'image du début, arrondi en bas.
-    void Fondu(const TRect &r, int k, int n) override
+    void Fondu(const TRect &r, int k, int n, qint64) override
     {
         const QImage &photo = *libgr.Photo();
         const auto mele = [k, n](int a, int b) { return (a * (n - k) + b * k) / n; };
@@ -146,6 +151,51 @@ private:
     QImage reference;
 };
 
+// Le fondu sur l'horloge arrêtée : l'instant de chaque pas et de chaque point de rythme,
+// depuis le début de l'effet. Chaque mélange y coûte tant (l'horloge avance d'autant, comme
+// sur une machine lente) ; au pas dit, Échap.
+class THorlogeDuFondu : public TEnregistreur
+{
+public:
+    struct TPas
+    {
+        int K, N;
+        qint64 Instant; // celui de l'image que le pas prépare
+        qint64 Horloge; // l'horloge quand le pas commence
+    };
+
+    THorlogeDuFondu(TLibGr &libgr, qint64 cout, int echapAuPas)
+        : libgr(libgr), cout(cout), echapAuPas(echapAuPas)
+    {
+    }
+    void Preparation(const QRect &) override { debut = Plateforme::Instant(); }
+    void Fondu(const TRect &, int k, int n, qint64 instant) override
+    {
+        Pas.push_back({k, n, instant, Plateforme::Instant() - debut});
+        Plateforme::FixeInstant(Plateforme::Instant() + cout);
+        if (int(Pas.size()) == echapAuPas)
+            libgr.FormKeyPress(QChar(27));
+    }
+    void Rythme() override { Rythmes.push_back(Plateforme::Instant() - debut); }
+
+    std::vector<TPas> Pas;
+    std::vector<qint64> Rythmes;
+
+private:
+    TLibGr &libgr;
+    const qint64 cout;
+    const int echapAuPas;
+    qint64 debut = 0;
+};
+
+// La première image de l'écran, à 60 par seconde, qui paraît après cet instant.
+qint64 ImageApres(qint64 instant)
+{
+    for (qint64 k = 1;; ++k)
+        if (const qint64 t = std::llround(double(k) * 1e9 / 60); t > instant)
+            return t;
+}
+
 } // namespace
 
 class TstLibGr : public QObject
@@ -183,20 +233,29 @@ private slots:
     void emojiDansLaLegende();
     void fondu_data();
     void fondu();
+    void fonduALHorloge_data();
+    void fonduALHorloge();
+    void melangeEnBandes_data();
+    void melangeEnBandes();
+    void attendsJusqua();
     void tirageDesEffets();
     void chargeFichierAbsent();
     void chargeBitmap();
     void chargePhotoTransparente();
 };
 
+// L'horloge arrêtée : un fondu s'y joue sans attendre, ses pas à des instants connus.
 void TstLibGr::init()
 {
     Plateforme::FixeTailleEcran(Ecran);
+    Plateforme::FixeInstant(0);
 }
 
 void TstLibGr::cleanup()
 {
     Plateforme::FixeTailleEcran(std::nullopt);
+    Plateforme::FixeInstant(std::nullopt);
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void TstLibGr::geometrie_data()
@@ -703,9 +762,9 @@ void TstLibGr::fondu_data()
     QTest::newRow("premier effet") << QSize() << QSize(40, 30) << false << false << QPoint();
 }
 
-// Le fondu part de ce que montrait l'écran à la place de la photo, la mêle à elle en
-// PasDuFondu pas, chacun à un point de rythme à la vitesse 1, et finit sur la photo ; l'effet
-// suivant repart d'une fenêtre effacée.
+// Le fondu part de ce que montrait l'écran à la place de la photo, la mêle à elle à chaque
+// image de l'écran (60 par seconde sans écran : 59 mélanges, puis la photo), chacune à son
+// point de rythme, et finit sur la photo ; l'effet suivant repart d'une fenêtre effacée.
 void TstLibGr::fondu()
 {
     QFETCH(QSize, avant);
@@ -735,12 +794,140 @@ void TstLibGr::fondu()
     libgr.JoueEffet(27);
     QVERIFY2(ecrans.Ecart.isEmpty(), qPrintable(ecrans.Ecart));
     COMPARE_PIXELS(ecrans.Debut, attendue);
-    QCOMPARE(ecrans.Fondus, PasDuFondu - 1);
-    QCOMPARE(ecrans.Comparaisons, PasDuFondu + 1); // chaque pas, et le rafraîchissement
+    QCOMPARE(ecrans.Fondus, 59);
+    QCOMPARE(ecrans.Comparaisons, 59 + 2); // chaque pas, la photo, et le rafraîchissement
     COMPARE_PIXELS(libgr.Visu()->Image, mire);
     libgr.Charge(mire);
     libgr.JoueEffet(0);
     COMPARE_PIXELS(ecrans.Debut, Fond(libgr, photo));
+}
+
+void TstLibGr::fonduALHorloge_data()
+{
+    QTest::addColumn<int>("duree");    // ms, celle de --fade
+    QTest::addColumn<int>("cout");     // ms, le temps de chaque mélange
+    QTest::addColumn<int>("echap");    // le pas où vient Échap ; 0 : aucun
+    QTest::addColumn<int>("melanges"); // attendus ; -1 : pas comptés
+
+    QTest::newRow("une seconde") << 1000 << 0 << 0 << 59;
+    QTest::newRow("--fade 0.2") << 200 << 0 << 0 << 11;
+    QTest::newRow("--fade 10") << 10000 << 0 << 0 << 599;
+    QTest::newRow("machine lente, 40 ms par mélange") << 1000 << 40 << 0 << -1;
+    QTest::newRow("bien plus lente que l'écran") << 1000 << 300 << 0 << -1;
+    QTest::newRow("Échap au dixième pas") << 3000 << 0 << 10 << 10;
+}
+
+// Le fondu suit l'horloge, pas la machine : chaque mélange prépare la première image de l'écran
+// encore à venir, avec la part de son instant, et paraît à cet instant (ou dès qu'il est fait,
+// en retard) ; aucune image n'est sautée sans retard ; la photo entière paraît au terme de la
+// durée, ou tout de suite après Échap.
+void TstLibGr::fonduALHorloge()
+{
+    QFETCH(int, duree);
+    QFETCH(int, cout);
+    QFETCH(int, echap);
+    QFETCH(int, melanges);
+    const qint64 ns = qint64(duree) * 1000000, retard = qint64(cout) * 1000000;
+    TLibGr libgr({.DureeFondu = duree});
+    libgr.Regle({false, 1});
+    libgr.Charge(Mire(40, 30).mirrored(true, true));
+    libgr.JoueEffet(1);
+    const QImage mire = Mire(40, 30);
+    THorlogeDuFondu horloge(libgr, retard, echap);
+    libgr.Enregistre(&horloge);
+    libgr.Charge(mire);
+    libgr.JoueEffet(27);
+
+    const auto &pas = horloge.Pas;
+    const auto &rythmes = horloge.Rythmes;
+    if (melanges >= 0)
+        QCOMPARE(int(pas.size()), melanges);
+    QVERIFY(pas.size() > 2);
+    QCOMPARE(rythmes.size(), pas.size() + 1);
+    qint64 avant = 0; // la dernière image parue
+    for (size_t i = 0; i < pas.size(); ++i) {
+        const QString ou = QStringLiteral("pas %1 à %2 ns").arg(i).arg(pas[i].Instant);
+        QVERIFY2(pas[i].Instant == ImageApres(avant), qPrintable(ou));
+        QVERIFY2(pas[i].Horloge <= pas[i].Instant && pas[i].Instant < ns, qPrintable(ou));
+        QCOMPARE(pas[i].N, PartsDuFondu);
+        QCOMPARE(qint64(pas[i].K), pas[i].Instant * PartsDuFondu / ns);
+        QCOMPARE(rythmes[i], qMax(pas[i].Instant, pas[i].Horloge + retard));
+        avant = rythmes[i];
+    }
+    if (echap == 0) {
+        QVERIFY(ImageApres(avant) >= ns); // aucune image mêlée ne manque à la fin
+        QCOMPARE(rythmes.back(), qMax(ns, avant));
+    } else {
+        QVERIFY(libgr.Arret());
+        QCOMPARE(rythmes.back(), avant);
+    }
+    COMPARE_PIXELS(libgr.Visu()->Image, mire);
+    libgr.Enregistre(nullptr);
+}
+
+void TstLibGr::melangeEnBandes_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<bool>("filsPris"); // tous les fils de travail occupés ailleurs
+
+    QTest::newRow("un pixel") << QSize(1, 1) << 100 << false;
+    QTest::newRow("rien de la photo") << QSize(1021, 517) << 0 << false;
+    QTest::newRow("toute la photo") << QSize(1021, 517) << 256 << false;
+    QTest::newRow("un peu, côtés impairs") << QSize(1021, 517) << 1 << false;
+    QTest::newRow("large et basse") << QSize(9001, 3) << 200 << false;
+    QTest::newRow("fils tous pris") << QSize(1021, 517) << 128 << true;
+}
+
+// Partagé en bandes, le mélange est celui de chaque octet, (avant × (256 − part) + photo ×
+// part) / 256, sur une photo plus grande que l'image ; des fils tous pris ne le bloquent pas.
+void TstLibGr::melangeEnBandes()
+{
+    QFETCH(QSize, taille);
+    QFETCH(int, part);
+    QFETCH(bool, filsPris);
+    const QImage avant = Mire(taille.width(), taille.height()).mirrored(true, false);
+    const QImage photo = Mire(taille.width() + 3, taille.height() + 2);
+    QImage image(taille, FormatAffichage);
+    QSemaphore libres;
+    if (filsPris)
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
+            QThreadPool::globalInstance()->start([&libres] { libres.acquire(); });
+    Melange(avant, photo, image, part);
+    libres.release(QThreadPool::globalInstance()->maxThreadCount());
+    QImage attendue(taille, FormatAffichage);
+    for (int y = 0; y < taille.height(); ++y)
+        for (int x = 0; x < taille.width(); ++x) {
+            const QRgb a = avant.pixel(x, y), b = photo.pixel(x, y);
+            QRgb c = 0;
+            for (int d = 0; d < 32; d += 8)
+                c |=
+                    (((a >> d & 0xFF) * quint32(256 - part) + (b >> d & 0xFF) * quint32(part)) >> 8)
+                    << d;
+            attendue.setPixel(x, y, c);
+        }
+    COMPARE_PIXELS(image, attendue);
+}
+
+// L'attente de l'horloge vraie ne finit pas avant son terme et traite les événements ; sans
+// minuterie, elle lève l'erreur des minuteries.
+void TstLibGr::attendsJusqua()
+{
+    Plateforme::FixeInstant(std::nullopt);
+    TLibGr libgr;
+    libgr.Charge(Mire(10, 10));
+    libgr.Prepare();
+    QCoreApplication::postEvent(&libgr, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
+                                                      Qt::NoModifier, QStringLiteral("\x1b")));
+    const qint64 terme = Plateforme::Instant() + 30000000;
+    Plateforme::AttendsJusqua(terme);
+    QVERIFY(Plateforme::Instant() >= terme);
+    QVERIFY(libgr.Arret());
+    Plateforme::AttendsJusqua(terme); // déjà passé : tout de suite
+    Plateforme::ManqueDeMinuteries(true);
+    const auto retablit = qScopeGuard([] { Plateforme::ManqueDeMinuteries(false); });
+    QVERIFY_THROWS_EXCEPTION(Plateforme::Erreur,
+                             Plateforme::AttendsJusqua(Plateforme::Instant() + 30000000));
 }
 
 // Sans liste, le tirage d'origine parmi 26 ; avec une liste, parmi ses seuls effets, chacun.

@@ -130,6 +130,8 @@ private slots:
     void optionsDuDiaporama();
     void dureeEtVitesse_data();
     void dureeEtVitesse();
+    void dureeDuFondu_data();
+    void dureeDuFondu();
     void listeDEffets_data();
     void listeDEffets();
     void ecranChoisi_data();
@@ -236,6 +238,13 @@ void TstListe::fautes_data()
         QTest::addRow("--speed %s", mauvaise)
             << QStringList{"--start", "--speed", mauvaise, "a"}
             << QStringLiteral("la valeur « %1 » ").arg(QLatin1String(mauvaise)) + vitesse;
+    for (const char *mauvaise : {"0.19", "10.001", "0", "-1", "+1", "1.", ".5", "1.2345", "1e0",
+                                 "1 ", "1,5,", "", "un", "99999999999", "٣"})
+        QTest::addRow("--fade « %s »", mauvaise)
+            << QStringList{"--fade", QString::fromUtf8(mauvaise), "a"}
+            << QStringLiteral("la valeur « %1 » de --fade n'est pas un nombre de secondes de 0.2 "
+                              "à 10 (ainsi : 1.5)")
+                   .arg(QString::fromUtf8(mauvaise));
     QTest::newRow("--effects sans liste")
         << QStringList{"--effects"}
         << QStringLiteral("l'option --effects demande une valeur (LISTE)");
@@ -452,6 +461,32 @@ void TstListe::dureeEtVitesse()
     QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
     QCOMPARE(ligne.Options.Duree, duree);
     QCOMPARE(ligne.Options.Vitesse, vitesse);
+}
+
+// --fade : des secondes, décimales après un point ou une virgule, en millisecondes ; une
+// seconde sans elle.
+void TstListe::dureeDuFondu_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("millisecondes");
+
+    QTest::newRow("sans") << QStringList{"a"} << 1000;
+    QTest::newRow("borne basse") << QStringList{"--fade", "0.2"} << 200;
+    QTest::newRow("borne haute, après =") << QStringList{"--fade=10"} << 10000;
+    QTest::newRow("virgule") << QStringList{"--fade", "2,5"} << 2500;
+    QTest::newRow("à la milliseconde") << QStringList{"--fade", "1.234", "a"} << 1234;
+    QTest::newRow("zéros") << QStringList{"--fade", "03.50"} << 3500;
+    QTest::newRow("gardée par --photos") << QStringList{"--fade", "4", "--photos"} << 4000;
+}
+
+void TstListe::dureeDuFondu()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, millisecondes);
+
+    const TLigne ligne = Analyse(arguments);
+    QCOMPARE(ligne.Message, QString());
+    QCOMPARE(ligne.Options.DureeFondu, millisecondes);
 }
 
 void TstListe::listeDEffets_data()

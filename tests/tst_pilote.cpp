@@ -205,6 +205,8 @@ private slots:
     void ordreFixe();
     void pleinEcran_data();
     void pleinEcran();
+    void fondDesTransparences_data();
+    void fondDesTransparences();
     void touches();
     void touchePendantEffet();
     void arretEtTouchePendantEffet();
@@ -1088,6 +1090,35 @@ void TstPilote::pleinEcran()
         Tops(1);
         VERIFIE(VerifieAuRepos());
     }
+}
+
+void TstPilote::fondDesTransparences_data()
+{
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<bool>("noir"); // sinon, la couleur de la fenêtre
+
+    QTest::newRow("fenêtre") << false << false;
+    QTest::newRow("plein écran") << true << true;
+}
+
+// En mode photo, ce qu'une photo a de transparent prend la couleur de ce qui l'entoure à
+// l'écran : celle de la fenêtre, ou le noir du plein écran.
+void TstPilote::fondDesTransparences()
+{
+    QFETCH(bool, pleinEcran);
+    QFETCH(bool, noir);
+    QFile logo(QStringLiteral(FIXTURES "/photos/transparente.png"));
+    QVERIFY(logo.open(QIODevice::ReadOnly));
+    bac->Fichier("logo.png", logo.readAll());
+    VERIFIE(Monte({}, {.TousFormats = true, .PleinEcran = pleinEcran}, 1));
+    VERIFIE(Choisit("logo.png"));
+    VERIFIE(Lance());
+    const QImage &image = l->Visu()->Image;
+    QCOMPARE(image.size(), QSize(16, 12));
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(12, 9),
+             noir ? QColor(Qt::black) : l->palette().color(QPalette::Base));
+    QVERIFY(messages.isEmpty());
 }
 
 // --keys : Espace arrête le compte et le reprend ; Droite montre la suivante tout de

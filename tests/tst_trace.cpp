@@ -75,15 +75,17 @@ void TstTrace::trace_data()
     QTest::addRow("%d", NombreEffets + 1)
         << QStringList{QString::number(NombreEffets + 1)} + Mots("101 50 640 480 1")
         << Lignes(vide);
-    // Le fondu : un « blend » par pas, k parts de la photo sur 32, un point de rythme à chaque
-    // multiple de la vitesse, la photo entière pour finir.
+    // Le fondu, sur l'horloge arrêtée de l'outil : une seconde, un « blend » par image d'un
+    // écran à 60 images par seconde, la part de la photo sur 256 et l'instant en millisecondes,
+    // chacun à son point de rythme quelle que soit la vitesse ; la photo entière au terme.
     QStringList fondu{QStringLiteral("prepare 269 215 101 50")};
-    for (int k = 1; k < 32; ++k) {
-        fondu << QStringLiteral("blend 0 0 101 50 %1 32").arg(k);
-        if (k % 10 == 0)
-            fondu << QStringLiteral("pace");
-    }
-    fondu << Lignes("reveal 0 0 101 50|refresh|vitesse 10|complete yes");
+    for (int k = 1; k < 60; ++k)
+        fondu << QStringLiteral("blend 0 0 101 50 %1 256 %2")
+                     .arg(k * 256 / 60)
+                     .arg(k * 1000.0 / 60, 0, 'f', 3)
+              << QStringLiteral("pace");
+    fondu << Lignes("reveal 0 0 101 50|pace|refresh|vitesse 10|complete yes");
+    QCOMPARE(fondu[1], QStringLiteral("blend 0 0 101 50 4 256 16.667"));
     QTest::newRow("27, fondu") << Mots("27 101 50 640 480 10") << fondu;
     QTest::newRow("heure fixée") << Mots("1 800 600 640 480 7 --time 23:59:59.99")
                                  << Lignes("prepare 0 0 640 480|reveal 0 0 640 480|refresh|"

@@ -6,6 +6,7 @@
 #include "echantillons/paysage.h"
 #include "platform/ecran.h"
 #include "platform/hasard.h"
+#include "platform/minuteries.h"
 #include "platform/noms.h"
 
 #include <QApplication>
@@ -108,6 +109,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     Plateforme::FixeTailleEcran(QSize(1920, 1080));
+    // Le fondu sur une horloge arrêtée : ses deux passes ont les mêmes points de rythme.
+    Plateforme::FixeInstant(0);
     const QDir dossier(QFile::decodeName(argv[1]));
     QList<int> effets;
     for (int i = 2; i < argc; ++i) {

@@ -1,5 +1,6 @@
 // Joue un effet de la vraie fenêtre d'affichage, sans écran, et en écrit la trace :
-// la place de la fenêtre, chaque pas de dévoilement ou de fondu, chaque point de rythme.
+// la place de la fenêtre, chaque pas de dévoilement ou de fondu (avec son instant, sur une
+// horloge arrêtée), chaque point de rythme.
 #include "bitmap/limites.h"
 #include "display/enregistreur.h"
 #include "display/window.h"
@@ -8,6 +9,7 @@
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/hasard.h"
+#include "platform/minuteries.h"
 #include "platform/noms.h"
 
 #include <QApplication>
@@ -27,9 +29,11 @@ public:
     {
         std::printf("reveal %d %d %d %d\n", r.Gauche, r.Haut, r.Droite, r.Bas);
     }
-    void Fondu(const TRect &r, int k, int n) override
+    // L'instant du pas, en millisecondes depuis le début du fondu.
+    void Fondu(const TRect &r, int k, int n, qint64 instant) override
     {
-        std::printf("blend %d %d %d %d %d %d\n", r.Gauche, r.Haut, r.Droite, r.Bas, k, n);
+        std::printf("blend %d %d %d %d %d %d %.3f\n", r.Gauche, r.Haut, r.Droite, r.Bas, k, n,
+                    double(instant) / 1e6);
     }
     void Rythme() override { std::fputs("pace\n", stdout); }
     void Rafraichissement() override { std::fputs("refresh\n", stdout); }
@@ -113,6 +117,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     Plateforme::FixeTailleEcran(a.Ecran);
     Plateforme::FixeHeure(a.Heure);
+    // L'horloge arrêtée : le fondu se joue sans attendre, à l'identique d'une fois à l'autre.
+    Plateforme::FixeInstant(0);
 
     TLibGr libgr;
     TTrace trace;

@@ -129,6 +129,10 @@ During the show, Escape or a click brings back the settings dialog.
         <source>un seul tour : chaque image une fois, dans l&apos;ordre de --order (sans lui, celui de --shuffle), puis la boîte revient (avec --start, le programme finit)</source>
         <translation>a single round: each picture once, in the order of --order (without it, that of --shuffle), then the dialog comes back (with --start, the program ends)</translation>
     </message>
+    <message>
+        <source>le fondu enchaîné (effet 27 de --effects) dure SECONDES secondes, de 0.2 à 10 (1 par défaut), quelle que soit la vitesse de la machine</source>
+        <translation>the crossfade (effect 27 of --effects) lasts SECONDS seconds, from 0.2 to 10 (1 by default), whatever the speed of the machine</translation>
+    </message>
 </context>
 <context>
     <name>Catalogue</name>
@@ -450,6 +454,10 @@ Try &apos;pivorelle --help&apos;.
     <message>
         <source>%1 : %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>n&apos;est pas un nombre de secondes de %1 à %2 (ainsi : 1.5)</source>
+        <translation>is not a number of seconds from %1 to %2 (for example: 1.5)</translation>
     </message>
 </context>
 <context>

@@ -60,9 +60,10 @@ legende_et_pointeur() {
     quitte
 }
 
-# Rouge puis bleu, une seconde chacune, fondus l'un dans l'autre ; la machine rapide peint
-# chaque pas. Le pixel du centre passe par des mélanges : vert nul, rouge et bleu qui font
-# 255 à l'arrondi près, ni l'un ni l'autre.
+# Rouge puis bleu, une seconde chacune, fondus l'un dans l'autre, la machine rapide cochée
+# (le fondu suit l'horloge, elle n'y change rien ; fondu.sh en mesure la durée). Le pixel du
+# centre passe par des mélanges : vert nul, rouge et bleu qui font 255 à l'arrondi près, ni
+# l'un ni l'autre.
 fondu() {
     echo "--effects 27"
     mkdir "$travail/deux"

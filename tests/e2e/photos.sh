@@ -2,8 +2,8 @@
 # Essai de bout en bout du mode photo : une grande photo JPEG avec --all-formats --fit
 # paraît entière, réduite à l'écran, dans une fenêtre centrée à sa taille réduite ; puis
 # des photos à voir sur le vrai écran : une photo Adobe RGB aux couleurs de son original
-# sRGB, un GIF dont la première image ne couvre pas la toile, un bitmap transparent, un
-# HEIC tourné et un AVIF Adobe RGB ; enfin des photos plus grandes que l'écran, à palette, en
+# sRGB, un GIF dont la première image ne couvre pas la toile, un bitmap transparent, un logo
+# blanc sur transparence en --photos (blanc sur noir), un HEIC tourné et un AVIF Adobe RGB ; enfin des photos plus grandes que l'écran, à palette, en
 # noir et blanc, en CMJN, sans marqueur de fin, comparées à la réduction d'ImageMagick.
 # Utilisation : photos.sh PIVORELLE
 set -euo pipefail
@@ -93,6 +93,30 @@ montre_seule "PNG animé (.apng), image par défaut hors de l'animation" "$fixtu
 convert "$fixtures/alpha-masque.bmp" -background "$fond" -flatten "$travail/alpha.png"
 montre_seule "Bitmap transparent en mode photo" "$fixtures/alpha-masque.bmp" \
     "$travail/alpha.png" 0.005
+# Un logo blanc sur fond transparent, avec --photos (donc en plein écran) : blanc sur le noir
+# de l'écran, pas un carré blanc. Ses bords adoucis s'y mêlent comme chez ImageMagick.
+echo "Logo blanc sur transparence, --photos : blanc sur noir"
+rm -rf "$travail/une" && mkdir "$travail/une"
+convert -size 300x200 xc:none -fill white -draw "circle 150,100 150,20" \
+    -draw "rectangle 20,160 280,180" PNG32:"$travail/une/logo.png"
+convert -size 1024x768 xc:black "$travail/une/logo.png" -geometry +362+284 -composite \
+    -scale "$((100 * echelle))%" "$travail/logo-attendu.png"
+lance --photos --start "$travail/une"
+attends 20 trouve LibGr || echec "la fenêtre d'affichage n'est pas apparue"
+libgr=$(fenetre LibGr)
+attends 20 proche "$travail/logo-attendu.png" 0.005 ||
+    echec "le logo n'est pas blanc sur noir : écart $(ecart_rms "$travail/vue.png" "$travail/logo-attendu.png")"
+couleur() {
+    convert "$travail/vue.png" -crop "1x1+$1+$2" +repage \
+        -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
+}
+[[ $(couleur $((512 * echelle)) $((384 * echelle))) == "255 255 255" &&
+    $(couleur $((372 * echelle)) $((294 * echelle))) == "0 0 0" ]] ||
+    echec "le centre du logo ou son coin transparent n'est pas de la bonne couleur"
+echo "  blanc sur noir (écart $(ecart_rms "$travail/vue.png" "$travail/logo-attendu.png"))"
+xdotool key --window "$libgr" Escape
+fin_attendue 10 "après Échap"
+
 # HEIC et AVIF, lus par libheif : à 30 dB au moins de l'attendue (écart RMS de 0,03).
 montre_seule "HEIC tourné d'un quart de tour" "$fixtures/tournee.heic" \
     "$fixtures/attendu-tournee-heic.png" 0.03

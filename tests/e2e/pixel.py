@@ -1,5 +1,6 @@
 """Regarde un pixel de l'écran du serveur X aussi souvent qu'il peut, pendant tant de
-secondes, et écrit chaque couleur nouvelle (« R V B » en décimal), une par ligne.
+secondes, et écrit chaque couleur nouvelle (« R V B » en décimal) et l'instant où il l'a vue
+(en millisecondes depuis son départ), une par ligne.
 Utilisation : pixel.py X Y SECONDES ; DISPLAY nomme le serveur.
 """
 import ctypes
@@ -28,9 +29,10 @@ if not affichage:
     sys.exit("pas de serveur X")
 racine = x11.XDefaultRootWindow(affichage)
 ZPixmap = 2
-fin = time.monotonic() + secondes
+debut = time.monotonic()
+fin = debut + secondes
 avant = None
-while time.monotonic() < fin:
+while (vue := time.monotonic()) < fin:
     image = x11.XGetImage(affichage, racine, x, y, 1, 1, 0xFFFFFFFF, ZPixmap)
     if not image:
         sys.exit("lecture de l'écran impossible")
@@ -39,5 +41,5 @@ while time.monotonic() < fin:
     x11.XFree(d)
     x11.XFree(image)
     if couleur != avant:
-        print(*couleur, flush=True)
+        print(*couleur, f"{(vue - debut) * 1000:.1f}", flush=True)
         avant = couleur
