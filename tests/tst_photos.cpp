@@ -463,6 +463,8 @@ private slots:
     void ajusteALaLecture_data();
     void ajusteALaLecture();
     void ajusteEnUneSeulePasse();
+    void grilleTuileATuile_data();
+    void grilleTuileATuile();
     void reduitLesPalettes_data();
     void reduitLesPalettes();
     void seizeBitsJusquaLaBorne();
@@ -1143,16 +1145,27 @@ void TstPhotos::structuresHeif_data()
     QTest::addColumn<int>("tuiles");
     QTest::addColumn<QSize>("tuile");
     QTest::addColumn<int>("coupe"); // les octets gardés du fichier ; 0 : tous
+    // Lue tuile à tuile : colonnes × rangées, et la taille de l'image ; nulle, elle se lit entière.
+    QTest::addColumn<QSize>("disposition");
+    QTest::addColumn<QSize>("sortie");
     // Ceux d'ImageMagick (par libheif) sont des grilles d'une tuile, arrondie à 64 × 64.
-    QTest::newRow("HEIC") << Fixture("bon.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0;
-    QTest::newRow("AVIF") << Fixture("bon.avif") << QByteArray("av01") << 0 << QSize() << 0;
+    QTest::newRow("HEIC") << Fixture("bon.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0
+                          << QSize(1, 1) << QSize(64, 48);
+    QTest::newRow("AVIF") << Fixture("bon.avif") << QByteArray("av01") << 0 << QSize() << 0
+                          << QSize(0, 0) << QSize();
     QTest::newRow("grille de 2 048 tuiles")
-        << Hostile("grille-partagee.heic") << QByteArray("grid") << 2048 << QSize(256, 256) << 0;
+        << Hostile("grille-partagee.heic") << QByteArray("grid") << 2048 << QSize(256, 256) << 0
+        << QSize(64, 32) << QSize(16384, 8192);
+    QTest::newRow("grille de 3 × 2 tuiles, coupée à droite et en bas")
+        << Fixture("grille.heic") << QByteArray("grid") << 6 << QSize(64, 64) << 0 << QSize(3, 2)
+        << QSize(180, 100);
     QTest::newRow("HEIC tronqué dans ses données")
-        << Fixture("tronque.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0;
+        << Fixture("tronque.heic") << QByteArray("grid") << 1 << QSize(64, 64) << 0 << QSize(1, 1)
+        << QSize(64, 48);
     // Les boîtes d'une grille, sans la suite du fichier.
     QTest::newRow("grille coupée dans ses boîtes")
-        << Hostile("grille-partagee.heic") << QByteArray() << 0 << QSize() << 40000;
+        << Hostile("grille-partagee.heic") << QByteArray() << 0 << QSize() << 40000 << QSize(0, 0)
+        << QSize();
 }
 
 // La nature de l'image principale et les tuiles d'une grille, lues dans les boîtes avant
@@ -1175,6 +1188,13 @@ void TstPhotos::structuresHeif()
     QCOMPARE(structure.Nature, nature);
     QCOMPARE(structure.Tuiles, qint64(tuiles));
     QCOMPARE(structure.Tuile, tuile);
+    const Photos::TGrilleHeif grille = structure.Grille.value_or(Photos::TGrilleHeif());
+    QTEST(QSize(grille.Colonnes, grille.Rangees), "disposition");
+    QTEST(grille.Sortie, "sortie");
+    QCOMPARE(grille.Tuiles.size(), structure.Grille ? tuiles : 0);
+    // Chaque octet à dévoiler est celui des drapeaux d'une tuile, qui la cache.
+    for (const qint64 drapeau : grille.Drapeaux)
+        QVERIFY(octets.at(drapeau) & 1);
 }
 
 void TstPhotos::hostiles_data()
@@ -1396,6 +1416,11 @@ void TstPhotos::ajusteALaLecture_data()
     QTest::newRow("GIF entrelacé décalé sur sa toile")
         << Fixture("toile-entrelacee.gif") << QSize(135, 90)
         << "attendu-toile-entrelacee-ajustee.png";
+    QTest::newRow("HEIC, grille de 3 × 2 tuiles coupée, lue tuile à tuile")
+        << Fixture("grille.heic") << QSize(160, 89) << "attendu-grille-heic-ajustee.png";
+    QTest::newRow("HEIC, la même grille tournée d'un quart de tour")
+        << Fixture("grille-tournee.heic") << QSize(50, 90)
+        << "attendu-grille-tournee-heic-ajustee.png";
     QTest::newRow("bitmap") << bac.Chemin("grand.bmp") << QSize(120, 90) << QString();
     QTest::newRow("petite : intacte") << Fixture("bon.png") << QSize(16, 12) << QString();
 }
@@ -1418,6 +1443,26 @@ void TstPhotos::ajusteALaLecture()
     else
         COMPARE_A_PEU_PRES(
             image, entiere.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 0, 0.0);
+}
+
+void TstPhotos::grilleTuileATuile_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::newRow("3 × 2 tuiles, coupée") << Fixture("grille.heic");
+    QTest::newRow("tournée") << Fixture("grille-tournee.heic");
+}
+
+// Réduite tuile à tuile, la grille vaut au pixel près la moyenne des surfaces de l'image
+// entière que décode libheif : chaque tuile à sa place, coupée au bord, la rotation après.
+void TstPhotos::grilleTuileATuile()
+{
+    QFETCH(QByteArray, chemin);
+    const QImage entiere = LitImage(chemin, TousFormats).convertToFormat(QImage::Format_RGB888);
+    const QImage ajustee = LitImage(chemin, TousFormatsAjustes);
+    QCOMPARE(ajustee.size(), Ajustement::TailleAjustee(entiere.size(), QSize(160, 90)));
+    Ajustement::TReductionEnMorceaux reduction(entiere.size(), ajustee.size());
+    reduction.Ajoute(entiere.constBits(), entiere.bytesPerLine(), entiere.rect());
+    COMPARE_PIXELS(ajustee, reduction.Image());
 }
 
 // Une seule réduction après celle du décodeur, même aux côtés impairs : le JPEG de 401 × 301,

@@ -139,6 +139,81 @@ QImage ReduitSurToile(const QImage &image, QSize toile, QPoint place, QSize tail
     return resultat;
 }
 
+TReductionEnMorceaux::TReductionEnMorceaux(QSize toile, QSize taille) : toile(toile), taille(taille)
+{
+    if (taille.isEmpty() || taille.width() > toile.width() || taille.height() > toile.height())
+        return;
+    try {
+        sommes.assign(size_t(taille.width()) * size_t(taille.height()) * 3, 0);
+    } catch (const std::bad_alloc &) {
+        sommes.clear();
+    }
+}
+
+// Les sommes du morceau, faites à part sur les seuls pixels de sortie qu'il touche, puis
+// ajoutées d'un coup aux autres.
+void TReductionEnMorceaux::Ajoute(const uchar *rvb, qsizetype pas, QRect morceau)
+{
+    const QRect dedans = morceau & QRect(QPoint(), toile);
+    if (!Valide() || dedans.isEmpty())
+        return;
+    const int l = toile.width(), h = toile.height(), rl = taille.width(), rh = taille.height();
+    const int x0 = Part(dedans.left(), rl, l).Rang, y0 = Part(dedans.top(), rh, h).Rang;
+    const int x1 = qMin(rl - 1, Part(dedans.right(), rl, l).Rang + 1);
+    const int y1 = qMin(rh - 1, Part(dedans.bottom(), rh, h).Rang + 1);
+    const int largeur = x1 - x0 + 1;
+    std::vector<qint64> part(size_t(largeur) * size_t(y1 - y0 + 1) * 3, 0);
+    std::vector<qint64> ligne(size_t(largeur) * 3);
+    std::vector<TPart> colonnes(size_t(dedans.width()));
+    for (int x = 0; x < dedans.width(); ++x)
+        colonnes[size_t(x)] = Part(dedans.left() + x, rl, l);
+    for (int y = dedans.top(); y <= dedans.bottom(); ++y) {
+        std::fill(ligne.begin(), ligne.end(), 0);
+        const uchar *p = rvb + (y - morceau.top()) * pas + (dedans.left() - morceau.left()) * 3;
+        for (const TPart &c : colonnes) {
+            qint64 *s = &ligne[size_t(c.Rang - x0) * 3];
+            for (int k = 0; k < 3; ++k) {
+                s[k] += c.Premiere * p[k];
+                if (c.Seconde > 0)
+                    s[3 + k] += c.Seconde * p[k];
+            }
+            p += 3;
+        }
+        const TPart r = Part(y, rh, h);
+        for (const auto &[rang, poids] :
+             {std::pair{r.Rang, r.Premiere}, std::pair{r.Rang + 1, r.Seconde}}) {
+            if (poids == 0)
+                continue;
+            qint64 *s = &part[size_t(rang - y0) * ligne.size()];
+            for (size_t i = 0; i < ligne.size(); ++i)
+                s[i] += poids * ligne[i];
+        }
+    }
+    const std::lock_guard<std::mutex> verrou(garde);
+    for (int y = y0; y <= y1; ++y) {
+        const qint64 *s = &part[size_t(y - y0) * ligne.size()];
+        qint64 *d = &sommes[(size_t(y) * size_t(rl) + size_t(x0)) * 3];
+        for (size_t i = 0; i < ligne.size(); ++i)
+            d[i] += s[i];
+    }
+}
+
+QImage TReductionEnMorceaux::Image() const
+{
+    QImage image(taille, QImage::Format_RGB32);
+    if (!Valide() || image.isNull())
+        return {};
+    const qint64 total = qint64(toile.width()) * toile.height();
+    const qint64 *s = sommes.data();
+    for (int y = 0; y < taille.height(); ++y) {
+        auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < taille.width(); ++x, s += 3)
+            ligne[x] = qRgb(int((s[0] + total / 2) / total), int((s[1] + total / 2) / total),
+                            int((s[2] + total / 2) / total));
+    }
+    return image;
+}
+
 QSize TailleAjustee(QSize image, QSize cadre)
 {
     if (image.width() <= cadre.width() && image.height() <= cadre.height())

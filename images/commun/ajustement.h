@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
+#include <mutex>
+#include <vector>
 
 // L'ajustement à l'écran (--fit) : une image plus grande que le cadre dans un sens au
 // moins est réduite, proportions gardées ; une image qui y tient n'est jamais touchée.
@@ -22,5 +25,25 @@ QImage Reduit(QImage image, QSize taille);
 // déborde est coupé d'avance), réduite à cette taille (au plus celle de la toile) par moyenne
 // des surfaces, sans que la toile soit jamais faite : la mémoire suit l'image et la sortie.
 QImage ReduitSurToile(const QImage &image, QSize toile, QPoint place, QSize taille);
+
+// La même moyenne des surfaces, faite morceau par morceau (les tuiles d'une grille) : chacun
+// s'ajoute à sa place sur la toile, de n'importe quel fil, dans n'importe quel ordre, et
+// l'image réduite vient à la fin. La mémoire : la sortie, en sommes de 64 bits.
+class TReductionEnMorceaux
+{
+public:
+    TReductionEnMorceaux(QSize toile, QSize taille);
+    bool Valide() const { return !sommes.empty(); }
+    // Les pixels RVB de 24 bits d'un morceau de cette étendue sur la toile ; ce qui déborde
+    // de la toile est passé.
+    void Ajoute(const uchar *rvb, qsizetype pas, QRect morceau);
+    // Opaque, en QImage::Format_RGB32 ; nulle si la mémoire a manqué.
+    QImage Image() const;
+
+private:
+    const QSize toile, taille;
+    std::vector<qint64> sommes; // trois canaux par pixel de sortie
+    std::mutex garde;
+};
 
 } // namespace Ajustement

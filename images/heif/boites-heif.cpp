@@ -4,6 +4,7 @@
 #include "images/exif/boites.h"
 #include "images/exif/date.h"
 
+#include <QHash>
 #include <QList>
 #include <algorithm>
 
@@ -16,13 +17,15 @@ using Exif::TCurseur;
 // Au-delà, une boîte de métadonnées n'est pas crue.
 constexpr quint64 MetaMax = 16 * 1024 * 1024;
 
-// Le contenu de la boîte meta du fichier (sa version comprise) ; vide si elle manque ou
-// dépasse MetaMax.
-QByteArray Meta(const Exif::TZone &fichier)
+// Le contenu de la boîte meta du fichier (sa version comprise), et où il commence ; vide si
+// elle manque ou dépasse MetaMax.
+QByteArray Meta(const Exif::TZone &fichier, quint64 *debut = nullptr)
 {
     const std::optional<Exif::TBoite> meta = Exif::Cherche(fichier, "meta");
     if (!meta || meta->Taille > MetaMax)
         return {};
+    if (debut)
+        *debut = meta->Debut;
     return fichier.Octets(meta->Debut, meta->Taille);
 }
 
@@ -30,9 +33,10 @@ QByteArray Meta(const Exif::TZone &fichier)
 struct TArticle
 {
     quint64 Numero = 0;
-    QByteArray Nature;  // « hvc1 », « av01 », « grid », « Exif », « mime »…
-    QByteArray Contenu; // d'un article « mime » : « application/rdf+xml » pour un XMP
-    bool Code = false;  // d'un article « mime » : compressé (« deflate »…)
+    QByteArray Nature;     // « hvc1 », « av01 », « grid », « Exif », « mime »…
+    const char *Drapeau{}; // le dernier octet de ses drapeaux, dont le bit 0 le cache
+    QByteArray Contenu;    // d'un article « mime » : « application/rdf+xml » pour un XMP
+    bool Code = false;     // d'un article « mime » : compressé (« deflate »…)
 };
 
 QList<TArticle> Articles(QByteArrayView iinf)
@@ -48,6 +52,7 @@ QList<TArticle> Articles(QByteArrayView iinf)
         if (!infe.Boite.Est("infe") || v < 2)
             continue;
         TArticle article;
+        article.Drapeau = infe.Contenu.data() + 3;
         article.Numero = e.Lit(v == 2 ? 2 : 4);
         e.Lit(2);
         article.Nature = e.Prend(4).toByteArray();
@@ -89,14 +94,16 @@ QList<quint64> Composantes(QByteArrayView iref, quint64 article)
     return {};
 }
 
-// Les propriétés (dans ipco) associées à l'article par ipma.
-QList<TBoiteLue> Proprietes(QByteArrayView iprp, quint64 article)
+// Les propriétés (dans ipco) que ipma associe à chaque article, lues d'une traite : une grille
+// de milliers de tuiles les demande pour chacune.
+QHash<quint64, QList<TBoiteLue>> Proprietes(QByteArrayView iprp)
 {
+    QHash<quint64, QList<TBoiteLue>> proprietes;
     const QList<TBoiteLue> dans = Exif::Boites(iprp);
     const TBoiteLue *ipco = Exif::Trouve(dans, "ipco");
     const TBoiteLue *ipma = Exif::Trouve(dans, "ipma");
     if (!ipco || !ipma)
-        return {};
+        return proprietes;
     const QList<TBoiteLue> toutes = Exif::Boites(ipco->Contenu);
     TCurseur o(ipma->Contenu);
     quint32 drapeaux = 0;
@@ -111,10 +118,10 @@ QList<TBoiteLue> Proprietes(QByteArrayView iprp, quint64 article)
             if (index >= 1 && index <= quint64(toutes.size()))
                 associees.append(toutes[qsizetype(index) - 1]);
         }
-        if (id == article)
-            return associees;
+        if (!o.Faute() && !proprietes.contains(id)) // la première entrée d'un article compte
+            proprietes.insert(id, associees);
     }
-    return {};
+    return proprietes;
 }
 
 QSize Taille(const QList<TBoiteLue> &proprietes)
@@ -181,13 +188,91 @@ bool AuDela(QByteArrayView iloc, quint64 taille)
     return audela;
 }
 
+// Les quelques octets d'un article (la description d'une grille), du fichier (méthode 0) ou
+// de la boîte idat (1), étendue après étendue ; vides au-delà de max.
+QByteArray DonneesDe(const Exif::TZone &fichier, const QList<TBoiteLue> &boites, quint64 article,
+                     quint64 max)
+{
+    const TBoiteLue *iloc = Exif::Trouve(boites, "iloc");
+    const TBoiteLue *idat = Exif::Trouve(boites, "idat");
+    const Exif::TMemoire interne(idat ? idat->Contenu : QByteArrayView());
+    QByteArray donnees;
+    bool lues = iloc != nullptr;
+    if (iloc)
+        Etendues(iloc->Contenu, [&](quint64 id, quint64 methode, quint64, quint64 base,
+                                    quint64 debut, quint64 longueur) {
+            if (id != article || !lues)
+                return;
+            const Exif::TZone zone = methode == 1 ? Exif::TZone(interne) : fichier;
+            const QByteArray part =
+                methode > 1 || debut < base || longueur > max - quint64(donnees.size())
+                    ? QByteArray()
+                    : zone.Octets(debut, longueur);
+            lues = quint64(part.size()) == longueur && (methode == 0 || idat);
+            donnees += part;
+        });
+    return lues ? donnees : QByteArray();
+}
+
+// Les rangées, les colonnes et la taille que décrit une grille (ImageGrid).
+bool LitGrille(const QByteArray &donnees, TGrilleHeif &grille)
+{
+    TCurseur c(donnees);
+    const quint64 version = c.Lit(1), drapeaux = c.Lit(1);
+    grille.Rangees = int(c.Lit(1)) + 1;
+    grille.Colonnes = int(c.Lit(1)) + 1;
+    const int mot = drapeaux & 1 ? 4 : 2;
+    const quint64 l = c.Lit(mot), h = c.Lit(mot);
+    grille.Sortie = QSize(int(qMin<quint64>(l, INT_MAX)), int(qMin<quint64>(h, INT_MAX)));
+    return version == 0 && !c.Faute();
+}
+
+// La grille se lit tuile à tuile si chacune n'est qu'une image HEVC (son codage, sa taille, sa
+// profondeur), et si la grille n'a d'autre transformation que des quarts de tour.
+std::optional<TGrilleHeif> GrilleDe(const Exif::TZone &fichier, const QByteArray &m,
+                                    quint64 debutMeta, const QList<TBoiteLue> &boites,
+                                    const QList<TArticle> &articles,
+                                    const QHash<quint64, QList<TBoiteLue>> &proprietes,
+                                    quint64 principale, const QList<quint64> &tuiles)
+{
+    TGrilleHeif grille;
+    if (!LitGrille(DonneesDe(fichier, boites, principale, 16), grille) ||
+        qint64(grille.Rangees) * grille.Colonnes != tuiles.size())
+        return std::nullopt;
+    QHash<quint64, const TArticle *> parNumero;
+    for (const TArticle &a : articles)
+        if (!parNumero.contains(a.Numero))
+            parNumero.insert(a.Numero, &a);
+    for (const TBoiteLue &p : proprietes.value(principale)) {
+        // Le sens du miroir a changé d'une version de libheif à l'autre : la grille qui en a un
+        // se lit entière, comme libheif la retourne.
+        if (p.Boite.Est("irot"))
+            grille.Quarts.append(p.Contenu.isEmpty() ? 0 : p.Contenu[0] & 3);
+        else if (p.Boite.Est("imir") || p.Boite.Est("clap"))
+            return std::nullopt;
+    }
+    for (const quint64 tuile : tuiles) {
+        const TArticle *article = parNumero.value(tuile);
+        if (!article || article->Nature != "hvc1")
+            return std::nullopt;
+        for (const TBoiteLue &p : proprietes.value(tuile))
+            if (!p.Boite.Est("hvcC") && !p.Boite.Est("ispe") && !p.Boite.Est("pixi"))
+                return std::nullopt;
+        grille.Tuiles.append(tuile);
+        grille.Drapeaux.append(qint64(debutMeta) + (article->Drapeau - m.constData()));
+    }
+    return grille;
+}
+
 } // namespace
 
 TStructureHeif StructureHeif(QIODevice &fichier)
 {
     TStructureHeif s;
     const Exif::TAppareil appareil(fichier);
-    const QByteArray m = Meta(Exif::TZone(appareil));
+    const Exif::TZone zone(appareil);
+    quint64 debutMeta = 0;
+    const QByteArray m = Meta(zone, &debutMeta);
     if (m.size() < 4)
         return s;
     const QList<TBoiteLue> boites = Exif::Boites(QByteArrayView(m).sliced(4));
@@ -210,8 +295,12 @@ TStructureHeif StructureHeif(QIODevice &fichier)
         const QList<quint64> tuiles =
             iref ? Composantes(iref->Contenu, principale) : QList<quint64>();
         s.Tuiles = tuiles.size();
-        if (!tuiles.isEmpty())
-            s.Tuile = Taille(Proprietes(iprp->Contenu, tuiles.first()));
+        if (!tuiles.isEmpty()) {
+            const auto proprietes = Proprietes(iprp->Contenu);
+            s.Tuile = Taille(proprietes.value(tuiles.first()));
+            s.Grille =
+                GrilleDe(zone, m, debutMeta, boites, articles, proprietes, principale, tuiles);
+        }
     }
     return s;
 }

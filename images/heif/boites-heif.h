@@ -2,11 +2,25 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QSize>
+#include <optional>
 
 // Ce que les boîtes d'un HEIF disent de son image principale, lu avant libheif, qui ne le
 // donne pas : sa nature, et le nombre et la taille des tuiles d'une grille.
 namespace Photos {
+
+// Ce qu'il faut pour lire une grille tuile à tuile : libheif 1.15 ne donne pas ses tuiles,
+// cachées (infe) ; dévoilées d'un octet chacune, elles se lisent comme des images à part.
+struct TGrilleHeif
+{
+    int Colonnes = 0, Rangees = 0;
+    QSize Sortie;          // la taille de l'image que font les tuiles, coupées à droite et en bas
+    QList<quint64> Tuiles; // les articles, rangée après rangée
+    QList<qint64> Drapeaux; // dans le fichier, l'octet qui cache chaque tuile (bit 0)
+    QList<int> Quarts;      // les rotations de la grille (irot), en quarts de tour dans le sens
+                            // inverse des aiguilles d'une montre
+};
 
 struct TStructureHeif
 {
@@ -14,6 +28,9 @@ struct TStructureHeif
     qint64 Tuiles = 0;    // les images qui composent une grille
     QSize Tuile;          // la taille déclarée de la première
     bool Tronque = false; // des données annoncées au-delà de la fin du fichier
+    // Une grille de tuiles HEVC qui se lit tuile à tuile : chaque tuile sans autre propriété
+    // que son codage et sa taille, la grille sans découpe.
+    std::optional<TGrilleHeif> Grille;
 };
 
 // Lu depuis le début du fichier ; la position est ensuite indéfinie. Une boîte meta de plus

@@ -22,6 +22,7 @@ namespace Photos {
     F(heif_context_set_max_decoding_threads)                                                       \
     F(heif_context_read_from_reader)                                                               \
     F(heif_context_get_primary_image_handle)                                                       \
+    F(heif_context_get_image_handle)                                                               \
     F(heif_image_handle_release)                                                                   \
     F(heif_image_handle_get_width)                                                                 \
     F(heif_image_handle_get_height)                                                                \

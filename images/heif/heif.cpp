@@ -3,25 +3,31 @@
 
 #include "boites-heif.h"
 #include "greffons.h"
+#include "grille.h"
 #include "heif-liens.h"
+#include "images/commun/ajustement.h"
 #include "images/commun/bornes.h"
 #include "images/commun/refus.h"
 
 #include "bitmap/limites.h"
 
 #include <QColorSpace>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Photos {
 namespace {
 
 // libheif lit par ces rappels, au fil de ses besoins, à même le fichier ouvert. Il demande
 // d'abord si le fichier va jusque-là, puis tient pour acquis que la lecture réussira (il
-// s'arrête sur une assertion sinon) : l'échéance ne se regarde qu'à cette question.
+// s'arrête sur une assertion sinon) : l'échéance ne se regarde qu'à cette question. Pour une
+// grille lue tuile à tuile, il voit ses tuiles dévoilées : ces octets-là perdent leur bit 0.
 struct TFichierHeif
 {
     QIODevice &Fichier;
     const TEcheance &Echeance;
+    std::vector<qint64> Devoilees = {}; // en ordre
 };
 
 QIODevice &Fichier(void *f)
@@ -36,7 +42,14 @@ int64_t Position(void *f)
 
 int Lire(void *donnees, size_t n, void *f)
 {
-    return Fichier(f).read(static_cast<char *>(donnees), qint64(n)) == qint64(n) ? 0 : 1;
+    const qint64 debut = Fichier(f).pos();
+    if (Fichier(f).read(static_cast<char *>(donnees), qint64(n)) != qint64(n))
+        return 1;
+    const std::vector<qint64> &devoilees = static_cast<TFichierHeif *>(f)->Devoilees;
+    for (auto i = std::lower_bound(devoilees.begin(), devoilees.end(), debut);
+         i != devoilees.end() && *i < debut + qint64(n); ++i)
+        static_cast<uchar *>(donnees)[*i - debut] &= 0xFE;
+    return 0;
 }
 
 int Deplacer(int64_t position, void *f)
@@ -166,6 +179,39 @@ QImage Echec(const TStructureHeif &structure)
     return {};
 }
 
+// Le contexte de libheif sur le fichier ouvert, nul s'il ne se lit pas.
+std::unique_ptr<heif_context, TLibere> Contexte(const TLibHeif &h, TFichierHeif &ouvert)
+{
+    std::unique_ptr<heif_context, TLibere> contexte(h.heif_context_alloc());
+    h.heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
+    h.heif_context_set_max_decoding_threads(contexte.get(), FilsDeDecodage());
+    if (!ouvert.Fichier.seek(0) ||
+        h.heif_context_read_from_reader(contexte.get(), &Rappels, &ouvert, nullptr).code !=
+            heif_error_Ok)
+        contexte.reset();
+    return contexte;
+}
+
+// Une grille réduite (--fit) se lit tuile à tuile, droit dans la sortie de cette taille.
+QImage LitTuileATuile(const TLibHeif &h, QIODevice &fichier, const TStructureHeif &structure,
+                      QSize montree, const heif_decoding_options &options,
+                      const TEcheance &echeance)
+{
+    const TGrilleHeif &grille = *structure.Grille;
+    TFichierHeif ouvert{fichier, echeance, {grille.Drapeaux.begin(), grille.Drapeaux.end()}};
+    std::sort(ouvert.Devoilees.begin(), ouvert.Devoilees.end());
+    const auto contexte = Contexte(h, ouvert);
+    if (!contexte)
+        return Echec(structure);
+    int quarts = 0;
+    for (const int q : grille.Quarts)
+        quarts += q;
+    const QImage image =
+        ReduitTuileATuile(contexte.get(), grille, structure.Tuile,
+                          quarts % 2 ? montree.transposed() : montree, options, echeance);
+    return image.isNull() ? Echec(structure) : image;
+}
+
 } // namespace
 
 // Seule une boîte « ftyp » en tête fait charger libheif ; sans elle, le fichier est pris pour
@@ -199,14 +245,9 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     if (!h)
         return {};
     const TStructureHeif structure = StructureHeif(fichier);
-    if (!fichier.seek(0))
-        return {};
-    std::unique_ptr<heif_context, TLibere> contexte(h->heif_context_alloc());
-    h->heif_context_set_maximum_image_size_limit(contexte.get(), Bitmap::CoteMax);
-    h->heif_context_set_max_decoding_threads(contexte.get(), FilsDeDecodage());
     TFichierHeif ouvert{fichier, demande.Echeance};
-    if (h->heif_context_read_from_reader(contexte.get(), &Rappels, &ouvert, nullptr).code !=
-        heif_error_Ok)
+    const auto contexte = Contexte(*h, ouvert);
+    if (!contexte)
         return Echec(structure);
     heif_image_handle *brut = nullptr;
     if (h->heif_context_get_primary_image_handle(contexte.get(), &brut).code != heif_error_Ok)
@@ -233,6 +274,12 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     const bool rvb = profonde && !alpha;
     std::unique_ptr<heif_decoding_options, TLibere> options(h->heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1; // 10 et 12 bits : l'écran n'en montre que 8
+    const QSize montree = Ajustement::TailleAjustee(annoncee, demande.Cadre);
+    if (structure.Grille && structure.Grille->Sortie == stockee && !alpha && montree != annoncee) {
+        QImage image = LitTuileATuile(*h, fichier, structure, montree, *options, demande.Echeance);
+        image.setColorSpace(EspaceDeCouleurs(*h, brut));
+        return image;
+    }
     heif_image *decodee = nullptr;
     // Sinon en RVBA de 32 bits, même opaque : passés sur place au format de Qt, les pixels ne
     // se copient plus ensuite (ni par la réduction, ni par le fond). En RVB, le passage à
