@@ -45,14 +45,14 @@ constexpr bool DejaVue(size_t ligne, size_t rang)
     return false;
 }
 
-// La table se juge à la construction : chaque ligne a son nom, sa signature et son lecteur ;
-// le bitmap, en tête, seul n'a ni fins ni appellation ; aucune fin n'est à deux lignes.
+// La table se juge à la construction : chaque ligne a son nom (sa signature et son lecteur,
+// le type les exige) ; le bitmap, en tête, seul n'a ni fins ni appellation ; aucune fin n'est
+// à deux lignes.
 constexpr bool TableJuste()
 {
     for (size_t i = 0; i < std::size(Table); ++i) {
         const TFormat &f = Table[i];
-        if (!f.Nom || !f.Reconnait || !f.Lit || f.Fins.empty() != (i == 0) ||
-            f.Appellations.empty() != (i == 0))
+        if (!f.Nom || f.Fins.empty() != (i == 0) || f.Appellations.empty() != (i == 0))
             return false;
         for (size_t j = 0; j < f.Fins.size(); ++j)
             if (!FinJuste(f.Fins[j]) || DejaVue(i, j))

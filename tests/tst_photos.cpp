@@ -870,7 +870,9 @@ void TstPhotos::refuseLesPhotosIllisibles()
     if (qtDitReussir) {
         QImageReader seul(QFile::decodeName(chemin));
         seul.setAllocationLimit(0);
-        QVERIFY(seul.read().size() == seul.size());
+        // La taille d'abord : après read(), le lecteur n'en dit plus rien.
+        const QSize annoncee = seul.size();
+        QCOMPARE(seul.read().size(), annoncee);
     }
     for (const TLecture &mode : {TousFormats, TousFormatsAjustes}) {
         TBavardage bavardage;

@@ -47,8 +47,9 @@ struct TFormat
     // Ce qu'en nomme l'aide de --all-formats (« JPEG ») ; vide avec les fins.
     std::span<const std::string_view> Appellations = {};
     // Vrai si ces premiers octets (TeteMax au plus, moins si le fichier est plus court)
-    // sont ceux du format.
-    bool (*Reconnait)(QByteArrayView tete);
+    // sont ceux du format. Des références, pas des pointeurs : une ligne sans sa signature
+    // ou sans son lecteur ne se construit pas.
+    bool (&Reconnait)(QByteArrayView tete);
     // Pour une signature faible ou partagée (l'ICO, le TIFF d'un appareil photo) : vrai si le
     // fichier, dont la tête est reconnue, est bien de ce format, à ses structures (répertoires,
     // entrées) lues à bornes vérifiées. Nul quand la tête suffit. De tout fil.
@@ -56,7 +57,7 @@ struct TFormat
     // Décode le fichier ouvert, lu depuis son début ; sa taille est connue et déjà bornée.
     // L'image, orientée, garde son espace de couleurs et sa transparence ; nulle pour tout
     // refus.
-    QImage (*Lit)(QIODevice &fichier, const TDemande &demande);
+    QImage (&Lit)(QIODevice &fichier, const TDemande &demande);
     // Donne à dates les blocs de métadonnées du fichier, sans rien décoder, jusqu'à ce
     // qu'elles soient complètes ; nul pour un format qui n'en porte pas. De tout fil.
     void (*Dates)(const Exif::TZone &fichier, Exif::TDates &dates) = nullptr;
