@@ -1,7 +1,8 @@
 """Regarde un pixel de l'écran du serveur X aussi souvent qu'il peut, pendant tant de
 secondes, et écrit chaque couleur nouvelle (« R V B » en décimal) et l'instant où il l'a vue
-(en millisecondes depuis son départ), une par ligne.
-Utilisation : pixel.py X Y SECONDES ; DISPLAY nomme le serveur.
+(en millisecondes depuis son départ ; avec --instants, depuis 1970, comme « date +%s%3N »),
+une par ligne.
+Utilisation : pixel.py X Y SECONDES [--instants] ; DISPLAY nomme le serveur.
 """
 import ctypes
 import sys
@@ -24,6 +25,7 @@ x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.
 x11.XFree.argtypes = [ctypes.c_void_p]
 
 x, y, secondes = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+depuis_1970 = sys.argv[4:] == ["--instants"]
 affichage = x11.XOpenDisplay(None)
 if not affichage:
     sys.exit("pas de serveur X")
@@ -41,5 +43,6 @@ while (vue := time.monotonic()) < fin:
     x11.XFree(d)
     x11.XFree(image)
     if couleur != avant:
-        print(*couleur, f"{(vue - debut) * 1000:.1f}", flush=True)
+        instant = f"{time.time() * 1000:.0f}" if depuis_1970 else f"{(vue - debut) * 1000:.1f}"
+        print(*couleur, instant, flush=True)
         avant = couleur
