@@ -2,10 +2,13 @@
 // écrit « libpng error: … » avant de rendre la main, et passe ses avertissements au journal
 // « qt.gui.imageio ». Le premier se remplace à l'endroit où Qt le pose : png_set_error_fn est
 // pris ici avant libpng (le programme passe avant les bibliothèques), puis cherché chez lui.
+// libjxl écrit ses échecs par vfprintf : voir __vfprintf_chk.
 #include "silence.h"
 
 #include <QLoggingCategory>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <dlfcn.h>
 #include <mutex>
 #include <string_view>
@@ -56,6 +59,34 @@ extern "C" void png_set_error_fn(TPng png, void *donnee, TMessagePng erreur, TMe
         pose(png, donnee, erreur ? erreur : ErreurPng, AvertissementPng);
     else
         pose(png, donnee, erreur, avertit);
+}
+
+namespace {
+
+// Vrai pour un message de libjxl : « %s:%d: … », dont le fichier est l'une de ses sources.
+bool DeLibjxl(const char *format, va_list arguments)
+{
+    if (!std::string_view(format).starts_with("%s:%d: "))
+        return false;
+    va_list copie;
+    va_copy(copie, arguments);
+    const char *source = va_arg(copie, const char *);
+    va_end(copie);
+    return source && std::string_view(source).find("lib/jxl/") != std::string_view::npos;
+}
+
+} // namespace
+
+// libjxl 0.7, tel que Debian le construit, dit chaque échec de décodage sur la sortie d'erreur
+// (« ./lib/jxl/decode.cc:1182: frame processing failed ») par un vfprintf fortifié, pris ici
+// avant la bibliothèque C : ces seuls messages se taisent, tout autre s'écrit.
+extern "C" int __vfprintf_chk(FILE *flux, int drapeau, const char *format, va_list arguments)
+{
+    using TEcrit = int (*)(FILE *, int, const char *, va_list);
+    static const auto ecrit = reinterpret_cast<TEcrit>(dlsym(RTLD_NEXT, "__vfprintf_chk"));
+    if (silence && DeLibjxl(format, arguments))
+        return 0;
+    return ecrit ? ecrit(flux, drapeau, format, arguments) : -1;
 }
 
 namespace Photos {
