@@ -181,8 +181,10 @@ int main(int argc, char **argv)
     auto fenetres = std::make_unique<TFenetres>(dossier, ligne.Options);
     if (!ligne.Options.Demarre)
         fenetres->Diaporama->show();
-    else if (boiteVue || !fenetres->Diaporama->Demarre())
-        return Termine(std::move(fenetres), 1); // un dossier absent, rien à montrer : la ligne est dite
+    else if (boiteVue || !fenetres->Diaporama->Demarre()) {
+        // Un dossier absent, rien à montrer : la ligne est dite.
+        return Termine(std::move(fenetres), 1);
+    }
     const int fin = application.exec();
     // --start : 1 quand le diaporama a fini sur une erreur ; sans lui, toujours 0.
     return Termine(std::move(fenetres), ligne.Options.Demarre ? fin : 0);
