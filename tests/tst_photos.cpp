@@ -928,6 +928,8 @@ void TstPhotos::sortesDeTiff_data()
     rangee("tuiles-6.tif", 0); // tournée, tuile à tuile
     rangee("bandes-8.tif", 0); // tournée, bandes de 7 lignes
     rangee("plans-5.tif", 1);  // transposée, plans séparés de 16 bits
+    rangee("gris-12.tif", 1);  // 12 bits serrés, lignes finies au milieu d'un octet
+    rangee("couleurs-12.tif", 1);
     for (int n = 2; n <= 8; ++n)
         QTest::newRow(qPrintable(QStringLiteral("orientation %1").arg(n)))
             << Fixture(qPrintable(QStringLiteral("orientation-%1.tif").arg(n)))
