@@ -724,6 +724,11 @@ void TstPhotos::toiles_data()
         << Fixture("alpha-32bits.bmp") << "attendu-alpha-32bits-bmp.png" << 1;
     QTest::newRow("bitmap de 32 bits, alpha partout nul : opaque")
         << Fixture("alpha-nul.bmp") << "attendu-alpha-nul-bmp.png" << 0;
+    // Le lecteur de Qt 6.4 en faisait des rayures de couleurs.
+    QTest::newRow("PNG RVB de 16 bits à couleur transparente (tRNS)")
+        << Fixture("cle-16.png") << "attendu-cle-16-png.png" << 1;
+    QTest::newRow("le même entrelacé (Adam7)")
+        << Fixture("cle-16-entrelacee.png") << "attendu-cle-16-entrelacee-png.png" << 1;
 }
 
 // Chaque pixel est lu : sous valgrind (scripts/fuzz-bitmap.sh), aucun n'est laissé non écrit.
@@ -1412,6 +1417,14 @@ void TstPhotos::ajusteALaLecture_data()
         << Fixture("palette.png") << QSize(120, 90) << "attendu-palette-ajustee.png";
     QTest::newRow("page en PNG de 1 bit")
         << Fixture("page-1bit.png") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
+    // Un PNG en couleurs réduit au fil de ses lignes ; entrelacé, décodé entier puis réduit
+    // (Qt 6.4 réduisait un alpha de 16 bits presque en transparence).
+    QTest::newRow("PNG RVB réduit au fil des lignes")
+        << Fixture("grande.png") << QSize(120, 90) << "attendu-grande-png-ajustee.png";
+    QTest::newRow("PNG RVBA de 16 bits réduit au fil des lignes")
+        << Fixture("alpha-16.png") << QSize(120, 90) << "attendu-alpha-16-ajustee.png";
+    QTest::newRow("le même entrelacé, réduit entier")
+        << Fixture("alpha-16-entrelacee.png") << QSize(120, 90) << "attendu-alpha-16-ajustee.png";
     QTest::newRow("page en TIFF de fax G4")
         << Fixture("page-g4.tif") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
     // Réduite sans que sa toile soit faite : le transparent autour et dedans pris au fond.

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +45,44 @@ private:
     const QSize toile, taille;
     std::vector<qint64> sommes; // trois canaux par pixel de sortie
     std::mutex garde;
+};
+
+// La même moyenne des surfaces, faite au fil des lignes d'une image qu'on décode : la sortie en
+// bandes de lignes, chacune faite d'un trait des seules lignes de la source qui la touchent
+// (une ligne à cheval sur deux bandes sert aux deux), de n'importe quel fil, dans n'importe
+// quel ordre. La mémoire : la sortie, et la bande en cours de chaque fil.
+class TReductionEnBandes
+{
+public:
+    // Les pixels des lignes de la source, octets dans l'ordre où libpng les rend : RVB ou RVBA
+    // (non prémultiplié) de 8 bits, ou de 16 bits par canal, poids fort en tête.
+    enum class TPixels { Rvb8, Rvba8, Rvb16, Rvba16 };
+
+    TReductionEnBandes(QSize source, QSize taille, TPixels pixels);
+    // Faux si la mémoire a manqué, ou si la taille n'est pas une réduction.
+    bool Valide() const { return !image.isNull() && !manque; }
+    int Bandes() const { return bandes; }
+    // Les lignes de la source qu'il faut à cette bande, de la première à la dernière comprise.
+    int Premiere(int bande) const;
+    int Derniere(int bande) const;
+    // La bande faite de ses lignes de la source : la ligne Premiere(bande) + i à lignes + i * pas.
+    void Reduit(int bande, const uchar *lignes, qsizetype pas);
+    // RGB32 ou ARGB32_Premultiplied (RGBX64 ou RGBA64_Premultiplied en 16 bits), une fois
+    // chaque bande faite.
+    QImage Image() const { return image; }
+
+private:
+    template <int Canaux, int Octets>
+    void ReduitBande(int bande, const uchar *lignes, qsizetype pas);
+
+    const QSize source, taille;
+    const TPixels pixels;
+    int lignesParBande = 1, bandes = 0;
+    std::vector<qint32> colonnes; // par colonne de la source : rang, première part, seconde part
+    QImage image;
+    uchar *sortie = nullptr; // les lignes de l'image, sans la détacher d'un autre fil
+    qsizetype pasSortie = 0;
+    std::atomic<bool> manque{false}; // la mémoire d'une bande
 };
 
 } // namespace Ajustement
