@@ -168,10 +168,14 @@ void TPilote::Top()
 
 // Le cadre de --fit est l'écran tel qu'il est à la lecture de chaque image ; le fond des
 // transparences (la couleur de la fenêtre, le noir du plein écran) se prend ici, sur le fil
-// de l'interface.
+// de l'interface. Sans --fit, le lecteur sait aussi l'écran : ce qui le couvre lui suffit
+// (l'aperçu d'un RAW).
 TLecture TPilote::Lecture() const
 {
-    return {options.TousFormats, ecran ? ecran->size() : QSize(), libgr->CouleurDuFond()};
+    TLecture lecture{options.TousFormats, ecran ? ecran->size() : QSize(), libgr->CouleurDuFond()};
+    if (options.TousFormats)
+        lecture.Ecran = ecran ? ecran->size() : Ecran().size();
+    return lecture;
 }
 
 // La suivante dans l'historique quand on y est revenu ; sinon une image tirée, puis son

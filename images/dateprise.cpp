@@ -17,11 +17,7 @@ std::optional<qint64> DatePrise(const QByteArray &chemin)
     if (fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode)) {
         const Exif::TDescripteur descripteur(fd, quint64(etat.st_size));
         const Exif::TZone fichier(descripteur);
-        char tete[Photos::TeteMax];
-        const quint64 lus = qMin(quint64(sizeof tete), fichier.Taille());
-        const Photos::TFormat *format = fichier.Lit(0, tete, lus)
-                                            ? Photos::FormatDe(QByteArrayView(tete, qsizetype(lus)))
-                                            : nullptr;
+        const Photos::TFormat *format = Photos::FormatDe(fichier);
         if (format && format->Dates) {
             Exif::TDates dates;
             format->Dates(fichier, dates);

@@ -1,10 +1,13 @@
 #include "formats.h"
 
 #include "images/bmp/bmp.h"
+#include "images/exif/zone.h"
 #include "images/gif/gif.h"
 #include "images/heif/heif.h"
+#include "images/ico/ico.h"
 #include "images/jpeg/jpeg.h"
 #include "images/png/png.h"
+#include "images/svg/svg.h"
 #include "images/tiff/tiff.h"
 #include "images/webp/webp.h"
 
@@ -18,7 +21,8 @@ using std::string_view_literals::operator""sv;
 
 // Dans l'ordre où l'aide les nomme ; la signature d'un format n'est celle d'aucun autre.
 constexpr TFormat Table[] = {
-    FormatBmp, FormatJpeg, FormatPng, FormatGif, FormatWebp, FormatTiff, FormatHeif,
+    FormatBmp,  FormatJpeg, FormatPng, FormatGif, FormatWebp,
+    FormatTiff, FormatHeif, FormatIco, FormatSvg,
 };
 
 // Une fin est un point puis des minuscules ou des chiffres, et jamais celle du bitmap.
@@ -41,14 +45,14 @@ constexpr bool DejaVue(size_t ligne, size_t rang)
     return false;
 }
 
-// La table se juge à la construction : chaque ligne a son nom, sa signature et son lecteur ;
-// le bitmap, en tête, seul n'a ni fins ni appellation ; aucune fin n'est à deux lignes.
+// La table se juge à la construction : chaque ligne a son nom (sa signature et son lecteur,
+// le type les exige) ; le bitmap, en tête, seul n'a ni fins ni appellation ; aucune fin n'est
+// à deux lignes.
 constexpr bool TableJuste()
 {
     for (size_t i = 0; i < std::size(Table); ++i) {
         const TFormat &f = Table[i];
-        if (!f.Nom || !f.Reconnait || !f.Lit || f.Fins.empty() != (i == 0) ||
-            f.Appellations.empty() != (i == 0))
+        if (!f.Nom || f.Fins.empty() != (i == 0) || f.Appellations.empty() != (i == 0))
             return false;
         for (size_t j = 0; j < f.Fins.size(); ++j)
             if (!FinJuste(f.Fins[j]) || DejaVue(i, j))
@@ -65,11 +69,17 @@ std::span<const TFormat> Formats()
     return Table;
 }
 
-const TFormat *FormatDe(QByteArrayView tete)
+const TFormat *FormatDe(const Exif::TZone &fichier)
 {
+    char octets[TeteMax];
+    const quint64 lus = qMin(quint64(sizeof octets), fichier.Taille());
+    if (!fichier.Lit(0, octets, lus))
+        return nullptr;
+    const QByteArrayView tete(octets, qsizetype(lus));
     const auto formats = Formats();
-    const auto format = std::find_if(formats.begin(), formats.end(),
-                                     [tete](const TFormat &f) { return f.Reconnait(tete); });
+    const auto format = std::find_if(formats.begin(), formats.end(), [&](const TFormat &f) {
+        return f.Reconnait(tete) && (!f.Examine || f.Examine(fichier));
+    });
     return format == formats.end() ? nullptr : &*format;
 }
 

@@ -14,8 +14,9 @@ namespace Photos {
 
 std::span<const TFormat> Formats();
 
-// Le format que désignent ces premiers octets, nul si aucun.
-const TFormat *FormatDe(QByteArrayView tete);
+// Le format de ce fichier, à ses premiers octets (et à ses structures pour une signature
+// faible ou partagée), nul si aucun.
+const TFormat *FormatDe(const Exif::TZone &fichier);
 
 // Le format de ce nom (« tiff »), nul si aucun : pour les essais et les mesures.
 const TFormat *FormatNomme(std::string_view nom);

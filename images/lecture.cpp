@@ -7,6 +7,7 @@
 #include "images/commun/silence.h"
 #include "images/commun/source.h"
 #include "images/commun/toile.h"
+#include "images/exif/zone.h"
 #include "images/formats.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
@@ -103,10 +104,10 @@ QImage LitPhoto(TFichier &fichier, const TLecture &lecture)
         Photos::Refuse(fichier.Taille() == 0 ? TRefus::Vide : TRefus::FichierTropGros);
         return {};
     }
-    const Photos::TDemande demande{lecture.Cadre,
-                                   Photos::TEcheance(lecture.Delai, lecture.Annulation)};
-    const QByteArray tete = fichier.Fichier().read(Photos::TeteMax);
-    const Photos::TFormat *format = Photos::FormatDe(tete);
+    const Photos::TDemande demande{
+        lecture.Cadre, Photos::TEcheance(lecture.Delai, lecture.Annulation), lecture.Ecran};
+    const Exif::TAppareil appareil(fichier.Fichier());
+    const Photos::TFormat *format = Photos::FormatDe(Exif::TZone(appareil));
     if (!format) {
         Photos::Refuse(TRefus::Format);
         return {};

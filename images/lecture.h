@@ -20,6 +20,9 @@ struct TLecture
     std::chrono::milliseconds Delai{10000};
     // Levée de dehors, elle finit le délai tout de suite : la photo n'est plus voulue.
     Photos::TAnnulation Annulation = nullptr;
+    // En mode photo, l'écran où elle se montrera (vide : on ne le sait pas) ; sans --fit, un
+    // aperçu qui le couvre suffit (celui d'un RAW).
+    QSize Ecran{};
 };
 
 // Lit l'image nommée par ce chemin (octets du système de fichiers). Sans le mode photo, seul

@@ -8,7 +8,8 @@
 #   scripts/fuzz-bitmap.sh [MUTANTS_PAR_GRAINE] [GRAINES] [MUTANTS_VALGRIND]
 #
 # Par défaut 100 000 mutants pour chacune de 10 graines, puis 20 000 sous valgrind. La
-# construction instrumentée va dans build-fuzz/ (FUZZ_BUILD pour une autre), celle de
+# construction instrumentée est build-asan/, celle de scripts/essais.sh (FUZZ_BUILD pour
+# une autre ; CXX=clang++ à sa première configuration pour clang), celle de
 # valgrind est build/ (construite au besoin).
 set -euo pipefail
 
@@ -16,14 +17,16 @@ racine=$(cd "$(dirname "$0")/.." && pwd)
 parGraine=${1:-100000}
 graines=${2:-10}
 pourValgrind=${3:-20000}
-instrumentee=${FUZZ_BUILD:-$racine/build-fuzz}
+instrumentee=${FUZZ_BUILD:-$racine/build-asan}
 ordinaire=$racine/build
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 
+command -v valgrind >/dev/null || {
+    echo "valgrind manque (bash scripts/installe-dependances.sh --essais l'installe)" >&2
+    exit 1
+}
 echo "Construction instrumentée dans $instrumentee"
-cmake -S "$racine" -B "$instrumentee" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-    >/dev/null
+cmake -S "$racine" -B "$instrumentee" -G Ninja -DPIVORELLE_ASSAINIE=ON >/dev/null
 cmake --build "$instrumentee" -j8 --target tst_bitmap >/dev/null
 
 journal=$(mktemp)

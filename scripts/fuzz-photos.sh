@@ -4,28 +4,32 @@
 # lus comme le programme les lit (LitImage, avec et sans --fit), sous AddressSanitizer et
 # UndefinedBehaviorSanitizer, puis sous valgrind, qui voit les pixels jamais écrits.
 #
-#   scripts/fuzz-photos.sh [MUTANTS_PAR_GRAINE] [GRAINES] [MUTANTS_VALGRIND]
+#   scripts/fuzz-photos.sh [MUTANTS_PAR_FORMAT] [GRAINES] [MUTANTS_VALGRIND_PAR_FORMAT]
 #
-# Par défaut 20 000 mutants pour chacune de 10 graines, puis 2 000 sous valgrind. La
-# construction instrumentée va dans build-fuzz/ (FUZZ_BUILD pour une autre), celle de
+# Chaque graine lit des mutants de chaque format de la table. Par défaut 3 000 mutants de
+# chaque format pour chacune de 10 graines, puis 300 de chaque sous valgrind. La
+# construction instrumentée est build-asan/, celle de scripts/essais.sh (FUZZ_BUILD pour
+# une autre ; CXX=clang++ à sa première configuration pour clang), celle de
 # valgrind est build/ (construite au besoin). Les graines tournent sur tous les processeurs.
 set -euo pipefail
 
 racine=$(cd "$(dirname "$0")/.." && pwd)
-parGraine=${1:-20000}
+parGraine=${1:-3000}
 graines=${2:-10}
-pourValgrind=${3:-2000}
-instrumentee=${FUZZ_BUILD:-$racine/build-fuzz}
+pourValgrind=${3:-300}
+instrumentee=${FUZZ_BUILD:-$racine/build-asan}
 ordinaire=$racine/build
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 QT_LOGGING_RULES='qt.*=false'
 # Une graine dure bien plus que les cinq minutes que Qt Test laisse à une fonction.
 export QTEST_FUNCTION_TIMEOUT=86400000
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
+command -v valgrind >/dev/null || {
+    echo "valgrind manque (bash scripts/installe-dependances.sh --essais l'installe)" >&2
+    exit 1
+}
 echo "Construction instrumentée dans $instrumentee"
-cmake -S "$racine" -B "$instrumentee" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-    >/dev/null
+cmake -S "$racine" -B "$instrumentee" -G Ninja -DPIVORELLE_ASSAINIE=ON >/dev/null
 cmake --build "$instrumentee" -j8 --target tst_mutants >/dev/null
 
 journaux=$(mktemp -d)
@@ -49,10 +53,10 @@ for ((graine = 1; graine <= graines; ++graine)); do
         echo "ÉCHEC sous les assainisseurs, graine $graine : le mutant est $instrumentee/mutant-$graine"
         echec=1
     fi
-    grep -E "mutants," "$journaux/$graine" || true
+    grep -E " mutants de " "$journaux/$graine" || true
 done
 ((echec == 0)) || exit 1
-echo "Assainisseurs : $((parGraine * graines)) mutants ($graines graines) en $(duree "$debut") s, sans faute"
+echo "Assainisseurs : $parGraine mutants de chaque format pour chacune des $graines graines en $(duree "$debut") s, sans faute"
 
 cmake -S "$racine" -B "$ordinaire" -G Ninja >/dev/null
 cmake --build "$ordinaire" -j8 --target tst_mutants >/dev/null
@@ -66,5 +70,5 @@ if ! PIVORELLE_MUTANTS=$pourValgrind PIVORELLE_GRAINE=$((graines + 1)) \
     echo "ÉCHEC sous valgrind"
     exit 1
 fi
-grep -E "mutants," "$journaux/valgrind" || true
-echo "Valgrind : $pourValgrind mutants en $(duree "$debut") s, sans faute"
+grep -E " mutants de " "$journaux/valgrind" || true
+echo "Valgrind : $pourValgrind mutants de chaque format en $(duree "$debut") s, sans faute"

@@ -365,6 +365,9 @@ void TstCatalogue::photosPassees_data()
     QTest::newRow("bitmaps") << photos << false << 3u;
     QTest::newRow("tous formats : retenues, pas passées") << photos << true << 0u;
     QTest::newRow("sans photo") << QByteArrayList{"x.txt", "y/z.bmp"} << false << 0u;
+    // Ce que la table des formats connaît, elle le compte aussi.
+    QTest::newRow("icônes, curseurs, SVG")
+        << QByteArrayList{"a.ico", "sous/B.CUR", "c.svg", "d.svgz"} << false << 3u;
 }
 
 // Le parcours des bitmaps compte les fichiers au nom de photo qu'il passe, dans tout

@@ -1,9 +1,13 @@
 // Le mode photo face à des mutants de ses fixtures (octets au hasard, champs aux extrêmes,
 // parties répétées, fichiers coupés ou rallongés), lus comme le programme les lit : chacun est
-// refusé, ou montré entier, dans ses bornes, chaque pixel écrit. PIVORELLE_MUTANTS et
-// PIVORELLE_GRAINE règlent la longue course (scripts/fuzz-photos.sh, sous les assainisseurs et
-// sous valgrind, qui voit les pixels jamais écrits) ; chaque mutant s'écrit, avant d'être lu,
-// là que dit PIVORELLE_GARDE : qui fait tomber la lecture y reste.
+// refusé, ou montré entier, dans ses bornes, chaque pixel écrit. Une ligne par format de la
+// table, ses graines les fixtures que sa signature reconnaît : un format sans graine fait
+// échouer l'essai. PIVORELLE_MUTANTS (par format) et PIVORELLE_GRAINE règlent la longue course
+// (scripts/fuzz-photos.sh, sous les assainisseurs et sous valgrind, qui voit les pixels jamais
+// écrits) ; chaque mutant s'écrit, avant d'être lu, là que dit PIVORELLE_GARDE : qui fait
+// tomber la lecture y reste.
+#include "images/exif/zone.h"
+#include "images/formats.h"
 #include "images/lecture.h"
 #include "outils/reglage.h"
 #include "platform/erreurs.h"
@@ -76,10 +80,10 @@ private:
     std::mt19937 hasard;
 };
 
-// Les petites photos des essais, de chaque format et de chaque sorte.
-QList<QByteArray> Fixtures()
+// Les petites photos des essais que reconnaît la signature de ce format, de chaque sorte.
+QList<QByteArray> Graines(const Photos::TFormat &format)
 {
-    QList<QByteArray> fixtures;
+    QList<QByteArray> graines;
     for (const char *dossier : {FIXTURES "/photos", FIXTURES "/hostiles"}) {
         const QDir d(QString::fromUtf8(dossier));
         for (const QFileInfo &f : d.entryInfoList(QDir::Files, QDir::Name)) {
@@ -87,11 +91,15 @@ QList<QByteArray> Fixtures()
                 f.size() > 64 * 1024)
                 continue;
             QFile fichier(f.filePath());
-            if (fichier.open(QIODevice::ReadOnly))
-                fixtures.append(fichier.readAll());
+            if (!fichier.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray octets = fichier.readAll();
+            const Exif::TMemoire memoire(octets);
+            if (Photos::FormatDe(Exif::TZone(memoire)) == &format)
+                graines.append(octets);
         }
     }
-    return fixtures;
+    return graines;
 }
 
 } // namespace
@@ -100,18 +108,32 @@ class TstMutants : public QObject
 {
     Q_OBJECT
 private slots:
+    void mutants_data();
     void mutants();
 };
 
+void TstMutants::mutants_data()
+{
+    QTest::addColumn<QByteArray>("nom");
+    for (const Photos::TFormat &format : Photos::Formats())
+        QTest::newRow(format.Nom) << QByteArray(format.Nom);
+}
+
 void TstMutants::mutants()
 {
-    const QList<QByteArray> fixtures = Fixtures();
-    QVERIFY(fixtures.size() > 20);
+    QFETCH(QByteArray, nom);
+    const Photos::TFormat *format = Photos::FormatNomme(nom.toStdString());
+    QVERIFY(format);
+    const QList<QByteArray> fixtures = Graines(*format);
+    QVERIFY2(!fixtures.isEmpty(),
+             qPrintable(QStringLiteral("aucune graine pour le format %1 : une petite photo de lui "
+                                       "(64 Kio au plus) dans tests/fixtures/photos")
+                            .arg(QString::fromLatin1(nom))));
     QTemporaryDir dossier;
     const QByteArray chemin = QFile::encodeName(qEnvironmentVariableIsSet("PIVORELLE_GARDE")
                                                     ? qEnvironmentVariable("PIVORELLE_GARDE")
                                                     : dossier.filePath(QStringLiteral("mutant")));
-    const int nombre = Reglage("PIVORELLE_MUTANTS", 300);
+    const int nombre = Reglage("PIVORELLE_MUTANTS", 60);
     const quint32 graine = quint32(Reglage("PIVORELLE_GRAINE", 1));
     const QSize ecran(160, 90);
     TMutateur mutateur(graine);
@@ -134,16 +156,19 @@ void TstMutants::mutants()
                 continue;
             }
             admis += ajuste;
+            // Le texte vit jusqu'à la fin de la vérification qui le montre.
             const auto echec = [&](const char *quoi) {
-                return qPrintable(QStringLiteral("mutant %1 (graine %2, %3) : %4")
-                                      .arg(i)
-                                      .arg(graine)
-                                      .arg(ajuste ? "--fit" : "entier", quoi));
+                return QStringLiteral("mutant %1 de %2 (graine %3, %4) : %5")
+                    .arg(i)
+                    .arg(QString::fromLatin1(nom))
+                    .arg(graine)
+                    .arg(ajuste ? "--fit" : "entier", quoi)
+                    .toUtf8();
             };
-            QVERIFY2(image.format() == QImage::Format_RGB32, echec("format"));
+            QVERIFY2(image.format() == QImage::Format_RGB32, echec("format").constData());
             QVERIFY2(!ajuste ||
                          (image.width() <= ecran.width() && image.height() <= ecran.height()),
-                     echec("plus grande que l'écran"));
+                     echec("plus grande que l'écran").constData());
             // Chaque pixel lu : sous valgrind, un pixel jamais écrit se voit ici.
             quint32 tous = 0xFFFFFFFF;
             for (int y = 0; y < image.height(); ++y) {
@@ -151,10 +176,11 @@ void TstMutants::mutants()
                 for (int x = 0; x < image.width(); ++x)
                     tous &= ligne[x];
             }
-            QVERIFY2(qAlpha(tous) == 255, echec("pixel transparent"));
+            QVERIFY2(qAlpha(tous) == 255, echec("pixel transparent").constData());
         }
     }
-    qInfo("%d mutants, %d montrés, %d refusés", nombre, admis, nombre - admis);
+    qInfo("%s : %d mutants de %d graines, %d montrés, %d refusés", nom.constData(), nombre,
+          int(fixtures.size()), admis, nombre - admis);
 }
 
 QTEST_GUILESS_MAIN(TstMutants)

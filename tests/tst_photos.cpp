@@ -3,6 +3,7 @@
 #include "catalogue/catalogue.h"
 #include "images/commun/ajustement.h"
 #include "images/commun/toile.h"
+#include "images/exif/zone.h"
 #include "images/formats.h"
 #include "images/heif/boites-heif.h"
 #include "images/lecture.h"
@@ -12,6 +13,7 @@
 #include "platform/erreurs.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -95,6 +97,13 @@ TEcart Ecart(const QImage &a, const QImage &b)
                  qPrintable(QStringLiteral("écart max %1, moyen %2").arg(e_.Max).arg(e_.Moyen)));  \
     } while (false)
 
+// Le format que la lecture choisit pour ces octets.
+const Photos::TFormat *FormatDesOctets(const QByteArray &octets)
+{
+    const Exif::TMemoire memoire(octets);
+    return Photos::FormatDe(Exif::TZone(memoire));
+}
+
 // Les pixels tels qu'écrits, sans conversion de couleurs : par Qt, ou par notre lecteur
 // pour les formats que Qt ne lit pas (HEIF).
 QImage PixelsBruts(const QByteArray &chemin)
@@ -105,8 +114,8 @@ QImage PixelsBruts(const QByteArray &chemin)
     QFile fichier(QFile::decodeName(chemin));
     if (!fichier.open(QIODevice::ReadOnly))
         return {};
-    const Photos::TFormat *format = Photos::FormatDe(fichier.peek(Photos::TeteMax));
-    return format ? format->Lit(fichier, {}) : QImage();
+    const Photos::TFormat *format = FormatDesOctets(fichier.readAll());
+    return format && fichier.seek(0) ? format->Lit(fichier, {}) : QImage();
 }
 
 double Psnr(const QImage &a, const QImage &b)
@@ -120,7 +129,7 @@ QImage LitOctets(const QByteArray &octets, const Photos::TDemande &demande = {})
     QBuffer tampon;
     tampon.setData(octets);
     tampon.open(QIODevice::ReadOnly);
-    const Photos::TFormat *format = Photos::FormatDe(octets.left(Photos::TeteMax));
+    const Photos::TFormat *format = FormatDesOctets(octets);
     return format ? format->Lit(tampon, demande) : QImage();
 }
 
@@ -469,6 +478,8 @@ private slots:
     void reduitLesPalettes();
     void seizeBitsJusquaLaBorne();
     void lecturesSimultanees();
+    void svgNeLitRienDAutre();
+    void echeanceDuDessinSvg();
 
 private:
     TBacASable bac;
@@ -536,12 +547,12 @@ void TstPhotos::nomsRetenus_data()
     QTest::addColumn<QByteArray>("nom");
     QTest::addColumn<bool>("photo");
     for (const char *nom :
-         {"a.jpg",  "B.JPG",  "c.jpeg", "D.JpEg", "e.png",   "f.PNG",  "g.gif",  "h.webp",
-          "i.WEBP", "j.tif",  "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif",
-          "p.avif", "Q.Avif", "r.jpe",  "S.JPE",  "t.jfif",  "U.JFIF", "v.apng", "W.APNG"})
+         {"a.jpg", "B.JPG",  "c.jpeg", "D.JpEg",  "e.png",  "f.PNG",  "g.gif",  "h.webp", "i.WEBP",
+          "j.tif", "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif", "p.avif", "Q.Avif",
+          "r.jpe", "S.JPE",  "t.jfif", "U.JFIF",  "v.apng", "W.APNG", "x.ico",  "Y.CUR",  "z.svg"})
         QTest::newRow(nom) << QByteArray(nom) << true;
     for (const char *nom :
-         {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jp", "a.tifff", "a.pn", "a.bmp", "a.svg",
+         {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jp", "a.tifff", "a.pn", "a.bmp", "a.svgz",
           "a.jpg ", "a.hei", "xavif", "a.jfi", "xjfif", "a.apn", "xapng", "a.jpe.txt"})
         QTest::newRow(nom) << QByteArray(nom) << false;
 }
@@ -566,6 +577,12 @@ void TstPhotos::signatures_data()
     QTest::newRow("bitmap") << Fixture("adobe.bmp") << QByteArray("bmp");
     QTest::newRow("HEIC") << Fixture("bon.heic") << QByteArray("heif");
     QTest::newRow("AVIF") << Fixture("bon.avif") << QByteArray("heif");
+    QTest::newRow("ICO") << Fixture("bon.ico") << QByteArray("ico");
+    QTest::newRow("CUR") << Fixture("bon.cur") << QByteArray("ico");
+    // Quatre octets d'en-tête ne font pas une icône : son répertoire doit mener à une image.
+    QTest::newRow("en-tête d'ICO, puis des zéros") << Fixture("zeros-ico.ico") << QByteArray();
+    QTest::newRow("SVG") << Fixture("bon.svg") << QByteArray("svg");
+    QTest::newRow("XML dont la racine n'est pas <svg>") << Fixture("pas-svg.svg") << QByteArray();
     QTest::newRow("AVIF animé (avis)") << Fixture("anime.avif") << QByteArray("heif");
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << QByteArray("png");
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << QByteArray("webp");
@@ -580,7 +597,7 @@ void TstPhotos::signatures()
 {
     QFETCH(QByteArray, chemin);
     QFETCH(QByteArray, format);
-    const Photos::TFormat *lu = Photos::FormatDe(Contenu(chemin).left(Photos::TeteMax));
+    const Photos::TFormat *lu = FormatDesOctets(Contenu(chemin));
     QCOMPARE(lu ? QByteArray(lu->Nom) : QByteArray(), format);
     // Les lecteurs de Qt, TIFF d'un paquet à part, doivent être là.
     if (format == "png" || format == "gif" || format == "tiff")
@@ -619,6 +636,11 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("AVIF") << Fixture("bon.avif") << "attendu-avif.png";
     QTest::newRow("HEIC tourné d'un quart de tour (irot)")
         << Fixture("tournee.heic") << "attendu-tournee-heic.png";
+    QTest::newRow("ICO : la plus grande de ses images, un PNG entre deux bitmaps")
+        << Fixture("bon.ico") << "attendu-ico.png";
+    QTest::newRow("SVG") << Fixture("bon.svg") << "attendu-svg.png";
+    QTest::newRow("SVG portant une image PNG (data:)")
+        << Fixture("image-portee.svg") << "attendu-svg.png";
     QTest::newRow("AVIF animé (avis) : son image principale")
         << Fixture("anime.avif") << "attendu-anime-avif.png";
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << "attendu-png.png";
@@ -724,6 +746,13 @@ void TstPhotos::toiles_data()
         << Fixture("alpha-32bits.bmp") << "attendu-alpha-32bits-bmp.png" << 1;
     QTest::newRow("bitmap de 32 bits, alpha partout nul : opaque")
         << Fixture("alpha-nul.bmp") << "attendu-alpha-nul-bmp.png" << 0;
+    QTest::newRow("ICO de 16 couleurs, son masque ET")
+        << Fixture("masque.ico") << "attendu-masque-ico.png" << 0;
+    QTest::newRow("CUR, le même") << Fixture("bon.cur") << "attendu-masque-ico.png" << 0;
+    QTest::newRow("ICO de 32 bits, son alpha")
+        << Fixture("alpha.ico") << "attendu-alpha-ico.png" << 1;
+    QTest::newRow("SVG, un carré à demi transparent")
+        << Fixture("transparente.svg") << "attendu-transparente-svg.png" << 1;
     // Le lecteur de Qt 6.4 en faisait des rayures de couleurs.
     QTest::newRow("PNG RVB de 16 bits à couleur transparente (tRNS)")
         << Fixture("cle-16.png") << "attendu-cle-16-png.png" << 1;
@@ -846,7 +875,9 @@ void TstPhotos::refuseLesPhotosIllisibles()
     if (qtDitReussir) {
         QImageReader seul(QFile::decodeName(chemin));
         seul.setAllocationLimit(0);
-        QVERIFY(seul.read().size() == seul.size());
+        // La taille d'abord : après read(), le lecteur n'en dit plus rien.
+        const QSize annoncee = seul.size();
+        QCOMPARE(seul.read().size(), annoncee);
     }
     for (const TLecture &mode : {TousFormats, TousFormatsAjustes}) {
         TBavardage bavardage;
@@ -1279,6 +1310,23 @@ void TstPhotos::hostiles_data()
         << Hostile("tuile-coupee.heic") << refusee << refusee << abimee;
     QTest::newRow("AVIF de 8192 × 8192 en 4:4:4 de 12 bits")
         << Hostile("profond-444.avif") << QSize(8192, 8192) << QSize(90, 90) << QString();
+    QTest::newRow("ICO dont le bitmap annonce 40 000 pixels de large")
+        << Hostile("ico-geant.ico") << refusee << refusee
+        << QStringLiteral("plus de 32 767 pixels de côté");
+    QTest::newRow("ICO coupé dans sa dernière image")
+        << Hostile("ico-coupe.ico") << refusee << refusee << tronque;
+    // Refusés avant que Qt SVG les dessine : ce que font leurs <use>, ou leur profondeur.
+    const QString long_ = QStringLiteral("lecture trop longue");
+    QTest::newRow("SVG, dix <use> de dix <use> sur dix niveaux")
+        << Hostile("bombe-use.svg") << refusee << refusee << long_;
+    QTest::newRow("SVG, un <use> qui se contient")
+        << Hostile("use-cycle.svg") << refusee << refusee << long_;
+    QTest::newRow("SVG, mille groupes emboîtés")
+        << Hostile("svg-profond.svg") << refusee << refusee << long_;
+    // Dessiné à la taille où il se montre : avec --fit, celle de l'écran.
+    QTest::newRow("SVG annonçant 100 000 × 50 000 pixels")
+        << Hostile("svg-geant.svg") << refusee << QSize(160, 80)
+        << QStringLiteral("plus de 32 767 pixels de côté");
 }
 
 void TstPhotos::hostiles()
@@ -1343,8 +1391,9 @@ void TstPhotos::etiquettesCreuses()
 void TstPhotos::echeance_data()
 {
     QTest::addColumn<QByteArray>("chemin");
-    for (const char *nom : {"bon.jpg", "progressif.jpg", "bon.png", "bon.gif", "bon.webp",
-                            "toile.webp", "bon.tif", "bon.heic", "bon.avif", "adobe.bmp"})
+    for (const char *nom :
+         {"bon.jpg", "progressif.jpg", "bon.png", "bon.gif", "bon.webp", "toile.webp", "bon.tif",
+          "bon.heic", "bon.avif", "adobe.bmp", "bon.ico", "masque.ico", "bon.svg"})
         QTest::newRow(nom) << Fixture(nom);
 }
 
@@ -1407,6 +1456,8 @@ void TstPhotos::ajusteALaLecture_data()
                                              << "attendu-grande-orientation-6-ajustee.png";
     QTest::newRow("WebP réduit au décodage")
         << Fixture("grande.webp") << QSize(120, 90) << "attendu-grande-webp-ajustee.png";
+    QTest::newRow("SVG dessiné à la taille de l'écran")
+        << Fixture("grande.svg") << QSize(120, 90) << "attendu-grande-svg-ajustee.png";
     QTest::newRow("JPEG sans son marqueur de fin")
         << Fixture("sans-fin.jpg") << QSize(120, 90) << "attendu-grande-ajustee.png";
     QTest::newRow("JPEG progressif sans son marqueur de fin")
@@ -1582,6 +1633,85 @@ void TstPhotos::lecturesSimultanees()
         const QList<QImage> lues = fil.get();
         for (qsizetype i = 0; i < lues.size(); ++i)
             COMPARE_PIXELS(lues[i], seules[i % seules.size()]);
+    }
+}
+
+// Qt SVG lirait tout fichier qu'une <image> nomme : relatif au dossier courant, absolu, un tube
+// dont l'ouverture bloquerait, ou nommé par un SVG qu'une autre porte (data:). Rien de cela ne
+// s'ouvre : la lecture finit, et rien du rouge de l'image nommée n'est dessiné.
+void TstPhotos::svgNeLitRienDAutre()
+{
+    QTemporaryDir dossier;
+    const QString rouge = dossier.filePath(QStringLiteral("rouge.png"));
+    QImage plein(8, 8, QImage::Format_RGB32);
+    plein.fill(Qt::red);
+    QVERIFY(plein.save(rouge));
+    const QByteArray tube = QFile::encodeName(dossier.filePath(QStringLiteral("tube.png")));
+    QCOMPARE(mkfifo(tube.constData(), 0644), 0);
+    const auto image = [](int x, const QString &href, const char *attribut = "xlink:href") {
+        return QStringLiteral("<image x=\"%1\" width=\"8\" height=\"8\" %2=\"%3\"/>")
+            .arg(x)
+            .arg(QLatin1StringView(attribut), href);
+    };
+    const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                       "xmlns:xlink=\"http://www.w3.org/1999/xlink\" ");
+    const QString imbrique = svg + QStringLiteral("width=\"8\" height=\"8\">") + image(0, rouge) +
+                             QStringLiteral("</svg>");
+    const QString document =
+        svg + QStringLiteral("width=\"64\" height=\"8\">") + image(0, QStringLiteral("rouge.png")) +
+        image(8, rouge) + image(16, QStringLiteral("file://") + rouge) + image(24, rouge, "href") +
+        image(32, QFile::decodeName(tube)) +
+        image(40, QStringLiteral("data:image/svg+xml;base64,") +
+                      QString::fromLatin1(imbrique.toUtf8().toBase64())) +
+        image(48, QStringLiteral("database,") + rouge) + QStringLiteral("</svg>");
+    const QByteArray chemin = QFile::encodeName(dossier.filePath(QStringLiteral("externe.svg")));
+    QFile fichier(QFile::decodeName(chemin));
+    QVERIFY(fichier.open(QIODevice::WriteOnly) && fichier.write(document.toUtf8()) > 0);
+    fichier.close();
+    const QString courant = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dossier.path()));
+    auto lecture = std::async(std::launch::async, [&] { return LitImage(chemin, SurFond); });
+    const bool finie = lecture.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    QDir::setCurrent(courant);
+    if (!finie) {
+        Debloque(tube);
+        QFAIL("la lecture a ouvert le tube");
+    }
+    const QImage lue = lecture.get();
+    QCOMPARE(lue.size(), QSize(64, 8));
+    for (int x = 0; x < lue.width(); ++x)
+        QCOMPARE(lue.pixelColor(x, 4), Fond);
+}
+
+// Des aplats à demi transparents de la taille du SVG, chacun dessiné par autant de <use> : cent
+// fois cent, dans les bornes du parcours mais long à peindre, l'échéance arrête le peintre ; dix
+// une fois se montrent.
+void TstPhotos::echeanceDuDessinSvg()
+{
+    const auto document = [](int aplats, int uses) {
+        QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"1600\" "
+                         "height=\"1200\"><defs><g id=\"a\">";
+        for (int i = 0; i < aplats; ++i)
+            svg += "<rect width=\"1600\" height=\"1200\" fill=\"#" +
+                   QByteArray::number(0x102030 + 977 * i, 16) + "\" fill-opacity=\"0.5\"/>";
+        return svg + "</g></defs>" + QByteArray("<use xlink:href=\"#a\"/>").repeated(uses) +
+               "</svg>";
+    };
+    QTemporaryDir dossier;
+    TLecture court = TousFormats;
+    court.Delai = std::chrono::milliseconds(400);
+    for (const int n : {10, 100}) {
+        const QByteArray chemin =
+            QFile::encodeName(dossier.filePath(QStringLiteral("aplats-%1.svg").arg(n)));
+        QFile fichier(QFile::decodeName(chemin));
+        QVERIFY(fichier.open(QIODevice::WriteOnly) &&
+                fichier.write(document(n, n == 10 ? 1 : n)) > 0);
+        fichier.close();
+        if (n == 10)
+            QCOMPARE(LitImage(chemin, court).size(), QSize(1600, 1200));
+        else
+            QCOMPARE(RaisonLevee(chemin, court), QStringLiteral("lecture trop longue"));
     }
 }
 

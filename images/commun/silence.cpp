@@ -10,14 +10,14 @@ namespace {
 
 QLoggingCategory::CategoryFilter filtrePrecedent = nullptr;
 
-// Les journaux des lecteurs d'images de Qt (et de ses greffons) et de ses profils de couleurs
-// (un profil illisible laisse les pixels tels quels, sans un mot) se taisent.
+// Les journaux des lecteurs d'images de Qt (et de ses greffons), de ses profils de couleurs
+// (un profil illisible laisse les pixels tels quels, sans un mot) et de Qt SVG se taisent.
 void Filtre(QLoggingCategory *categorie)
 {
     if (filtrePrecedent)
         filtrePrecedent(categorie);
     const std::string_view nom = categorie->categoryName();
-    for (std::string_view tue : {"qt.gui.imageio", "qt.gui.icc", "qt.imageformats"})
+    for (std::string_view tue : {"qt.gui.imageio", "qt.gui.icc", "qt.imageformats", "qt.svg"})
         if (nom.starts_with(tue))
             for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
                 categorie->setEnabled(type, false);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Essai de bout en bout des lecteurs d'écran : le vrai programme dans Xvfb, sur un bus de
-# session à nous (dbus-run-session) avec son bus d'accessibilité (at-spi2-core), lu par
+# session à nous (bus.sh) avec son bus d'accessibilité (at-spi2-core), lu par
 # AT-SPI comme le lit un lecteur d'écran (tests/e2e/lecteur.py) : chaque contrôle de la boîte
 # de réglages et de la boîte « A propos » a son rôle, son nom et sa description, les boîtes
 # numériques sont nommées et étiquetées par leur légende ; « A propos... » et « Ok » se
@@ -9,9 +9,6 @@
 # Utilisation : lecteur-ecran.sh PIVORELLE PIVORELLE-EXEMPLES
 set -euo pipefail
 
-# shellcheck source=tests/e2e/bus.sh
-source "$(dirname "$0")/bus.sh" "$@"
-shift
 programme=$(realpath "$1")
 fabrique_exemples=$(realpath "$2")
 ici=$(cd "$(dirname "$0")" && pwd)
@@ -20,10 +17,7 @@ source "$ici/outils.sh"
 
 # Le Python du système, celui de python3-pyatspi.
 python=/usr/bin/python3
-if ! "$python" -c 'import dbus, pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
-    echo "python3-pyatspi ou at-spi2-core manque (bash scripts/installe-dependances.sh) : essai ignoré"
-    exit 77
-fi
+bus_accessibilite
 # Le bus d'accessibilité et ses réglages restent dans notre dossier.
 export HOME=$travail/maison
 mkdir -p "$HOME"

@@ -28,12 +28,17 @@ fond=white
 travail=$(mktemp -d "${TMPDIR:-/tmp}/bout-en-bout-XXXXXX")
 xvfb=
 pid=
+# shellcheck source=tests/e2e/bus.sh
+source "$racine/tests/e2e/bus.sh"
+# Le programme d'abord (qu'il ne voie pas son serveur tomber), puis tout ce que l'essai a
+# lancé d'autre ; rien ne reste monté ni dans /tmp.
 nettoie() {
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
-    if [[ -n $gestionnaire ]]; then kill "$gestionnaire" 2>/dev/null || true; fi
-    if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
+    arrete_descendants
+    local monte=0
+    demonte_tout || monte=1
     rm -rf "$travail"
+    ((monte == 0)) || exit 1
 }
 trap nettoie EXIT
 # Qt y tient ses fichiers d'exécution ; sans lui, il s'en plaint à chaque démarrage.
@@ -348,3 +353,6 @@ vues_tenues() {
 mediane() {
     awk '{ v[NR] = $1 } END { printf "%.0f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' "$1"
 }
+
+# Chaque essai a son bus de session, dès qu'il a ses outils.
+demarre_bus

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Essai de bout en bout de l'écran gardé éveillé. Un faux économiseur d'écran, sur un bus de
-# session à nous (dbus-run-session), reçoit Inhibit au lancement du diaporama et UnInhibit
+# session à nous (bus.sh), reçoit Inhibit au lancement du diaporama et UnInhibit
 # du même ticket quand la boîte revient, sur chacun des deux objets que publient les
 # bureaux ; pendant le diaporama l'inactivité du serveur X reste sous 2 s, et elle grandit
 # de nouveau une fois la boîte revenue.
@@ -11,9 +11,6 @@
 # Utilisation : veille.sh PIVORELLE PIVORELLE-EXEMPLES
 set -euo pipefail
 
-# shellcheck source=tests/e2e/bus.sh
-source "$(dirname "$0")/bus.sh" "$@"
-shift
 programme=$(realpath "$1")
 fabrique_exemples=$(realpath "$2")
 ici=$(cd "$(dirname "$0")" && pwd)

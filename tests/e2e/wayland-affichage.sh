@@ -8,9 +8,6 @@
 # Utilisation : wayland-affichage.sh PIVORELLE [--xwayland]
 set -euo pipefail
 
-# shellcheck source=tests/e2e/bus.sh
-source "$(dirname "$0")/bus.sh" "$@"
-shift
 programme=$(realpath "$1")
 variante=${2:-}
 ici=$(cd "$(dirname "$0")" && pwd)
@@ -27,10 +24,7 @@ if [[ $variante == --xwayland ]] && ! command -v Xwayland >/dev/null; then
     echo "Xwayland manque (bash scripts/installe-dependances.sh) : essai ignoré"
     exit 77
 fi
-if ! "$python" -c 'import dbus, pyatspi' 2>/dev/null || [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
-    echo "python3-pyatspi ou at-spi2-core manque (bash scripts/installe-dependances.sh) : essai ignoré"
-    exit 77
-fi
+bus_accessibilite
 export HOME=$travail/maison
 mkdir -p "$HOME"
 
