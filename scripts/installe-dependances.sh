@@ -27,6 +27,7 @@ paquets=(
     man-db                         # les pages de manuel, lues avec leurs avertissements
     xvfb xauth xdotool x11-utils   # l'essai de bout en bout, dans un vrai serveur X
     imagemagick                    # captures d'écran, bitmaps de référence et leur comparaison
+    libavif-bin                    # avifenc et avifdec : les AVIF d'essai (fabrique-heif.py), le banc
     colord-data                    # les profils de couleurs (Adobe RGB…) des photos d'essai
     openbox                        # un vrai gestionnaire de fenêtres pour l'essai d'Alt+F4
     dbus-daemon python3-dbus python3-gi  # un faux économiseur d'écran sur un bus à l'essai

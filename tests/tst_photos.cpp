@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -413,6 +415,39 @@ private:
     QByteArray dit;
 };
 
+// Ce que disent les formules, par un autre chemin que celui du programme : la luminance
+// d'un signal PQ (SMPTE ST 2084), celle d'un gris HLG sur l'écran nominal de BT.2100
+// (1 000 cd/m², OOTF de γ = 1,2), le blanc de référence de BT.2408 (203 cd/m²), et la
+// courbe que décrit docs/colour.md.
+double LuminancePq(double signal)
+{
+    const double m1 = 0.1593017578125, m2 = 78.84375;
+    const double c1 = 0.8359375, c2 = 18.8515625, c3 = 18.6875;
+    const double p = std::pow(signal, 1 / m2);
+    return 10000 * std::pow(std::max(p - c1, 0.0) / (c2 - c3 * p), 1 / m1);
+}
+
+double LuminanceHlg(double signal)
+{
+    const double a = 0.17883277, b = 0.28466892, c = 0.55991073;
+    const double scene =
+        signal <= 0.5 ? signal * signal / 3 : (std::exp((signal - c) / a) + b) / 12;
+    return 1000 * std::pow(scene, 1.2);
+}
+
+// La lumière relative au blanc de référence vers l'écran : telle quelle jusqu'à 0,8, puis
+// l'arrondi de Reinhard étendu jusqu'au pic supposé de 1 000 cd/m² ; encodée en sRGB.
+int SrgbMontre(double relative)
+{
+    const double genou = 0.8, w = (1000 / 203.0 - genou) / (1 - genou);
+    const double u = (relative - genou) / (1 - genou);
+    const double l = relative <= genou
+                         ? relative
+                         : std::min(1.0, genou + (1 - genou) * u * (1 + u / (w * w)) / (1 + u));
+    const double e = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+    return int(std::lround(255 * e));
+}
+
 } // namespace
 
 class TstPhotos : public QObject
@@ -432,6 +467,10 @@ private slots:
     void litLesBonnesPhotos();
     void couleursRameneesASrgb_data();
     void couleursRameneesASrgb();
+    void hdrVersSdr_data();
+    void hdrVersSdr();
+    void hdrHautesLumieres();
+    void hdrGamme();
     void profilsParLcms_data();
     void profilsParLcms();
     void toiles_data();
@@ -613,6 +652,8 @@ void TstPhotos::litLesBonnesPhotos_data()
     QTest::newRow("JPEG progressif") << Fixture("progressif.jpg") << "attendu-progressif.png";
     QTest::newRow("JPEG à vignette EXIF")
         << Fixture("vignette-exif.jpg") << "attendu-vignette-exif.png";
+    QTest::newRow("JPEG HDR à carte de gain (Ultra HDR) : son image SDR")
+        << Fixture("carte-de-gain.jpg") << "attendu-jpg.png";
     QTest::newRow("PNG") << Fixture("bon.png") << "attendu-png.png";
     QTest::newRow("GIF animé : la première image") << Fixture("bon.gif") << "attendu-gif.png";
     QTest::newRow("GIF entrelacé, à table locale")
@@ -643,6 +684,17 @@ void TstPhotos::litLesBonnesPhotos_data()
         << Fixture("image-portee.svg") << "attendu-svg.png";
     QTest::newRow("AVIF animé (avis) : son image principale")
         << Fixture("anime.avif") << "attendu-anime-avif.png";
+    // Rendus par les plans du codec, convertis par nous.
+    QTest::newRow("AVIF en 4:2:0 d'étendue réduite")
+        << Fixture("limite-420.avif") << "attendu-limite-420-avif.png";
+    QTest::newRow("AVIF en 4:2:2 de 10 bits")
+        << Fixture("dix-bits-422.avif") << "attendu-dix-bits-422-avif.png";
+    QTest::newRow("AVIF en gris") << Fixture("gris.avif") << "attendu-gris-avif.png";
+    QTest::newRow("AVIF tourné d'un quart de tour (irot)")
+        << Fixture("tournee.avif") << "attendu-tournee-avif.png";
+    QTest::newRow("AVIF, une photo") << Fixture("grande.avif") << "attendu-grande-avif.png";
+    QTest::newRow("HEIC d'un seul tenant, une photo")
+        << Fixture("grande.heic") << "attendu-grande-heic.png";
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << "attendu-png.png";
     QTest::newRow("WebP nommé .jpg") << Fixture("webp-deguise.jpg") << "attendu-webp.png";
     QTest::newRow("JPEG nommé .png") << Fixture("jpeg-deguise.png") << "attendu-jpg.png";
@@ -695,6 +747,98 @@ void TstPhotos::couleursRameneesASrgb()
     // Sans le mode photo, un bitmap garde ses couleurs telles qu'écrites.
     if (chemin.endsWith(".bmp"))
         COMPARE_PIXELS(LitImage(chemin), brute.convertToFormat(QImage::Format_RGB32));
+}
+
+void TstPhotos::hdrVersSdr_data()
+{
+    // Le blanc de référence de BT.2408 en primaires BT.2020 : luminance, celle du signal que
+    // le fichier porte (le code de 10 bits sur 1 023) par les formules.
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<double>("luminance");
+    QTest::addColumn<QSize>("cadre");
+    const double pq = LuminancePq(594 / 1023.0), hlg = LuminanceHlg(767 / 1023.0);
+    QTest::newRow("AVIF PQ") << Fixture("pq-blanc.avif") << pq << QSize();
+    QTest::newRow("AVIF PQ, réduit (--fit)") << Fixture("pq-blanc.avif") << pq << QSize(40, 40);
+    QTest::newRow("AVIF HLG") << Fixture("hlg-blanc.avif") << hlg << QSize();
+    QTest::newRow("AVIF PQ retourné (imir)") << Fixture("pq-miroir.avif") << pq << QSize();
+    QTest::newRow("AVIF PQ avec alpha, converti par libheif")
+        << Fixture("pq-alpha.avif") << pq << QSize();
+    QTest::newRow("HEIC PQ") << Fixture("pq-blanc.heic") << pq << QSize();
+    QTest::newRow("HEIC HLG, réduit (--fit)") << Fixture("hlg-blanc.heic") << hlg << QSize(40, 40);
+}
+
+// Le blanc de référence vient près du blanc de l'écran (il montrait un gris de 148, le
+// signal pris pour du sRGB), et du gris.
+void TstPhotos::hdrVersSdr()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(double, luminance);
+    QFETCH(QSize, cadre);
+    QVERIFY2(qAbs(luminance - 203) < 1, qPrintable(QString::number(luminance)));
+    const int attendu = SrgbMontre(luminance / 203);
+    QVERIFY2(attendu >= 230, qPrintable(QString::number(attendu)));
+    const QImage image = LitImage(chemin, {true, cadre});
+    QCOMPARE(image.size(), Ajustement::TailleAjustee(QSize(64, 48), cadre));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            for (const int c : {qRed(p), qGreen(p), qBlue(p)})
+                QVERIFY2(qAbs(c - attendu) <= 2 && c >= 230,
+                         qPrintable(QStringLiteral("%1 en %2, %3 au lieu de %4")
+                                        .arg(QColor(p).name())
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(attendu)));
+        }
+}
+
+// Un dégradé PQ du noir au signal plein, une colonne par pas de 4 codes : chaque colonne
+// comme les formules le disent ; au-dessus du blanc de référence, un arrondi qui garde des
+// niveaux distincts jusqu'au pic, et non un écrêtage.
+void TstPhotos::hdrHautesLumieres()
+{
+    const QImage image = LitImage(Fixture("pq-degrade.avif"), TousFormats);
+    QCOMPARE(image.size(), QSize(256, 16));
+    int precedent = 0;
+    QSet<int> hautes;
+    for (int x = 0; x < 256; ++x) {
+        const double relative = LuminancePq(qMin(1023, 4 * x) / 1023.0) / 203;
+        const int montre = qGreen(image.pixel(x, 8)), attendu = SrgbMontre(relative);
+        QVERIFY2(
+            qAbs(montre - attendu) <= 2 && montre >= precedent - 1,
+            qPrintable(
+                QStringLiteral("colonne %1 : %2 au lieu de %3").arg(x).arg(montre).arg(attendu)));
+        if (relative > 1 && relative < 1000 / 203.0)
+            hautes.insert(montre);
+        precedent = montre;
+    }
+    QVERIFY2(hautes.size() >= 8, qPrintable(QString::number(hautes.size())));
+}
+
+// Le vert pur de BT.2020 à 70 % du blanc de référence, hors de la gamme sRGB : ramené vers le
+// gris de même luminance, il garde sa luminance et sa longueur d'onde dominante (sa direction
+// depuis le blanc D65 dans le plan xy) ; écrêté canal par canal, il tournerait de 14° vers le
+// vert de sRGB.
+void TstPhotos::hdrGamme()
+{
+    const QRgb p = LitImage(Fixture("pq-vert.avif"), TousFormats).pixel(32, 24);
+    const auto lineaire = [](int c) {
+        const double e = c / 255.0;
+        return e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4);
+    };
+    const double r = lineaire(qRed(p)), v = lineaire(qGreen(p)), b = lineaire(qBlue(p));
+    const double X = 0.4124 * r + 0.3576 * v + 0.1805 * b;
+    const double Y = 0.2126 * r + 0.7152 * v + 0.0722 * b;
+    const double Z = 0.0193 * r + 0.1192 * v + 0.9505 * b;
+    const double x = X / (X + Y + Z), y = Y / (X + Y + Z);
+    const double angle = std::atan2(y - 0.3290, x - 0.3127) * 180 / M_PI;
+    const double attendu = std::atan2(0.797 - 0.3290, 0.170 - 0.3127) * 180 / M_PI;
+    QVERIFY2(qAbs(angle - attendu) < 2, qPrintable(QStringLiteral("%1 : %2° au lieu de %3°")
+                                                       .arg(QColor(p).name())
+                                                       .arg(angle)
+                                                       .arg(attendu)));
+    // La luminance du vert de BT.2020 (0,6780) à 70 %.
+    QVERIFY2(qAbs(Y - 0.7 * 0.6780) < 0.02, qPrintable(QString::number(Y)));
 }
 
 void TstPhotos::profilsParLcms_data()
@@ -1456,6 +1600,10 @@ void TstPhotos::ajusteALaLecture_data()
                                              << "attendu-grande-orientation-6-ajustee.png";
     QTest::newRow("WebP réduit au décodage")
         << Fixture("grande.webp") << QSize(120, 90) << "attendu-grande-webp-ajustee.png";
+    QTest::newRow("AVIF réduit depuis les plans du codec")
+        << Fixture("grande.avif") << QSize(120, 90) << "attendu-grande-avif-ajustee.png";
+    QTest::newRow("HEIC d'un seul tenant réduit depuis les plans du codec")
+        << Fixture("grande.heic") << QSize(120, 90) << "attendu-grande-heic-ajustee.png";
     QTest::newRow("SVG dessiné à la taille de l'écran")
         << Fixture("grande.svg") << QSize(120, 90) << "attendu-grande-svg-ajustee.png";
     QTest::newRow("JPEG sans son marqueur de fin")

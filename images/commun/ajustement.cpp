@@ -35,13 +35,7 @@ int Index(const uchar *ligne, int x, QImage::Format format)
     }
 }
 
-// Ce que le pixel source n, de longueur `reduit` sur un axe où chaque pixel réduit en mesure
-// `source`, donne au pixel réduit où il commence et, s'il le déborde, au suivant.
-struct TPart
-{
-    int Rang;
-    qint64 Premiere, Seconde;
-};
+} // namespace
 
 TPart Part(qint64 n, qint64 reduit, qint64 source)
 {
@@ -50,6 +44,8 @@ TPart Part(qint64 n, qint64 reduit, qint64 source)
     const qint64 bord = (rang + 1) * source;
     return fin <= bord ? TPart{rang, reduit, 0} : TPart{rang, bord - debut, fin - bord};
 }
+
+namespace {
 
 void AjouteLigne(std::vector<qint64> &somme, const std::vector<qint32> &ligne, qint64 poids,
                  int rang)

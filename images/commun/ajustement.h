@@ -27,6 +27,16 @@ QImage Reduit(QImage image, QSize taille);
 // des surfaces, sans que la toile soit jamais faite : la mémoire suit l'image et la sortie.
 QImage ReduitSurToile(const QImage &image, QSize toile, QPoint place, QSize taille);
 
+// La moyenne des surfaces, pour un lecteur qui réduit lui-même : ce que le pixel source n, de
+// longueur `reduit` sur un axe où chaque pixel réduit en mesure `source`, donne au pixel
+// réduit où il commence et, s'il le déborde, au suivant.
+struct TPart
+{
+    int Rang;
+    qint64 Premiere, Seconde;
+};
+TPart Part(qint64 n, qint64 reduit, qint64 source);
+
 // La même moyenne des surfaces, faite morceau par morceau (les tuiles d'une grille) : chacun
 // s'ajoute à sa place sur la toile, de n'importe quel fil, dans n'importe quel ordre, et
 // l'image réduite vient à la fin. La mémoire : la sortie, en sommes de 64 bits.

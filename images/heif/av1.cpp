@@ -2,6 +2,7 @@
 
 #include "bitmap/limites.h"
 #include "heif-liens.h"
+#include "plans.h"
 
 #include <QtGlobal>
 #include <cerrno>
@@ -120,6 +121,29 @@ heif_error Copie(const Dav1dPicture &source, heif_image **sortie)
     return ReussiteDeGreffon;
 }
 
+TPlans Plans(const Dav1dPicture &image)
+{
+    const Dav1dPictureParameters &p = image.p;
+    TPlans plans;
+    plans.Largeur = p.w, plans.Hauteur = p.h, plans.Bits = p.bpc;
+    plans.Gris = p.layout == DAV1D_PIXEL_LAYOUT_I400;
+    plans.DecalageX = p.layout == DAV1D_PIXEL_LAYOUT_I420 || p.layout == DAV1D_PIXEL_LAYOUT_I422;
+    plans.DecalageY = p.layout == DAV1D_PIXEL_LAYOUT_I420;
+    for (int c = 0; c < 3; ++c) {
+        plans.Plan[c] = static_cast<const uint8_t *>(image.data[c]);
+        plans.Pas[c] = image.stride[c ? 1 : 0];
+    }
+    return plans;
+}
+
+TCicp Cicp(const Dav1dPicture &image)
+{
+    if (!image.seq_hdr)
+        return {};
+    const Dav1dSequenceHeader &e = *image.seq_hdr;
+    return {int(e.pri), int(e.trc), int(e.mtrx), e.color_range != 0};
+}
+
 heif_error Decode(void *decodeur, heif_image **sortie)
 {
     auto &d = *static_cast<TDecodeurAv1 *>(decodeur);
@@ -151,7 +175,9 @@ heif_error Decode(void *decodeur, heif_image **sortie)
     l.dav1d_data_unref(&donnees);
     if (resultat < 0)
         return ErreurDeGreffon("flux AV1 abîmé");
-    const heif_error e = Copie(image, sortie);
+    const TPlans plans = Plans(image);
+    const heif_error e =
+        TPrise::Prend(plans, Cicp(image)) ? Coquille(plans, sortie) : Copie(image, sortie);
     l.dav1d_picture_unref(&image);
     return e;
 }

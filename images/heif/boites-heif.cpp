@@ -236,14 +236,6 @@ std::optional<TGrilleHeif> GrilleDe(const Exif::TZone &fichier, const QByteArray
     for (const TArticle &a : articles)
         if (!parNumero.contains(a.Numero))
             parNumero.insert(a.Numero, &a);
-    for (const TBoiteLue &p : proprietes.value(principale)) {
-        // Le sens du miroir a changé d'une version de libheif à l'autre : la grille qui en a un
-        // se lit entière, comme libheif la retourne.
-        if (p.Boite.Est("irot"))
-            grille.Quarts.append(p.Contenu.isEmpty() ? 0 : p.Contenu[0] & 3);
-        else if (p.Boite.Est("imir") || p.Boite.Est("clap"))
-            return std::nullopt;
-    }
     for (const quint64 tuile : tuiles) {
         const TArticle *article = parNumero.value(tuile);
         if (!article || article->Nature != "hvc1")
@@ -283,16 +275,30 @@ TStructureHeif StructureHeif(QIODevice &fichier)
     const QList<TArticle> articles = Articles(iinf->Contenu);
     const TArticle *article = Article(articles, principale);
     s.Nature = article ? article->Nature : QByteArray();
+    const auto proprietes = Proprietes(iprp->Contenu);
+    for (const TBoiteLue &propriete : proprietes.value(principale)) {
+        const bool rotation = propriete.Boite.Est("irot");
+        if ((rotation || propriete.Boite.Est("imir")) && !propriete.Contenu.isEmpty())
+            s.Transformations.append({rotation, propriete.Contenu[0] & (rotation ? 3 : 1)});
+        s.Cadrage = s.Cadrage || propriete.Boite.Est("clap");
+    }
     if (s.Nature == "grid") {
         const TBoiteLue *iref = Exif::Trouve(boites, "iref");
         const QList<quint64> tuiles =
             iref ? Composantes(iref->Contenu, principale) : QList<quint64>();
         s.Tuiles = tuiles.size();
         if (!tuiles.isEmpty()) {
-            const auto proprietes = Proprietes(iprp->Contenu);
             s.Tuile = Taille(proprietes.value(tuiles.first()));
             s.Grille =
                 GrilleDe(zone, m, debutMeta, boites, articles, proprietes, principale, tuiles);
+            // Une grille retournée ou cadrée se lit entière, comme libheif la retourne.
+            for (const TTransformation &t : s.Transformations)
+                if (s.Grille && t.Rotation)
+                    s.Grille->Quarts.append(t.Valeur);
+                else
+                    s.Grille.reset();
+            if (s.Cadrage)
+                s.Grille.reset();
         }
     }
     return s;

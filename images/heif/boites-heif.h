@@ -10,6 +10,14 @@
 // donne pas : sa nature, et le nombre et la taille des tuiles d'une grille.
 namespace Photos {
 
+// Des quarts de tour dans le sens inverse des aiguilles d'une montre (irot), ou un miroir
+// (imir : 0 de haut en bas, 1 de gauche à droite).
+struct TTransformation
+{
+    bool Rotation;
+    int Valeur;
+};
+
 // Ce qu'il faut pour lire une grille tuile à tuile : libheif 1.15 ne donne pas ses tuiles,
 // cachées (infe) ; dévoilées d'un octet chacune, elles se lisent comme des images à part.
 struct TGrilleHeif
@@ -28,6 +36,10 @@ struct TStructureHeif
     qint64 Tuiles = 0;    // les images qui composent une grille
     QSize Tuile;          // la taille déclarée de la première
     bool Tronque = false; // des données annoncées au-delà de la fin du fichier
+    // Les transformations de l'image principale, dans l'ordre de ses propriétés, et si elle
+    // est aussi cadrée (clap).
+    QList<TTransformation> Transformations;
+    bool Cadrage = false;
     // Une grille de tuiles HEVC qui se lit tuile à tuile : chaque tuile sans autre propriété
     // que son codage et sa taille, la grille sans découpe.
     std::optional<TGrilleHeif> Grille;

@@ -26,7 +26,12 @@ const heif_decoder_plugin *GreffonAv1();
 // tous ; tous pour une grille d'une seule tuile, comme en écrit ImageMagick).
 void PoseFilsParTuile(qint64 tuiles);
 
-// Ce que les greffons partagent.
+struct TPlans;
+
+// Ce que les greffons partagent. La coquille : ce qu'un greffon rend à libheif quand la
+// lecture a pris ses plans (TPrise), une image minuscule de la même sorte, qu'elle ne
+// regarde pas.
+heif_error Coquille(const TPlans &plans, heif_image **sortie);
 constexpr heif_error ReussiteDeGreffon{heif_error_Ok, heif_suberror_Unspecified, "ok"};
 heif_error ErreurDeGreffon(const char *message);
 // Les fils d'un décodeur créé sur ce fil : ceux de la lecture, ou ceux d'une tuile.

@@ -43,6 +43,7 @@ namespace Photos {
     F(heif_image_add_plane)                                                                        \
     F(heif_image_get_plane)                                                                        \
     F(heif_image_get_plane_readonly)                                                               \
+    F(heif_image_get_bits_per_pixel_range)                                                         \
     F(heif_image_get_width)                                                                        \
     F(heif_image_get_height)                                                                       \
     F(heif_image_set_nclx_color_profile)                                                           \

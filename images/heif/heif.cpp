@@ -6,14 +6,19 @@
 #include "grille.h"
 #include "heif-liens.h"
 #include "images/commun/ajustement.h"
+#include "images/commun/bandes.h"
 #include "images/commun/bornes.h"
+#include "images/commun/hdr.h"
 #include "images/commun/refus.h"
+#include "plans.h"
 
 #include "bitmap/limites.h"
 
 #include <QColorSpace>
+#include <QTransform>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Photos {
@@ -73,6 +78,7 @@ struct TLibere
     void operator()(heif_context *c) const { LibHeif()->heif_context_free(c); }
     void operator()(const heif_image_handle *p) const { LibHeif()->heif_image_handle_release(p); }
     void operator()(heif_decoding_options *o) const { LibHeif()->heif_decoding_options_free(o); }
+    void operator()(heif_image *i) const { LibHeif()->heif_image_release(i); }
     void operator()(heif_color_profile_nclx *p) const
     {
         LibHeif()->heif_nclx_color_profile_free(p);
@@ -212,6 +218,124 @@ QImage LitTuileATuile(const TLibHeif &h, QIODevice &fichier, const TStructureHei
     return image.isNull() ? Echec(structure) : image;
 }
 
+// Le profil nclx du fichier, s'il en a un : il l'emporte sur ce que dit le flux. libheif peut
+// le rendre avec une erreur (des primaires inconnues) : il est à rendre dans tous les cas.
+std::optional<TCicp> Nclx(const TLibHeif &h, const heif_image_handle *image)
+{
+    heif_color_profile_nclx *nclx = nullptr;
+    h.heif_image_handle_get_nclx_color_profile(image, &nclx);
+    std::unique_ptr<heif_color_profile_nclx, TLibere> profil(nclx);
+    if (!nclx)
+        return std::nullopt;
+    return TCicp{int(nclx->color_primaries), int(nclx->transfer_characteristics),
+                 int(nclx->matrix_coefficients), nclx->full_range_flag != 0};
+}
+
+// Ce que les deux chemins de décodage reçoivent de la lecture.
+struct TLecture
+{
+    const TLibHeif &H;
+    const heif_image_handle *Image;
+    const TStructureHeif &Structure;
+    QSize Stockee, Annoncee;
+    const TDemande &Demande;
+};
+
+// Vrai si les quarts de tour de l'image la couchent.
+bool Couchee(const TStructureHeif &s)
+{
+    int quarts = 0;
+    for (const TTransformation &t : s.Transformations)
+        quarts += t.Rotation ? t.Valeur : 0;
+    return quarts % 2;
+}
+
+// Comme libheif 1.15 : imir 0 retourne de haut en bas, 1 de gauche à droite.
+QImage Transforme(QImage image, const TStructureHeif &s)
+{
+    for (const TTransformation &t : s.Transformations)
+        image = t.Rotation ? image.transformed(QTransform().rotate(-90 * t.Valeur))
+                           : image.mirrored(t.Valeur == 1, t.Valeur == 0);
+    return image;
+}
+
+// Une image d'un seul tenant, HEVC ou AV1, sans alpha ni cadrage : ses plans se
+// convertissent et se réduisent dès que le codec les rend (plans.h).
+bool Directe(const TLecture &l, const std::optional<TCicp> &nclx)
+{
+    const TStructureHeif &s = l.Structure;
+    const QSize tournee = Couchee(s) ? l.Stockee.transposed() : l.Stockee;
+    return (s.Nature == "av01" || s.Nature == "hvc1") && !s.Cadrage && l.Annoncee == tournee &&
+           (!nclx || MatriceConnue(*nclx));
+}
+
+// Vide si le greffon n'a pas donné ses plans (libheif décode alors de nouveau, par son chemin).
+std::optional<QImage> LitDirecte(const TLecture &l, const std::optional<TCicp> &nclx)
+{
+    const QSize voulue = l.Demande.Cadre.isEmpty()
+                             ? l.Annoncee
+                             : Ajustement::TailleAjustee(l.Annoncee, l.Demande.Cadre);
+    TPrise prise(l.Stockee, Couchee(l.Structure) ? voulue.transposed() : voulue, nclx,
+                 l.Demande.Echeance);
+    std::unique_ptr<heif_decoding_options, TLibere> options(l.H.heif_decoding_options_alloc());
+    options->ignore_transformations = 1; // tournée et retournée ici, une fois réduite
+    options->convert_hdr_to_8bit = 0;    // la coquille n'est jamais lue
+    heif_image *coquille = nullptr;
+    const heif_error e = l.H.heif_decode_image(l.Image, &coquille, heif_colorspace_undefined,
+                                               heif_chroma_undefined, options.get());
+    if (coquille)
+        l.H.heif_image_release(coquille);
+    if (e.code != heif_error_Ok)
+        return Echec(l.Structure);
+    if (!prise.Prise())
+        return std::nullopt;
+    QImage image = prise.Image();
+    if (image.isNull())
+        return image;
+    image = Transforme(std::move(image), l.Structure);
+    if (TransfertHdr(prise.Cicp().Transfert) == TTransfertHdr::Aucun)
+        image.setColorSpace(EspaceDeCouleurs(l.H, l.Image));
+    return image;
+}
+
+// Un signal PQ ou HLG que libheif convertit lui-même (une grille, un alpha, un miroir) : en
+// RVB de 16 bits, puis ramené à sRGB.
+QImage LitHdr(const TLecture &l, const TCicp &nclx, bool alpha)
+{
+    std::unique_ptr<heif_decoding_options, TLibere> options(l.H.heif_decoding_options_alloc());
+    options->convert_hdr_to_8bit = 0;
+    heif_image *brute = nullptr;
+    if (l.H.heif_decode_image(l.Image, &brute, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RRGGBBAA_LE
+                                    : heif_chroma_interleaved_RRGGBB_LE,
+                              options.get())
+            .code != heif_error_Ok)
+        return Echec(l.Structure);
+    std::unique_ptr<heif_image, TLibere> decodee(brute);
+    int pas = 0;
+    const uint8_t *pixels =
+        l.H.heif_image_get_plane_readonly(brute, heif_channel_interleaved, &pas);
+    const int bits = l.H.heif_image_get_bits_per_pixel_range(brute, heif_channel_interleaved);
+    const int canaux = alpha ? 4 : 3;
+    const QSize taille(l.H.heif_image_get_width(brute, heif_channel_interleaved),
+                       l.H.heif_image_get_height(brute, heif_channel_interleaved));
+    if (!pixels || taille != l.Annoncee || bits < 8 || bits > 16 ||
+        pas < 2 * canaux * taille.width())
+        return {};
+    QImage image(taille, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const TVersSdr versSdr(TransfertHdr(nclx.Transfert), PrimairesH273(nclx.Primaires));
+    EnBandes(taille.height(), [&](int haut, int bas) {
+        for (int y = haut; y < bas; ++y)
+            versSdr.Ligne(reinterpret_cast<const quint16 *>(pixels + qsizetype(y) * pas), canaux,
+                          (1 << bits) - 1, reinterpret_cast<QRgb *>(image.scanLine(y)),
+                          taille.width());
+    });
+    image.setColorSpace(QColorSpace::SRgb);
+    return image;
+}
+
 } // namespace
 
 // Seule une boîte « ftyp » en tête fait charger libheif ; sans elle, le fichier est pris pour
@@ -238,7 +362,8 @@ bool EstHeif(QByteArrayView tete)
 }
 
 // L'image principale, tournée et retournée comme le fichier le dit ; la taille annoncée est
-// bornée avant tout décodage. libheif ne sait pas réduire en décodant : le cadre ne sert pas.
+// bornée avant tout décodage. Une image d'un seul tenant se réduit au cadre dès ses plans
+// décodés ; une grille se décode entière (libheif ne sait pas réduire en décodant).
 QImage LitHeif(QIODevice &fichier, const TDemande &demande)
 {
     const TLibHeif *h = Bibliotheque();
@@ -266,6 +391,13 @@ QImage LitHeif(QIODevice &fichier, const TDemande &demande)
     const TPourLeFil pourLeFil(demande.Echeance);
 
     const bool alpha = h->heif_image_handle_has_alpha_channel(brut);
+    const std::optional<TCicp> nclx = Nclx(*h, brut);
+    const TLecture lecture{*h, brut, structure, stockee, annoncee, demande};
+    if (!alpha && Directe(lecture, nclx))
+        if (std::optional<QImage> image = LitDirecte(lecture, nclx))
+            return *std::move(image);
+    if (nclx && TransfertHdr(nclx->Transfert) != TTransfertHdr::Aucun)
+        return LitHdr(lecture, *nclx, alpha);
     // Plus de 8 bits : libheif les ramène d'abord à 8 bits, plans à côté des plans ; en RVB de
     // 24 bits, sa conversion reste sous le pic du décodage (le passage à 32 bits vient après,
     // les plans rendus).

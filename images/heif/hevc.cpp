@@ -1,6 +1,7 @@
 #include "greffons.h"
 
 #include "heif-liens.h"
+#include "plans.h"
 
 #include <QtGlobal>
 #include <malloc.h>
@@ -120,6 +121,29 @@ heif_error Copie(const de265_image *source, heif_image **sortie)
     return ReussiteDeGreffon;
 }
 
+// libde265 ne dit rien des couleurs du flux : le profil du conteneur, ou ce que libheif
+// suppose sans lui. Une chrominance d'une autre profondeur que la luminance ne se prend pas.
+TPlans Plans(const de265_image *image)
+{
+    const TLibDe265 &d = *LibDe265();
+    const de265_chroma chroma = d.de265_get_chroma_format(image);
+    TPlans plans;
+    plans.Largeur = d.de265_get_image_width(image, 0);
+    plans.Hauteur = d.de265_get_image_height(image, 0);
+    plans.Bits = d.de265_get_bits_per_pixel(image, 0);
+    plans.Gris = chroma == de265_chroma_mono;
+    plans.DecalageX = chroma == de265_chroma_420 || chroma == de265_chroma_422;
+    plans.DecalageY = chroma == de265_chroma_420;
+    for (int c = 0; c < (plans.Gris ? 1 : 3); ++c) {
+        int pas = 0;
+        plans.Plan[c] = d.de265_get_image_plane(image, c, &pas);
+        plans.Pas[c] = pas;
+        if (c && d.de265_get_bits_per_pixel(image, c) != plans.Bits)
+            plans.Largeur = 0;
+    }
+    return plans;
+}
+
 // libde265 cache les fautes du flux : des données qui finissent avant la tranche, il rend
 // l'image, le reste inventé, et ne le dit que par ces avertissements.
 bool Cache(de265_decoder_context *contexte)
@@ -155,13 +179,16 @@ heif_error Decode(void *decodeur, heif_image **sortie)
             if (*sortie)
                 LibHeif()->heif_image_release(*sortie);
             *sortie = nullptr;
-            const heif_error e = Copie(image, sortie);
+            const TPlans plans = Plans(image);
+            const heif_error e =
+                TPrise::Prend(plans, TCicp()) ? Coquille(plans, sortie) : Copie(image, sortie);
             l.de265_release_next_picture(d.Contexte);
             if (e.code != heif_error_Ok)
                 return e;
         }
     }
     if (*sortie && Cache(d.Contexte)) {
+        TPrise::Oublie();
         LibHeif()->heif_image_release(*sortie);
         *sortie = nullptr;
         return ErreurDeGreffon("flux HEVC incomplet");
