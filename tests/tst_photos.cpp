@@ -513,6 +513,8 @@ private slots:
     void ajusteEnUneSeulePasse();
     void grilleTuileATuile_data();
     void grilleTuileATuile();
+    void reductionEnBandes_data();
+    void reductionEnBandes();
     void reduitLesPalettes_data();
     void reduitLesPalettes();
     void seizeBitsJusquaLaBorne();
@@ -1691,6 +1693,38 @@ void TstPhotos::ajusteEnUneSeulePasse()
     const double impaire = Psnr(image, Reference("attendu-impaire-ajustee.png"));
     QVERIFY2(impaire >= paire - 1,
              qPrintable(QStringLiteral("%1 dB contre %2").arg(impaire).arg(paire)));
+}
+
+void TstPhotos::reductionEnBandes_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("rapport qui ne tombe pas juste") << QSize(301, 203) << QSize(97, 61);
+    QTest::newRow("une ligne de sortie") << QSize(1000, 37) << QSize(10, 1);
+    QTest::newRow("de moitié : aucune ligne partagée") << QSize(64, 400) << QSize(32, 200);
+    QTest::newRow("une ligne de moins") << QSize(50, 129) << QSize(50, 128);
+}
+
+// Réduite au fil de ses lignes, bande après bande sur les fils du réservoir, une image vaut au
+// pixel près la moyenne des surfaces de l'image entière.
+void TstPhotos::reductionEnBandes()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, taille);
+    QImage image(source, QImage::Format_RGB888);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 91) & 255, (x * y) & 255, (x ^ y) & 255));
+    Ajustement::TReductionEnBandes bandes(source, taille,
+                                          Ajustement::TReductionEnBandes::TPixels::Rvb8);
+    QVERIFY(bandes.Valide());
+    for (int y = 0; y < source.height(); ++y) {
+        std::memcpy(bandes.Ligne(), image.constScanLine(y), size_t(source.width()) * 3);
+        bandes.Ecrite();
+    }
+    Ajustement::TReductionEnMorceaux entiere(source, taille);
+    entiere.Ajoute(image.constBits(), image.bytesPerLine(), image.rect());
+    COMPARE_PIXELS(bandes.Image(), entiere.Image());
 }
 
 void TstPhotos::reduitLesPalettes_data()

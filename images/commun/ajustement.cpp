@@ -1,7 +1,10 @@
 #include "ajustement.h"
 
+#include "platform/parallele.h"
+
 #include <QColorSpace>
 #include <QtGlobal>
+#include <cstring>
 #include <vector>
 
 namespace Ajustement {
@@ -211,7 +214,11 @@ QImage TReductionEnMorceaux::Image() const
 }
 
 TReductionEnBandes::TReductionEnBandes(QSize source, QSize taille, TPixels pixels)
-    : source(source), taille(taille), pixels(pixels)
+    : source(source), taille(taille), pixels(pixels),
+      octets(size_t(source.width()) * (pixels == TPixels::Rvb8    ? 3
+                                       : pixels == TPixels::Rvba8 ? 4
+                                       : pixels == TPixels::Rvb16 ? 6
+                                                                  : 8))
 {
     if (taille.isEmpty() || taille.width() > source.width() || taille.height() > source.height())
         return;
@@ -237,6 +244,41 @@ TReductionEnBandes::TReductionEnBandes(QSize source, QSize taille, TPixels pixel
         colonnes[size_t(x) * 3 + 1] = qint32(p.Premiere);
         colonnes[size_t(x) * 3 + 2] = qint32(p.Seconde);
     }
+    Prepare(0);
+}
+
+TReductionEnBandes::~TReductionEnBandes()
+{
+    confiee.reset();
+}
+
+void TReductionEnBandes::Prepare(int b)
+{
+    tampons[b % 2].resize(size_t(Derniere(b) - Premiere(b) + 1) * octets);
+}
+
+// Confier une bande attend d'abord la précédente : son tampon sera celui de la bande d'après.
+void TReductionEnBandes::Ecrite()
+{
+    if (y == Derniere(bande)) {
+        confiee.reset();
+        const uchar *lignes = tampons[bande % 2].data();
+        confiee = std::make_unique<Plateforme::TTravailConfie>(
+            1, 1, [this, b = bande, lignes](int) { Reduit(b, lignes, qsizetype(octets)); });
+        if (++bande < bandes) {
+            Prepare(bande);
+            if (Premiere(bande) == y)
+                std::memcpy(tampons[bande % 2].data(),
+                            lignes + size_t(y - Premiere(bande - 1)) * octets, octets);
+        }
+    }
+    ++y;
+}
+
+QImage TReductionEnBandes::Image()
+{
+    confiee.reset();
+    return Valide() && y == source.height() ? image : QImage();
 }
 
 // La ligne n de la source couvre [n·rh, (n + 1)·rh[, la ligne réduite o [o·h, (o + 1)·h[.

@@ -7,7 +7,6 @@
 
 #include "images/commun/ajustement.h"
 #include "images/commun/bornes.h"
-#include "platform/parallele.h"
 
 #include <QColorSpace>
 #include <QPointF>
@@ -15,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <png.h>
-#include <vector>
 
 namespace Photos {
 namespace {
@@ -33,7 +31,7 @@ bool Chromaticite(double x, double y)
 
 // Ce que tient un décodage ; libpng le retrouve par son pointeur d'entrée-sortie. Entre setjmp
 // et la fin du décodage, rien n'a de destructeur à passer : ce qui vit le temps du décodage est
-// ici, et le travail confié s'achève avant que ses lignes ne s'en aillent.
+// ici (la réduction achève la bande qu'elle a confiée avant que ses lignes ne s'en aillent).
 class TDecodeurPng
 {
 public:
@@ -41,11 +39,7 @@ public:
         : source(source), demande(demande), reduire(reduire), tampon(new char[TamponSource])
     {
     }
-    ~TDecodeurPng()
-    {
-        confie.reset();
-        png_destroy_read_struct(&png, &info, nullptr);
-    }
+    ~TDecodeurPng() { png_destroy_read_struct(&png, &info, nullptr); }
     TDecodeurPng(const TDecodeurPng &) = delete;
     TDecodeurPng &operator=(const TDecodeurPng &) = delete;
 
@@ -81,8 +75,6 @@ private:
     QImage image;
     QColorSpace espace;
     std::optional<Ajustement::TReductionEnBandes> reduction;
-    std::vector<uchar> bandes[2]; // la bande qu'on décode, et celle qu'un autre fil réduit
-    std::unique_ptr<Plateforme::TTravailConfie> confie;
 };
 
 void TDecodeurPng::Lire(png_structp png, png_bytep donnees, size_t n)
@@ -278,34 +270,14 @@ void TDecodeurPng::LitEntiere()
             Ligne(bits + qsizetype(y) * pas);
 }
 
-// Bande après bande : pendant qu'un fil du programme réduit l'une, on décode la suivante.
-// Une ligne à cheval sur deux bandes, déjà décodée, est recopiée de la précédente.
+// Ligne après ligne dans la réduction, qui confie chaque bande finie à un autre fil.
 void TDecodeurPng::LitReduite()
 {
-    Ajustement::TReductionEnBandes &r = *reduction;
-    const size_t octets = png_get_rowbytes(png, info);
-    int derniere = -1;
-    for (int b = 0; b < r.Bandes(); ++b) {
-        std::vector<uchar> &bande = bandes[b % 2];
-        const int premiere = r.Premiere(b);
-        bande.resize(size_t(r.Derniere(b) - premiere + 1) * octets);
-        for (int y = premiere; y <= r.Derniere(b); ++y) {
-            uchar *ligne = bande.data() + size_t(y - premiere) * octets;
-            if (y <= derniere)
-                std::memcpy(ligne,
-                            bandes[(b + 1) % 2].data() + (bandes[(b + 1) % 2].size() - octets),
-                            octets);
-            else
-                Ligne(ligne);
-        }
-        derniere = r.Derniere(b);
-        confie.reset();
-        confie = std::make_unique<Plateforme::TTravailConfie>(
-            1, 1, [&r, &bande, b, octets](int) { r.Reduit(b, bande.data(), qsizetype(octets)); });
+    for (int y = 0; y < taille.height(); ++y) {
+        Ligne(reduction->Ligne());
+        reduction->Ecrite();
     }
-    confie.reset();
-    if (r.Valide())
-        image = r.Image();
+    image = reduction->Image();
 }
 
 bool TDecodeurPng::Decode()
