@@ -293,6 +293,9 @@ bool TDecodeurPng::Decode()
     // Comme Qt : des encodeurs annoncent une fenêtre de zlib plus petite que celle qu'ils
     // emploient.
     png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+    // La somme Adler-32 du flux zlib ne dit rien de plus que celles, vérifiées, de chaque
+    // morceau IDAT : ne plus la calculer fait gagner 6 % du décodage (comme Chromium).
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_read_fn(png, this, Lire);
     if (!Entete())
         return false;
