@@ -3,13 +3,13 @@
 # centre de l'écran (premiere.py regarde ce pixel), pour le vrai programme en mode bitmap
 # (--start --effects 1 : ni boîte, ni effet qui dévoile peu à peu) et pour feh (paquet feh),
 # lancés tour à tour sur un bitmap de 24 bits de 4000 × 3000, dans un Xvfb de cette taille.
-# Un second programme (une autre construction) peut se mêler aux paires.
-# Utilisation : premiere.sh PIVORELLE [PAIRES] [AUTRE-PIVORELLE]
+# D'autres constructions du programme peuvent se mêler aux tours.
+# Utilisation : premiere.sh PIVORELLE [PAIRES] [AUTRE-PIVORELLE…]
 set -euo pipefail
 
 programme=$(realpath "$1")
 paires=${2:-9}
-autre=${3:+$(realpath "$3")}
+autres=("${@:3}")
 ici=$(dirname "$(realpath "$0")")
 # shellcheck source=tests/e2e/outils.sh
 source "$ici/../tests/e2e/outils.sh"
@@ -29,10 +29,10 @@ premiere() {
 
 noms=(pivorelle feh)
 commandes=("$programme --start --effects 1 $travail/photos" "feh $travail/photos/photo.bmp")
-if [[ -n $autre ]]; then
-    noms+=(autre)
-    commandes+=("$autre --start --effects 1 $travail/photos")
-fi
+for k in "${!autres[@]}"; do
+    noms+=("autre-$((k + 1))")
+    commandes+=("$(realpath "${autres[$k]}") --start --effects 1 $travail/photos")
+done
 for ((i = 0; i <= paires; ++i)); do
     for k in "${!noms[@]}"; do
         read -r -a commande <<<"${commandes[$k]}"
