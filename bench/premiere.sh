@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Banc de la première image : le temps entre le lancement et l'instant où la photo couvre le
-# centre de l'écran (premiere.py regarde ce pixel), pour le vrai programme en mode bitmap
+# centre de l'écran (tests/e2e/pixel.py regarde ce pixel), pour le vrai programme en mode bitmap
 # (--start --effects 1 : ni boîte, ni effet qui dévoile peu à peu) et pour feh (paquet feh),
 # lancés tour à tour sur un bitmap de 24 bits de 4000 × 3000, dans un Xvfb de cette taille.
 # D'autres constructions du programme peuvent se mêler aux tours.
@@ -23,8 +23,9 @@ mkdir -p "$travail/photos"
 convert -size 4000x3000 'xc:rgb(200,30,90)' BMP3:"$travail/photos/photo.bmp"
 demarre_serveur
 
+# L'instant (ms après le lancement) où le centre prend la couleur de la photo.
 premiere() {
-    python3 "$ici/premiere.py" 2000 1500 200,30,90 10 "$@"
+    python3 "$ici/../tests/e2e/pixel.py" 2000 1500 3 "$@" | awk '!vu && $1 == 200 && $2 == 30 && $3 == 90 { print $4; vu = 1 }'
 }
 
 noms=(pivorelle feh)

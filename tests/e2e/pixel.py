@@ -1,9 +1,11 @@
 """Regarde un pixel de l'écran du serveur X aussi souvent qu'il peut, pendant tant de
 secondes, et écrit chaque couleur nouvelle (« R V B » en décimal) et l'instant où il l'a vue
-(en millisecondes depuis son départ), une par ligne.
-Utilisation : pixel.py X Y SECONDES ; DISPLAY nomme le serveur.
+(en millisecondes depuis son départ), une par ligne. Avec une commande, il la lance à son
+départ et l'arrête à la fin (le banc de la première image).
+Utilisation : pixel.py X Y SECONDES [COMMANDE…] ; DISPLAY nomme le serveur.
 """
 import ctypes
+import subprocess
 import sys
 import time
 
@@ -31,6 +33,8 @@ racine = x11.XDefaultRootWindow(affichage)
 ZPixmap = 2
 debut = time.monotonic()
 fin = debut + secondes
+commande = sys.argv[4:] and subprocess.Popen(sys.argv[4:], stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
 avant = None
 while (vue := time.monotonic()) < fin:
     image = x11.XGetImage(affichage, racine, x, y, 1, 1, 0xFFFFFFFF, ZPixmap)
@@ -43,3 +47,6 @@ while (vue := time.monotonic()) < fin:
     if couleur != avant:
         print(*couleur, f"{(vue - debut) * 1000:.1f}", flush=True)
         avant = couleur
+if commande:
+    commande.terminate()
+    commande.wait()
