@@ -59,16 +59,17 @@ struct TTampon
 {
     void *Memoire;
     size_t Octets;
-    bool Grandes; // en pages de 2 Mio : seul un tel tampon est gardé pour la suivante
+    bool Grandes; // marqué pour les pages de 2 Mio
 };
 
 void Libere(void *info)
 {
     const std::unique_ptr<TTampon> tampon(static_cast<TTampon *>(info));
-    if (tampon->Grandes)
-        Reserve().Rends(tampon->Memoire, tampon->Octets);
-    else
-        std::free(tampon->Memoire);
+    // Le tampon de la première image, rendu, est marqué à son tour : le noyau le passera en
+    // pages de 2 Mio hors de tout décodage (khugepaged).
+    if (!tampon->Grandes)
+        madvise(tampon->Memoire, tampon->Octets, MADV_HUGEPAGE);
+    Reserve().Rends(tampon->Memoire, tampon->Octets);
 }
 
 } // namespace
@@ -78,7 +79,7 @@ void Libere(void *info)
 // processus, la première photo, que l'on attend devant un écran vide : quand la mémoire est
 // morcelée, le noyau doit en compacter pour fournir ces pages, et elle attendait jusqu'à
 // 200 ms de plus (bench/README.md) ; les suivantes sont lues d'avance pendant qu'une autre se
-// montre, et le tampon de la première n'est pas gardé pour elles.
+// montre.
 QImage ImageVierge(int largeur, int hauteur, QImage::Format format)
 {
     static std::atomic<bool> premiere{true};

@@ -73,6 +73,7 @@ private:
     QSize taille;
     int passes = 1; // d'Adam7, une image entrelacée en a sept
     QImage image;
+    QList<QRgb> table; // d'une palette, ou d'un gris de moins de 8 bits
     QColorSpace espace;
     std::optional<Ajustement::TReductionEnBandes> reduction;
 };
@@ -143,7 +144,8 @@ bool TDecodeurPng::Entete()
 }
 
 // Réduite au fil des lignes : une image en couleurs, non entrelacée, plus grande que le cadre,
-// que libpng rend en RVB ou RVBA (la couleur transparente et le gris à alpha y passent).
+// que libpng rend en RVB ou RVBA (la couleur transparente et le gris à alpha y passent). Faux
+// pour toute autre, qui se lit entière.
 bool TDecodeurPng::PrepareReduction()
 {
     using TPixels = Ajustement::TReductionEnBandes::TPixels;
@@ -163,7 +165,7 @@ bool TDecodeurPng::PrepareReduction()
                            : alpha    ? TPixels::Rvba8
                                       : TPixels::Rvb8;
     reduction.emplace(taille, montree, pixels);
-    return reduction->Valide();
+    return true;
 }
 
 // Le format que rendait le lecteur de Qt, et les transformations qui y mènent.
@@ -176,7 +178,6 @@ bool TDecodeurPng::Prepare()
     int nAlphas = 0;
     png_color_16p couleurCle = nullptr;
     png_get_tRNS(png, info, &alphas, &nAlphas, &couleurCle);
-    QList<QRgb> table;
     QImage::Format format = QImage::Format_Invalid;
     if (type == PNG_COLOR_TYPE_GRAY && bits == 1) {
         // Le noir vaut 1, le blanc 0.
@@ -299,12 +300,15 @@ bool TDecodeurPng::Decode()
     png_set_read_fn(png, this, Lire);
     if (!Entete())
         return false;
-    if (PrepareReduction())
+    if (PrepareReduction()) {
+        if (!reduction->Valide())
+            return false;
         LitReduite();
-    else if (Prepare())
+    } else if (Prepare()) {
         LitEntiere();
-    else
+    } else {
         return false;
+    }
     png_read_end(png, nullptr);
     return !image.isNull();
 }
