@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installe ce qui manque, construit Pivorelle, fabrique un dossier d'images
-# d'exemple et lance le programme dessus.
+# Installe ce qui manque pour construire et lancer Pivorelle (aucun outil des essais : voir
+# scripts/essais.sh), le construit, fabrique un dossier d'images d'exemple et lance le
+# programme dessus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

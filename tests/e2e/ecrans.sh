@@ -13,7 +13,7 @@ source "$(dirname "$0")/outils.sh"
 
 for outil in xrandr openbox; do
     command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
         exit 77
     }
 done

@@ -14,7 +14,7 @@ ici=$(cd "$(dirname "$0")" && pwd)
 source "$ici/outils.sh"
 for outil in sway swayidle wtype; do
     command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
         exit 77
     }
 done

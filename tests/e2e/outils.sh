@@ -5,7 +5,7 @@
 
 for outil in Xvfb xdotool xdpyinfo xprop xwininfo import compare convert; do
     command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
         exit 77
     }
 done
@@ -153,7 +153,7 @@ gestionnaire_pret() {
 }
 demarre_gestionnaire() {
     command -v openbox >/dev/null || {
-        echo "openbox manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        echo "openbox manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
         exit 77
     }
     openbox --sm-disable >"$travail/openbox.log" 2>&1 &

@@ -20,7 +20,7 @@ source "$ici/outils.sh"
 # Le Python du système, celui de python3-dbus et python3-gi.
 python=/usr/bin/python3
 "$python" -c 'import dbus, gi' 2>/dev/null || {
-    echo "python3-dbus ou python3-gi manque (bash scripts/installe-dependances.sh) : essai ignoré"
+    echo "python3-dbus ou python3-gi manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
     exit 77
 }
 

@@ -16,12 +16,12 @@ source "$ici/outils.sh"
 python=/usr/bin/python3
 for outil in weston weston-screenshooter; do
     command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh) : essai ignoré"
+        echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
         exit 77
     }
 done
 if [[ $variante == --xwayland ]] && ! command -v Xwayland >/dev/null; then
-    echo "Xwayland manque (bash scripts/installe-dependances.sh) : essai ignoré"
+    echo "Xwayland manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
     exit 77
 fi
 bus_accessibilite

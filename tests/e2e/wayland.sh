@@ -10,7 +10,7 @@ ici=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/outils.sh
 source "$ici/outils.sh"
 command -v weston >/dev/null || {
-    echo "weston manque (bash scripts/installe-dependances.sh) : essai ignoré"
+    echo "weston manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
     exit 77
 }
 

@@ -8,7 +8,7 @@ construction=$1
 
 for outil in desktop-file-validate appstreamcli man gzip; do
     if ! command -v "$outil" >/dev/null; then
-        echo "$outil absent (scripts/installe-dependances.sh l'installe) : essai ignoré"
+        echo "$outil absent (scripts/installe-dependances.sh --essais l'installe) : essai ignoré"
         exit 77
     fi
 done

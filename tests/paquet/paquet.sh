@@ -58,7 +58,9 @@ if dpkg -s pivorelle >/dev/null 2>&1; then
 fi
 
 trap '"${root[@]}" dpkg -r pivorelle >/dev/null 2>&1 || true; nettoie' EXIT
-DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get install -y --no-install-recommends "$paquet" >/dev/null
+# Une autre installation en cours (la machine est partagée) : on attend son verrou, borné.
+DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get install -y --no-install-recommends \
+    -o DPkg::Lock::Timeout=120 "$paquet" >/dev/null
 test "$(/usr/bin/pivorelle --version)" = "Pivorelle 1.0"
 # Les deux modes d'emploi, tels qu'écrits, à côté du programme : « Aide » les y cherche.
 for mode_d_emploi in LisezMoi.txt ReadMe.txt; do
