@@ -10,6 +10,7 @@ TFenetres::TFenetres(const QByteArray &dossierDepart, const TOptions &options)
     LibGr = std::make_unique<TLibGr>(TModeAffichage{.PleinEcran = options.PleinEcran,
                                                     .Touches = options.Touches,
                                                     .Legende = options.Legende,
+                                                    .Kiosque = options.Kiosque,
                                                     .DureeFondu = options.DureeFondu});
     FrmAPropos = std::make_unique<TFrmAPropos>();
     Diaporama->Relie(*LibGr, *FrmAPropos);

@@ -4,10 +4,12 @@
 #include "app/ordre.h"
 #include "app/ressources.h"
 #include "images/formats.h"
+#include "platform/dossiers.h"
 #include "platform/ecran.h"
 #include "platform/erreurs.h"
 #include "platform/lanceur.h"
 #include "platform/langue.h"
+#include "platform/noms.h"
 #include "platform/session.h"
 #include "ui_diaporama.h"
 
@@ -15,7 +17,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <cstdio>
-#include <cstdlib>
+#include <sys/stat.h>
 
 using namespace Plateforme;
 
@@ -39,6 +41,7 @@ TDiaporama::TDiaporama(const QByteArray &dossierDepart, const TOptions &options,
     // La boîte changée par l'utilisateur reprend la main sur --duration.
     connect(ui->attente, &QSpinBox::valueChanged, this, [this] { dureeDemandee = 0; });
     connect(&Pilote, &TPilote::Fini, this, &TDiaporama::SpectacleFini);
+    connect(&Pilote, &TPilote::RienAMontrer, this, &TDiaporama::DitLAttente);
     connect(ui->iBbtQuitter, &QPushButton::clicked, this, &TDiaporama::iBbtQuitterClick);
     connect(ui->iBbtLancer, &QPushButton::clicked, this, &TDiaporama::iBbtLancerClick);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TDiaporama::BitBtn2Click);
@@ -58,26 +61,30 @@ void TDiaporama::FormCreate()
 {
     Catalogue.Vide();
     // Le chemin du suivi se prend avant le parcours, qui change de dossier courant.
-    QByteArray absolu;
     if (options.Suivi)
-        if (char *reel =
-                realpath(dossierDepart.isEmpty() ? "." : dossierDepart.constData(), nullptr)) {
-            absolu = reel;
-            std::free(reel);
-        }
+        dossierSuivi = CheminReel(dossierDepart);
+    // --watch : un dossier qui n'existe pas encore (une clé pas encore montée) est attendu,
+    // sans la boîte qui dirait qu'il n'existe pas.
+    struct stat etat;
+    absentAuDepart = !dossierSuivi.isEmpty() &&
+                     (stat(dossierSuivi.constData(), &etat) != 0 || !S_ISDIR(etat.st_mode));
     // La remontée finale peut échouer : les images trouvées jusque-là restent.
-    Protege([this] { Catalogue.Parcours(dossierDepart); });
+    if (!absentAuDepart)
+        Protege([this] { Catalogue.Parcours(dossierDepart); });
+    else if (!sansBoite)
+        DitLAttente();
     Pilote.Range();
-    if (!absolu.isEmpty())
+    if (!dossierSuivi.isEmpty())
         suivi = std::make_unique<TSuivi>(
-            absolu, Catalogue.Fins,
-            [this](std::vector<QByteArray> chemins) {
+            dossierSuivi, Catalogue.Fins,
+            [this](std::vector<QByteArray> chemins, std::vector<QByteArray> neuves) {
                 // Sur le fil du suivi : le rangement s'y fait aussi.
                 std::vector<QByteArray> rangees = Range(chemins, options.Ordre);
                 QMetaObject::invokeMethod(
                     this,
-                    [this, chemins = std::move(chemins), rangees = std::move(rangees)]() mutable {
-                        Renouvelle(chemins, std::move(rangees));
+                    [this, chemins = std::move(chemins), rangees = std::move(rangees),
+                     neuves = std::move(neuves)]() mutable {
+                        Renouvelle(chemins, std::move(rangees), neuves);
                     },
                     Qt::QueuedConnection);
             },
@@ -87,17 +94,39 @@ void TDiaporama::FormCreate()
             });
 }
 
-void TDiaporama::Renouvelle(const std::vector<QByteArray> &chemins, std::vector<QByteArray> rangees)
+void TDiaporama::Renouvelle(const std::vector<QByteArray> &chemins, std::vector<QByteArray> rangees,
+                            const std::vector<QByteArray> &neuves)
 {
-    // Plus rien : les images manquantes s'écarteront une à une, la dernière dit la fin.
-    if (chemins.empty())
+    // Plus rien : avec la boîte, les images manquantes s'écarteront une à une, la dernière
+    // dit la fin ; sans elle (--start), le diaporama attend.
+    if (chemins.empty() && !sansBoite)
         return;
     Catalogue.Vide();
     for (const QByteArray &c : chemins) {
         const qsizetype barre = c.lastIndexOf('/');
         Catalogue.AjoutElement(c.left(barre), c.mid(barre + 1));
     }
-    Pilote.Renouvelle(std::move(rangees));
+    Pilote.Renouvelle(std::move(rangees), neuves);
+}
+
+// Une ligne sur la sortie d'erreur dit l'attente : le dossier absent, ou vide.
+void TDiaporama::DitLAttente()
+{
+    const QString dossier = NomEnTexte(dossierSuivi);
+    if (std::exchange(absentAuDepart, false)) {
+        Pilote.Avertit(
+            Traduit("Diaporama", "%1 Le diaporama l'attend.")
+                .arg(Traduit("Catalogue", "Le répertoire %1 n'existe pas !").arg(dossier)));
+        return;
+    }
+    Pilote.Avertit(Traduit("Diaporama", "%1 Le diaporama attend qu'il en arrive dans %2.")
+                       .arg(AucuneImage(), dossier));
+}
+
+QString TDiaporama::AucuneImage() const
+{
+    return !Catalogue.Fins.isEmpty() ? Traduit("Diaporama", "Aucune image n'a été trouvée !")
+                                     : Traduit("Diaporama", "Aucune image BMP n'a été trouvée !");
 }
 
 void TDiaporama::iBbtQuitterClick()
@@ -125,9 +154,7 @@ bool TDiaporama::ListeVide()
     if (Catalogue.NbElements > 0)
         return false;
     DitLesPhotos();
-    MessageErreur(!Catalogue.Fins.isEmpty()
-                      ? Traduit("Diaporama", "Aucune image n'a été trouvée !")
-                      : Traduit("Diaporama", "Aucune image BMP n'a été trouvée !"));
+    MessageErreur(AucuneImage());
     return true;
 }
 
@@ -149,8 +176,12 @@ void TDiaporama::DitLesPhotos() const
 
 void TDiaporama::iBbtLancerClick()
 {
-    if (ListeVide())
-        return;
+    if (!ListeVide())
+        Lance();
+}
+
+void TDiaporama::Lance()
+{
     hide();
     Pilote.Lance({ui->iChxProcPuissant->isChecked(),
                   static_cast<quint8>(ui->vitesse->LueDansBornes() & 0xFF)});
@@ -158,9 +189,11 @@ void TDiaporama::iBbtLancerClick()
 
 bool TDiaporama::Demarre()
 {
-    if (ListeVide())
+    if (!options.Suivi && ListeVide())
         return false;
-    iBbtLancerClick();
+    if (Catalogue.NbElements == 0)
+        DitLesPhotos();
+    Lance();
     return true;
 }
 

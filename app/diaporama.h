@@ -39,7 +39,8 @@ public:
     void iBbtLancerClick();
     void BitBtn2Click();
     void BitBtn1Click();
-    // --start : le diaporama sans la boîte. Faux pour une liste vide, après le message.
+    // --start : le diaporama sans la boîte. Faux pour une liste vide, après le message ; avec
+    // --watch, une liste vide attend ses images.
     bool Demarre();
 
 protected:
@@ -59,10 +60,16 @@ private:
 
     void SpectacleFini();
     bool ListeVide();
+    QString AucuneImage() const; // le message d'une liste vide
+    void Lance();
     int Attente() const;
 
     // --watch : le catalogue refait, sur le fil de l'interface, de la liste vue par le suivi.
-    void Renouvelle(const std::vector<QByteArray> &chemins, std::vector<QByteArray> rangees);
+    void Renouvelle(const std::vector<QByteArray> &chemins, std::vector<QByteArray> rangees,
+                    const std::vector<QByteArray> &neuves);
+    void DitLAttente();
     const TOptions options;
+    QByteArray dossierSuivi;       // --watch : son chemin absolu
+    bool absentAuDepart = false;   // --watch : le dossier n'existait pas encore
     std::unique_ptr<TSuivi> suivi; // le dernier : son fil s'arrête avant tout le reste
 };

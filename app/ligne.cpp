@@ -62,6 +62,16 @@ QString LitEffets(TLigne &l, const TValeur &v)
     return {};
 }
 
+QString PrendHeures(TLigne &ligne, const TValeur &valeur)
+{
+    ligne.Options.Heures = THoraire::Lit(QString::fromLocal8Bit(valeur.Texte()));
+    return ligne.Options.Heures
+               ? QString()
+               : valeur.Faute(Plateforme::Traduit(
+                     "Ligne", "n'est pas une plage HH:MM-HH:MM de deux heures différentes "
+                              "(ainsi : 08:00-22:30)"));
+}
+
 QString PrendOrdre(TLigne &ligne, const TValeur &valeur)
 {
     int rang = 0;
@@ -115,9 +125,11 @@ constexpr TOptionLigne Options[] = {
      .Prend = PrendOrdre},
     {.Nom = "--watch",
      .Aide = QT_TRANSLATE_NOOP(
-         "Aide", "suit le dossier pendant le diaporama : les images qui y arrivent s'y joignent "
-                 "en quelques secondes (avec --shuffle, au tour suivant), celles qui s'en vont le "
-                 "quittent sans rien dire"),
+         "Aide",
+         "suit le dossier pendant le diaporama : les images qui y arrivent sont "
+         "montrées d'abord, dans l'ordre de leur arrivée, puis prennent leur place ; celles "
+         "qui s'en vont le quittent sans rien dire ; avec --start, un dossier vide, absent "
+         "ou effacé est attendu sur l'écran noir"),
      .Allume = [](TLigne &l) { l.Options.Suivi = true; }},
     {.Nom = "--fullscreen",
      .Aide = QT_TRANSLATE_NOOP("Aide", "tout l'écran en noir, chaque image au centre"),
@@ -134,6 +146,12 @@ constexpr TOptionLigne Options[] = {
          "Aide", "pendant le diaporama : Espace le met en pause et le reprend, Droite montre "
                  "l'image suivante, Gauche la précédente"),
      .Allume = [](TLigne &l) { l.Options.Touches = true; }},
+    {.Nom = "--kiosk",
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "pendant le diaporama, ni les clics ni les touches (Espace, les flèches, "
+                 "--keys compris) ne font rien : seule Échap, pressée trois fois en deux secondes, "
+                 "le finit ; SIGTERM et SIGINT finissent proprement le programme (statut 0)"),
+     .Allume = [](TLigne &l) { l.Options.Kiosque = true; }},
     {.Nom = "--caption",
      .Aide = QT_TRANSLATE_NOOP(
          "Aide", "écrit dans un coin le nom de chaque image et, avec --all-formats ou --photos, "
@@ -166,7 +184,8 @@ constexpr TOptionLigne Options[] = {
      .Aide = QT_TRANSLATE_NOOP(
          "Aide", "lance le diaporama tout de suite, sans la boîte de réglages (avec ses valeurs "
                  "de départ, ou celles des options) ; Échap, un clic ou Alt+F4 finissent alors "
-                 "le programme"),
+                 "le programme ; ce qu'aurait dit une boîte va sur la sortie d'erreur, et le "
+                 "programme finit (statut 1)"),
      .Allume = [](TLigne &l) { l.Options.Demarre = true; }},
     {.Nom = "--duration",
      .Argument = QT_TRANSLATE_NOOP("Aide", "SECONDES"),
@@ -184,6 +203,13 @@ constexpr TOptionLigne Options[] = {
          "Aide", "un seul tour : chaque image une fois, dans l'ordre de --order (sans lui, celui "
                  "de --shuffle), puis la boîte revient (avec --start, le programme finit)"),
      .Allume = [](TLigne &l) { l.Options.UnTour = true; }},
+    {.Nom = "--hours",
+     .Argument = QT_TRANSLATE_NOOP("Aide", "HH:MM-HH:MM"),
+     .Aide = QT_TRANSLATE_NOOP(
+         "Aide", "le diaporama ne se montre que pendant ces heures, qui peuvent passer minuit "
+                 "(22:00-07:00) ; hors d'elles, il se met en pause sur l'écran noir, laisse le "
+                 "bureau éteindre l'écran, et reprend seul où il en était"),
+     .Prend = PrendHeures},
     {.Nom = "--choose",
      .Aide = QT_TRANSLATE_NOOP(
          "Aide", "sans DOSSIER, ouvre d'abord le sélecteur de dossiers du système ; annulé, le "

@@ -3,9 +3,11 @@
 #include "app/ligne.h"
 #include "app/travailleur.h"
 #include "platform/ecran.h"
+#include "platform/erreurs.h"
 #include "platform/langue.h"
 #include "platform/noms.h"
 #include "platform/serveur.h"
+#include "platform/signaux.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +56,18 @@ QString EcranAbsent(int numero)
                   : Plateforme::Traduit("Ligne", "l'écran %1 n'existe pas : il n'y en a que %2")
                         .arg(numero)
                         .arg(n);
+}
+
+// --start : personne pour répondre à une boîte. Son texte va sur la sortie d'erreur, d'une
+// ligne, et le programme finit avec le statut 1 (pour qui le relance), sans fenêtre laissée.
+void SansBoites(bool &vue)
+{
+    Plateforme::Intercepte([&vue](Plateforme::Boite, const QString &texte) {
+        Plateforme::DitSurLaSortieDErreur(texte);
+        vue = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    });
 }
 
 // Le sélecteur de dossiers du système (le portail sous Wayland, là où Qt en a un) ; faux
@@ -120,11 +134,17 @@ int main(int argc, char **argv)
     if (ligne.Options.Choisit && dossier.isEmpty() && !ChoisitDossier(dossier))
         return 0;
 
+    bool boiteVue = false;
+    if (ligne.Options.Demarre)
+        SansBoites(boiteVue);
+    // Sans personne devant lui, le cadre s'arrête sur un signal comme sur Échap.
+    if (ligne.Options.Demarre || ligne.Options.Kiosque)
+        Plateforme::FinSurSignal();
     auto fenetres = std::make_unique<TFenetres>(dossier, ligne.Options);
     if (!ligne.Options.Demarre)
         fenetres->Diaporama->show();
-    else if (!fenetres->Diaporama->Demarre())
-        return 1; // --start sans image : rien à montrer, et pas de boîte pour attendre
+    else if (boiteVue || !fenetres->Diaporama->Demarre())
+        return 1; // un dossier absent, rien à montrer : la ligne est dite
     const int fin = application.exec();
     // --start : 1 quand le diaporama a fini sur une erreur ; sans lui, toujours 0.
     const int statut = ligne.Options.Demarre ? fin : 0;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/horaire.h"
 #include "display/effets.h"
 
+#include <optional>
 #include <vector>
 
 // --order : le tirage d'origine (ou --shuffle), ou un ordre fixe parcouru en boucle.
@@ -15,6 +17,7 @@ struct TOptions
     bool Melange = false;     // --shuffle : chaque image une fois par tour, dans un ordre tiré
     bool PleinEcran = false;  // --fullscreen : tout l'écran en noir, l'image au centre
     bool Touches = false;     // --keys : Espace, Droite et Gauche pendant le diaporama
+    bool Kiosque = false;     // --kiosk : ni clic ni touche n'y font rien, sauf Échap trois fois
     TOrdre Ordre = TOrdre::Tirage; // --order name|date : par nom, par date de prise de vue
     bool Suivi = false;            // --watch : le dossier suivi pendant le diaporama
     bool Demarre = false; // --start : le diaporama sans la boîte ; sa fin, celle du programme
@@ -27,4 +30,5 @@ struct TOptions
     bool Choisit = false; // --choose : sans dossier, le sélecteur de dossiers d'abord
     int Ecran = 0;        // --screen N : l'écran du diaporama, de 1 ; 0 : le principal
     int DureeFondu = DureeFonduParDefaut; // --fade : la durée du fondu (effet 27), en millisecondes
+    std::optional<THoraire> Heures = {};  // --hours : hors de cette plage, l'écran noir et rendu
 };

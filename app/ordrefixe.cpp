@@ -22,12 +22,16 @@ void TOrdreFixe::Recommence()
     rang = 0;
 }
 
-void TOrdreFixe::Renouvelle(std::vector<QByteArray> nouvel)
+void TOrdreFixe::Renouvelle(std::vector<QByteArray> nouvel, const QSet<QByteArray> &neuves)
 {
-    const QByteArray suivante = Vide() ? QByteArray() : ordre[suite[Vivante(rang)]];
+    // Au bout du tour, la suivante serait la première du tour d'après : la suite part plutôt
+    // d'après la dernière rendue, où une nouvelle rangée après elle a sa place.
+    const bool auBout = !Vide() && rang > 0 && FinDeTour();
+    const QByteArray derniere = auBout ? ordre[suite[rang - 1]] : QByteArray();
+    const QByteArray suivante = Vide() || auBout ? QByteArray() : ordre[suite[Vivante(rang)]];
     QHash<QByteArray, std::pair<bool, bool>> marques; // écartée, déjà écartée
     for (std::size_t i = 0; i < ordre.size(); ++i)
-        if (ecartee[i] || deja[i])
+        if ((ecartee[i] || deja[i]) && !neuves.contains(ordre[i]))
             marques.insert(ordre[i], {ecartee[i], deja[i]});
     ordre = std::move(nouvel);
     ecartee.assign(ordre.size(), false);
@@ -48,6 +52,8 @@ void TOrdreFixe::Renouvelle(std::vector<QByteArray> nouvel)
         if (ordre[i] == suivante)
             place = suite.size();
         suite.push_back(i);
+        if (ordre[i] == derniere)
+            place = suite.size();
     }
     rang = place != Absente ? place : std::min(rang, suite.size());
 }

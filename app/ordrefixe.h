@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <vector>
 
 // --order name|date : les images dans un ordre donné, parcouru en boucle. Une image écartée
@@ -11,9 +12,10 @@ class TOrdreFixe
 {
 public:
     // Un ordre tout neuf, ou (Renouvelle, --watch) le nouvel ordre du dossier changé : la
-    // suivante y garde sa place, les écartées le restent, retrouvées par leur chemin.
+    // suivante y garde sa place, les écartées le restent, retrouvées par leur chemin, sauf
+    // les neuves.
     void Fixe(std::vector<QByteArray> ordre);
-    void Renouvelle(std::vector<QByteArray> ordre);
+    void Renouvelle(std::vector<QByteArray> ordre, const QSet<QByteArray> &neuves = {});
     // Un nouveau diaporama : toutes, depuis la première.
     void Recommence();
 

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace Plateforme;
@@ -63,7 +64,8 @@ QString Avertissement(const QByteArray &chemin, const QString &message, const QS
 } // namespace
 
 TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree duree)
-    : options(options), duree(std::move(duree)), avertit(DitSurLaSortieDErreur),
+    : options(options), attend(options.Suivi && options.Demarre), duree(std::move(duree)),
+      avertit(DitSurLaSortieDErreur),
       // --once : un tour n'existe que mélangé, ou dans un ordre fixe.
       tirage(catalogue, options.Melange || options.UnTour), catalogue(catalogue)
 {
@@ -79,13 +81,17 @@ TPilote::TPilote(const TCatalogue &catalogue, const TOptions &options, TDuree du
     connect(&travailleur, &TTravailleur::Lue, this, &TPilote::Arrivee);
 }
 
-TPilote::~TPilote() = default;
+TPilote::~TPilote()
+{
+    notification.Arrete();
+}
 
 void TPilote::Relie(TLibGr &fenetre)
 {
     libgr = &fenetre;
     connect(libgr, &TLibGr::ArretDemande, this, &TPilote::ArretDemande);
     connect(libgr, &TLibGr::ToucheDiaporama, this, &TPilote::Commande);
+    connect(libgr, &TLibGr::EchapEnKiosque, this, &TPilote::EchapEnKiosque);
 }
 
 void TPilote::Range()
@@ -98,22 +104,74 @@ void TPilote::Range()
     rangement = QtConcurrent::run(&rangeur, ::Range, std::move(chemins), options.Ordre, 0);
 }
 
-void TPilote::Renouvelle(std::vector<QByteArray> rangees)
+void TPilote::Renouvelle(std::vector<QByteArray> rangees, const std::vector<QByteArray> &neuves)
 {
+    const std::size_t nombre = rangees.size();
+    // Sans inotify (un partage), la montrée partie ne se voit qu'ici.
+    if (nuit && etat == Affichage && !montreePartie)
+        montreePartie = std::find(rangees.begin(), rangees.end(), nomFichier) == rangees.end();
     if (options.Ordre != TOrdre::Tirage && !range) {
         rangement = {};
         range = true;
         tirage.Fixe(std::move(rangees));
     } else {
-        tirage.Renouvelle(std::move(rangees));
+        tirage.Renouvelle(std::move(rangees), QSet<QByteArray>(neuves.begin(), neuves.end()));
     }
+    if (etat == Vide) {
+        if (nombre > 0)
+            SortDuVide();
+        return;
+    }
+    if (nombre == 0 && attend && etat != Repos) {
+        EntreVide();
+        return;
+    }
+    Accueille(neuves, nombre);
     RemplaceLaPartie();
 }
 
 void TPilote::Disparue(const QByteArray &chemin)
 {
+    montreePartie = montreePartie || chemin == nomFichier;
+    Oublie(chemin);
     if (chemin == prochaine.Vue.Chemin)
         RemplaceLaPartie();
+}
+
+// Les neuves d'un diaporama qui a déjà ses images passent devant, dans l'ordre de leur
+// arrivée ; la suivante tirée (lue d'avance, peut-être) les attend. Un dossier revenu tout
+// entier repart simplement dans son ordre.
+void TPilote::Accueille(const std::vector<QByteArray> &neuves, std::size_t nombre)
+{
+    if (etat == Repos || neuves.empty() || neuves.size() >= nombre)
+        return;
+    const bool suivanteNeuve =
+        demandee && std::find(neuves.begin(), neuves.end(), prochaine.Vue.Chemin) != neuves.end();
+    QSet<QByteArray> deja(arrivees.begin(), arrivees.end());
+    if (suivanteNeuve)
+        deja.insert(prochaine.Vue.Chemin);
+    for (const QByteArray &n : neuves)
+        if (!deja.contains(n))
+            arrivees.push_back(n);
+    // Une neuve déjà en route garde sa place ; une tirée (ou une neuve réécrite depuis sa
+    // lecture) la cède.
+    const bool enRoute = demandee && prochaine.Indice < 0 && (etat == Affichage || etat == Attente);
+    if (!enRoute || (prochaine.Arrivee && !suivanteNeuve))
+        return;
+    if (suivanteNeuve)
+        arrivees.push_front(prochaine.Vue.Chemin);
+    else
+        devancee = prochaine.Vue;
+    Abandonne();
+    Demande(Suivante());
+}
+
+void TPilote::Oublie(const QByteArray &chemin)
+{
+    if (const auto i = std::find(arrivees.begin(), arrivees.end(), chemin); i != arrivees.end())
+        arrivees.erase(i);
+    if (devancee && devancee->Chemin == chemin)
+        devancee.reset();
 }
 
 // La suivante, déjà tirée (lue d'avance, peut-être), est partie : une autre à sa place, pas
@@ -141,20 +199,117 @@ void TPilote::Lance(const TReglages &reglages)
     historique.Vide();
     pause = false;
     commandeDifferee = 0;
+    arrivees.clear();
+    devancee.reset();
     veille.Empeche(libgr);
+    nuit = false;
+    if (catalogue.NbElements == 0) {
+        EntreVide();
+    } else {
+        etat = Attente;
+        attenteVide.start();
+        Demande(Suivante());
+    }
+    // Lancé la nuit, il attend le jour sans rien montrer.
+    if (HorsHeures() && etat != Repos)
+        EntreNuit();
+}
+
+// --watch --start : plus rien à montrer. L'écran reste noir (hors du plein écran, la fenêtre
+// cachée), rien de ce qui est parti ne reste montré ; l'horloge bat toujours.
+void TPilote::EntreVide()
+{
+    attenteVide.stop();
+    Abandonne();
+    arrivees.clear();
+    devancee.reset();
+    etat = Vide;
+    libgr->MontreNoir();
+    emit RienAMontrer();
+    notification.Pret(
+        Traduit("Notification", "aucune image : le diaporama attend qu'il en arrive"));
+    GardeLHorloge();
+}
+
+// Sans image à l'écran (l'attente des images, la nuit), l'horloge bat encore : pour voir venir
+// le jour, et pour le chien de garde de systemd.
+void TPilote::GardeLHorloge()
+{
+    if (!horloge.isActive() && !Protege([this] { DemarreMinuterie(horloge); })) {
+        echoue = true;
+        FinSpectacle();
+    }
+}
+
+// La première image arrivée : un diaporama neuf, dans l'ordre voulu (les images revenues sous
+// les mêmes noms n'ont rien d'écarté).
+void TPilote::SortDuVide()
+{
+    if (!nuit)
+        horloge.stop();
+    tirage.Recommence();
+    historique.Vide();
     etat = Attente;
-    attenteVide.start();
     Demande(Suivante());
+}
+
+// --hours : la plage lue à l'heure du jour (celle que les essais fixent).
+bool TPilote::HorsHeures() const
+{
+    return options.Heures && !options.Heures->Ouvert(HeureDuJour());
+}
+
+// Hors des heures : l'écran noir, ses inhibitions rendues (le serveur X n'est plus tenu
+// éveillé), sous X11 éteint ; l'horloge bat toujours, pour voir venir le jour.
+void TPilote::EntreNuit()
+{
+    nuit = true;
+    montreePartie = false;
+    libgr->Voile(true);
+    notification.Pret(Traduit("Notification", "hors des heures : l'écran noir"));
+    veille.Permet();
+    veille.Eteint();
+    GardeLHorloge();
+}
+
+// Le jour revenu, le diaporama reprend où il en était : l'image montrée, ses secondes
+// restantes ; une image lue pendant la nuit paraît ; une effacée ne revient pas.
+void TPilote::SortDeNuit()
+{
+    nuit = false;
+    veille.Rallume();
+    veille.Empeche(libgr);
+    if (etat == Affichage && !montreePartie) {
+        libgr->Voile(false);
+        DitLaMontree();
+        return;
+    }
+    libgr->MontreNoir();
+    if (etat == Affichage) {
+        horloge.stop();
+        if (!TourFini())
+            AuTour();
+    } else if (etat == Attente) {
+        horloge.stop();
+        if (prete)
+            Montre();
+    }
 }
 
 void TPilote::Top()
 {
-    TVeille::Activite();
+    notification.Battement();
+    if (!nuit)
+        TVeille::Activite();
     if (arret) {
         FinSpectacle();
         return;
     }
-    if (pause)
+    if (HorsHeures() != nuit) {
+        nuit ? SortDeNuit() : EntreNuit();
+        return;
+    }
+    if (pause || nuit || etat == Vide)
         return;
     ++secondes;
     ++ecoulees;
@@ -184,6 +339,16 @@ TPilote::TProchaine TPilote::Suivante()
 {
     if (const int revue = historique.Suivante(); revue >= 0)
         return {historique[revue], revue};
+    if (!arrivees.empty()) {
+        TVue vue;
+        vue.Chemin = arrivees.front();
+        arrivees.pop_front();
+        Reamorce(); // l'effet tiré comme après un tirage
+        vue.Effet = TireEffet(options.Effets);
+        return {vue, -1, true};
+    }
+    if (devancee)
+        return {*std::exchange(devancee, std::nullopt), -1};
     TVue vue;
     vue.Chemin = tirage.Suivante();
     vue.FinDeTour = tirage.FinDeTour();
@@ -250,12 +415,15 @@ void TPilote::AuTour()
 // Échap, un clic et Alt+F4 ont leur fenêtre pendant que la première image se lit.
 void TPilote::AttenteVide()
 {
-    if (etat == Attente)
+    if (etat == Attente && !nuit)
         libgr->MontreVide();
 }
 
 void TPilote::Montre()
 {
+    // La nuit, une image lue attend le jour ; une illisible est passée tout de suite.
+    if (nuit && prete->Erreur.isEmpty())
+        return;
     TLue lue = std::move(*prete);
     prete.reset();
     demandee = false;
@@ -270,6 +438,7 @@ void TPilote::Montre()
     effet = montree.Vue.Effet;
     finDeTour = montree.Vue.FinDeTour;
     historique.Note(montree.Vue, montree.Indice);
+    montreePartie = false;
     const bool reussi = Protege([&] {
         libgr->Nomme(montree.Vue.Chemin, lue.Date);
         libgr->Charge(std::move(lue.Image), ecran);
@@ -288,10 +457,16 @@ void TPilote::Montre()
         return;
     }
     etat = Affichage;
+    DitLaMontree();
     // Un arrêt demandé pendant l'effet l'emporte sur la touche venue avec lui : le top suivant
     // le prend, comme à l'origine.
     if (const int touche = std::exchange(commandeDifferee, 0); touche && !arret)
         Commande(touche);
+}
+
+void TPilote::DitLaMontree()
+{
+    notification.Pret(Traduit("Notification", "montre %1").arg(NomEnTexte(nomFichier)));
 }
 
 // Une image illisible, à son tour : à l'origine, le rapport et la fin du diaporama. En mode
@@ -306,6 +481,13 @@ void TPilote::Echec(const QString &message, const QString &raison)
     if (options.TousFormats || partie) {
         premiere = tirage.Ecarte(vue.Chemin) && !partie;
         historique.Oublie(vue.Chemin);
+    }
+    // --watch --start : toutes parties ou illisibles, le diaporama attend qu'il en arrive.
+    if (attend && (options.TousFormats || partie) && tirage.Epuise()) {
+        if (premiere)
+            avertit(Avertissement(vue.Chemin, message, raison));
+        EntreVide();
+        return;
     }
     if (partie && tirage.Epuise()) {
         nomFichier = vue.Chemin;
@@ -350,7 +532,8 @@ void TPilote::Rapporte(const QByteArray &chemin, const QString &message)
 void TPilote::Commande(int touche)
 {
     // Un arrêt attend son top : ni Droite ni Gauche ne l'effacent en montrant une autre image.
-    if (etat == Repos || arret)
+    // Sans image (l'attente, la nuit), rien à commander.
+    if (etat == Repos || etat == Vide || arret || nuit)
         return;
     if (touche == Qt::Key_Space) {
         pause = !pause;
@@ -397,8 +580,23 @@ void TPilote::Gauche()
 void TPilote::ArretDemande()
 {
     arret = true;
-    if (etat == Attente)
+    if (etat == Attente || etat == Vide || nuit)
         FinSpectacle();
+}
+
+// --kiosk : Échap trois fois en deux secondes vaut l'Échap d'origine ; une touche heurtée
+// par mégarde ne finit rien.
+void TPilote::EchapEnKiosque()
+{
+    constexpr auto Fenetre = std::chrono::seconds(2);
+    const auto maintenant = std::chrono::steady_clock::now();
+    echaps.push_back(maintenant);
+    while (maintenant - echaps.front() > Fenetre)
+        echaps.pop_front();
+    if (echaps.size() < 3)
+        return;
+    echaps.clear();
+    libgr->FormKeyPress(QChar(27));
 }
 
 // --once : après la dernière image du tour, le diaporama finit comme sur Échap.
@@ -417,6 +615,8 @@ void TPilote::FinSpectacle()
     attenteVide.stop();
     Abandonne();
     etat = Repos;
+    if (std::exchange(nuit, false))
+        veille.Rallume();
     libgr->hide();
     veille.Permet();
     emit Fini();

@@ -41,17 +41,17 @@ void TTirage::Fixe(std::vector<QByteArray> ordre)
     ordreFixe.Fixe(std::move(ordre));
 }
 
-void TTirage::Renouvelle(std::vector<QByteArray> ordre)
+void TTirage::Renouvelle(std::vector<QByteArray> ordre, const QSet<QByteArray> &neuves)
 {
     if (fixe)
-        ordreFixe.Renouvelle(std::move(ordre));
+        ordreFixe.Renouvelle(std::move(ordre), neuves);
     else if (!toutes.empty())
-        Reindexe();
+        Reindexe(neuves);
 }
 
 // Les indices de l'ancienne liste vers la nouvelle, par chemin : une fois par changement du
 // dossier, pas à chaque écartée. Le reste du tour garde son ordre, sans les parties.
-void TTirage::Reindexe()
+void TTirage::Reindexe(const QSet<QByteArray> &neuves)
 {
     std::vector<QByteArray> anciennes = std::move(toutes);
     toutes.clear();
@@ -63,7 +63,7 @@ void TTirage::Reindexe()
     const auto nouvel = [&](quint32 i) { return indices.value(anciennes[i], Aucune); };
     std::vector<bool> ecartee(toutes.size()), deja(toutes.size());
     for (quint32 i = 0; i < anciennes.size(); ++i)
-        if (const quint32 j = nouvel(i); j != Aucune) {
+        if (const quint32 j = nouvel(i); j != Aucune && !neuves.contains(anciennes[i])) {
             ecartee[j] = places[i] == Aucune;
             deja[j] = i < dejaEcartees.size() && dejaEcartees[i];
         }

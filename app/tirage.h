@@ -3,6 +3,7 @@
 #include "app/ordrefixe.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <vector>
 
 class TCatalogue;
@@ -24,8 +25,9 @@ public:
     void Fixe(std::vector<QByteArray> ordre);
     // --watch : le catalogue a changé ; ordre est le nouvel ordre fixe (sans ordre fixe, rien).
     // La suivante garde sa place, les disparues sortent du tour, les nouvelles attendent le
-    // tour suivant avec --shuffle ; les écartées le restent, retrouvées par leur chemin.
-    void Renouvelle(std::vector<QByteArray> ordre);
+    // tour suivant avec --shuffle ; les écartées le restent, retrouvées par leur chemin, sauf
+    // les neuves (réécrites, revenues), qui retrouvent leur chance.
+    void Renouvelle(std::vector<QByteArray> ordre, const QSet<QByteArray> &neuves = {});
     // Rend vrai la première fois que cette image est écartée, de tous les diaporamas.
     bool Ecarte(const QByteArray &chemin);
     // Toutes les images ont été écartées.
@@ -39,7 +41,7 @@ private:
 
     void Prepare();
     void NouveauTour();
-    void Reindexe();
+    void Reindexe(const QSet<QByteArray> &neuves);
     quint32 Indice(const QByteArray &chemin) const;
 
     const TCatalogue &catalogue;

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     const qint64 avant = ChampStatut("VmRSS:");
     QElapsedTimer chrono;
     chrono.start();
-    TSuivi suivi(QFile::encodeName(racine), {}, [&vu](std::vector<QByteArray> chemins) {
+    TSuivi suivi(QFile::encodeName(racine), {}, [&vu](std::vector<QByteArray> chemins, auto) {
         const std::lock_guard garde(vu.verrou);
         vu.taille = chemins.size();
         ++vu.fois;

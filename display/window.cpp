@@ -167,6 +167,7 @@ void TLibGr::Prepare()
         visu->Image = QImage();
     }
     visu->Marque(visu->rect());
+    visu->show(); // voilée la nuit (--hours)
     if (enregistreur)
         enregistreur->Preparation(geometry());
     show();
@@ -191,9 +192,37 @@ void TLibGr::MontreVide()
     }
     Place(fenetre, ecran);
     visu->Image = QImage();
+    visu->show();
     visu->update();
     show();
     activateWindow();
+}
+
+void TLibGr::MontreNoir()
+{
+    if (legende)
+        legende->Montre({}, {}, 0);
+    if (mode.PleinEcran) {
+        MontreVide();
+        return;
+    }
+    hide();
+    visu->Image = QImage();
+}
+
+void TLibGr::Voile(bool nuit)
+{
+    if (mode.PleinEcran && nuit && !isVisible())
+        MontreVide();
+    visu->setVisible(!nuit);
+    if (legende)
+        legende->setVisible(!nuit && !legende->Texte().isEmpty());
+    if (mode.PleinEcran)
+        return;
+    if (nuit)
+        hide();
+    else if (!visu->Image.isNull())
+        show();
 }
 
 // Un mouvement du pointeur le montre et relance l'attente. Seul compte un vrai déplacement :
@@ -456,12 +485,18 @@ void TLibGr::FormKeyPress(QChar touche)
 
 void TLibGr::VisuMouseUp(Qt::MouseButton)
 {
-    DemandeArret();
+    if (!mode.Kiosque)
+        DemandeArret();
 }
 
 void TLibGr::keyPressEvent(QKeyEvent *evenement)
 {
     const int cle = evenement->key();
+    if (mode.Kiosque) {
+        if (cle == Qt::Key_Escape && !evenement->isAutoRepeat())
+            emit EchapEnKiosque();
+        return;
+    }
     if (mode.Touches && (cle == Qt::Key_Space || cle == Qt::Key_Right || cle == Qt::Key_Left)) {
         // Espace tenu enfoncé ne bascule pas la pause à chaque répétition.
         if (!(cle == Qt::Key_Space && evenement->isAutoRepeat()))
@@ -480,7 +515,8 @@ void TLibGr::keyPressEvent(QKeyEvent *evenement)
 void TLibGr::closeEvent(QCloseEvent *evenement)
 {
     evenement->ignore();
-    DemandeArret();
+    if (!mode.Kiosque)
+        DemandeArret();
 }
 
 // Les marges noires du plein écran : un clic y arrête le diaporama comme sur l'image.

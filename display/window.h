@@ -31,6 +31,7 @@ struct TModeAffichage
     bool PleinEcran = false;              // --fullscreen : la fenêtre couvre l'écran, en noir
     bool Touches = false;                 // --keys : Espace, Droite et Gauche vont au pilote
     bool Legende = false;                 // --caption : le nom du fichier (et sa date) dans un coin
+    bool Kiosque = false;                 // --kiosk : clics, touches et fermeture sans effet
     int DureeFondu = DureeFonduParDefaut; // --fade : la durée du fondu, en millisecondes
 };
 
@@ -57,6 +58,11 @@ public:
     void Prepare();
     // Avant la première image, quand sa lecture se fait attendre : la fenêtre vide.
     void MontreVide();
+    // Rien à montrer : en plein écran, tout l'écran en noir ; sinon, la fenêtre cachée.
+    void MontreNoir();
+    // --hours : la nuit, l'image montrée cachée sous le noir (en plein écran) ou la fenêtre
+    // cachée ; le jour, elle revient telle quelle.
+    void Voile(bool nuit);
     void Libere();
     void Temporise();
     // L'écran a changé de taille : l'image montrée y reprend sa place, sans être relue.
@@ -93,6 +99,8 @@ signals:
     void ArretDemande();
     // Espace, Droite ou Gauche, avec --keys.
     void ToucheDiaporama(int touche);
+    // --kiosk : Échap, seule touche qui compte (sans ses répétitions).
+    void EchapEnKiosque();
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;

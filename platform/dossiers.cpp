@@ -2,10 +2,12 @@
 
 #include "erreurs.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,6 +99,38 @@ QByteArray DossierCourant()
     }
     tampon.truncate(static_cast<qsizetype>(std::strlen(tampon.constData())));
     return tampon;
+}
+
+QByteArray CheminReel(const QByteArray &chemin)
+{
+    QByteArray absolu = chemin.startsWith('/') ? chemin : DossierCourant();
+    if (absolu.isEmpty())
+        return {};
+    if (!chemin.startsWith('/'))
+        absolu += '/' + chemin;
+    // Le plus long début qui existe, résolu ; la suite, nom à nom.
+    QByteArrayList reste;
+    for (;;) {
+        if (char *reel = realpath(absolu.constData(), nullptr)) {
+            absolu = reel;
+            std::free(reel);
+            break;
+        }
+        const qsizetype barre = absolu.lastIndexOf('/');
+        if (barre < 0)
+            return {};
+        reste.prepend(absolu.mid(barre + 1));
+        absolu.truncate(qMax<qsizetype>(barre, 1));
+    }
+    for (const QByteArray &nom : std::as_const(reste)) {
+        if (nom.isEmpty() || nom == ".")
+            continue;
+        if (nom == "..")
+            absolu.truncate(qMax<qsizetype>(absolu.lastIndexOf('/'), 1));
+        else
+            absolu += absolu.endsWith('/') ? nom : '/' + nom;
+    }
+    return absolu;
 }
 
 void FermeDossier(int dossier)

@@ -18,6 +18,11 @@ void ChangeDossierParent();
 // Le dossier courant, chemin complet ; vide s'il ne peut être lu.
 QByteArray DossierCourant();
 
+// Le chemin absolu sans lien, « . » ni « .. » d'un dossier (vide : le courant) qui n'existe
+// peut-être pas encore : ce qui existe résolu, le reste tel qu'écrit. Vide si le dossier
+// courant ne peut être lu.
+QByteArray CheminReel(const QByteArray &chemin);
+
 // Ouvre pour lecture un dossier que l'on peut aussi traverser, relatif au dossier ouvert base
 // (AT_FDCWD : le dossier courant), jamais à travers un lien : un lien posé là entre la liste
 // et l'ouverture ferait sortir de l'arbre. Un chemin de plusieurs noms ne traverse aucun

@@ -14,6 +14,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
 #undef Expose // la macro de X cacherait QEvent::Expose
 
 namespace Plateforme {
@@ -42,6 +43,21 @@ QDBusMessage Appel(int chemin, const QString &methode)
 // Un service qui ne répond pas ne doit pas retenir le diaporama.
 constexpr int DelaiReponse = 2000; // ms
 
+// La connexion de Qt au serveur X, nulle ailleurs (Wayland, sans écran).
+Display *AffichageX()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+// Le serveur a DPMS, et un écran qui sait s'éteindre.
+bool AvecDPMS(Display *affichage)
+{
+    int evenement = 0, erreur = 0;
+    return affichage && DPMSQueryExtension(affichage, &evenement, &erreur) &&
+           DPMSCapable(affichage);
+}
+
 } // namespace
 
 QString IdentifiantPortail(const QWidget *fenetre)
@@ -54,6 +70,7 @@ QString IdentifiantPortail(const QWidget *fenetre)
 
 TVeille::~TVeille()
 {
+    Rallume();
     voulue = false;
     if (!finDuTicket)
         return;
@@ -211,11 +228,36 @@ void TVeille::Rend()
 
 void TVeille::Activite()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *affichage = x11 ? x11->display() : nullptr;
+    Display *affichage = AffichageX();
     if (!affichage)
         return;
     XResetScreenSaver(affichage);
+    XFlush(affichage);
+}
+
+void TVeille::Eteint()
+{
+    Display *affichage = AffichageX();
+    if (eteint || !AvecDPMS(affichage))
+        return;
+    // Coupé par l'utilisateur, DPMS ne sait pas forcer l'écran : allumé le temps de la nuit.
+    CARD16 niveau = 0;
+    BOOL actif = False;
+    DPMSInfo(affichage, &niveau, &actif);
+    dpmsAllume = !actif && DPMSEnable(affichage);
+    eteint = DPMSForceLevel(affichage, DPMSModeOff);
+    XFlush(affichage);
+}
+
+void TVeille::Rallume()
+{
+    Display *affichage = AffichageX();
+    if (!eteint || !AvecDPMS(affichage))
+        return;
+    eteint = false;
+    DPMSForceLevel(affichage, DPMSModeOn);
+    if (std::exchange(dpmsAllume, false))
+        DPMSDisable(affichage);
     XFlush(affichage);
 }
 

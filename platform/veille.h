@@ -33,6 +33,11 @@ public:
     // Un top de l'horloge : le serveur X voit de l'activité.
     static void Activite();
 
+    // --hours, la nuit venue : sous X11, l'écran éteint tout de suite (DPMS) là où le serveur
+    // le sait ; le jour revenu, rallumé, et DPMS laissé comme il était.
+    void Eteint();
+    void Rallume();
+
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;
 
@@ -53,6 +58,8 @@ private:
     QString identifiant;             // celui de la fenêtre, pour le portail
     std::optional<QDBusMessage> finDuTicket;
     TEveilWayland eveil;
+    bool eteint = false;     // l'écran éteint par Eteint
+    bool dpmsAllume = false; // DPMS, coupé sur le serveur, allumé par Eteint
 };
 
 // Le nom d'une fenêtre pour les portails : « x11:XID » (en hexadécimal) sous X11 ; vide

@@ -21,6 +21,7 @@ paquets=(
     libxcb1-dev                    # joindre le serveur X avant Qt, pour le dire s'il manque
     zlib1g-dev                     # le profil d'un PNG jugé avant libpng ; le grand PNG des essais
     libx11-dev                     # l'écran gardé éveillé : XResetScreenSaver à chaque top
+    libxext-dev                    # --hours : l'écran éteint la nuit (DPMS)
     fonts-dejavu-core              # sans police, Qt n'écrit rien dans les fenêtres
     fonts-dejavu-extra             # la police étroite qui tient dans les contrôles
     qt6-wayland                    # le greffon d'affichage de Qt pour les bureaux Wayland

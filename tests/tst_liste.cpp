@@ -130,6 +130,8 @@ private slots:
     void optionsDuDiaporama();
     void dureeEtVitesse_data();
     void dureeEtVitesse();
+    void heures_data();
+    void heures();
     void dureeDuFondu_data();
     void dureeDuFondu();
     void listeDEffets_data();
@@ -255,6 +257,16 @@ void TstListe::fautes_data()
             << QStringLiteral("la valeur « %1 » de --effects n'est pas une liste d'effets de 1 "
                               "à 27 (ainsi : 1-13,21)")
                    .arg(QString::fromUtf8(liste));
+    for (const char *plage : {"", "8-22", "08:00", "08:00-", "24:00-07:00", "08:60-09:00",
+                              "08:0-09:00", "08:00-08:00", "08:00 - 22:00", "8h00-22h00"})
+        QTest::addRow("--hours « %s »", plage)
+            << QStringList{"--hours", QString::fromUtf8(plage), "a"}
+            << QStringLiteral("la valeur « %1 » de --hours n'est pas une plage HH:MM-HH:MM de "
+                              "deux heures différentes (ainsi : 08:00-22:30)")
+                   .arg(QString::fromUtf8(plage));
+    QTest::newRow("--hours sans valeur")
+        << QStringList{"--hours"}
+        << QStringLiteral("l'option --hours demande une valeur (HH:MM-HH:MM)");
     QTest::newRow("--screen 0") << QStringList{"--screen", "0", "a"}
                                 << QStringLiteral("la valeur « 0 » de --screen n'est pas un "
                                                   "nombre entier de 1 à 99");
@@ -410,6 +422,9 @@ void TstListe::optionsDuDiaporama_data()
     QTest::newRow("--caption, --photos") << QStringList{"--photos", "--caption"} << "TAMPKL";
     QTest::newRow("--photos n'éteint pas --caption")
         << QStringList{"--start", "--caption", "--photos"} << "TAMPKSL";
+    QTest::newRow("--kiosk") << QStringList{"--kiosk", "a"} << "X";
+    QTest::newRow("--kiosk, --photos")
+        << QStringList{"--photos", "--kiosk", "--start"} << "TAMPKSX";
 }
 
 void TstListe::optionsDuDiaporama()
@@ -426,7 +441,8 @@ void TstListe::optionsDuDiaporama()
                                           {o.Touches, 'K'},
                                           {o.Demarre, 'S'},
                                           {o.UnTour, 'O'},
-                                          {o.Legende, 'L'}})
+                                          {o.Legende, 'L'},
+                                          {o.Kiosque, 'X'}})
         if (allumee)
             vues += QLatin1Char(lettre);
     QCOMPARE(vues, allumees);
@@ -461,6 +477,38 @@ void TstListe::dureeEtVitesse()
     QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
     QCOMPARE(ligne.Options.Duree, duree);
     QCOMPARE(ligne.Options.Vitesse, vitesse);
+}
+
+// --hours : la plage lue, puis ouverte ou non à chaque heure ; une plage peut passer minuit.
+void TstListe::heures_data()
+{
+    QTest::addColumn<QString>("plage");
+    QTest::addColumn<QTime>("heure");
+    QTest::addColumn<bool>("ouverte");
+    const QString jour = QStringLiteral("08:00-22:30"), nuit = QStringLiteral("22:00-7:15");
+    QTest::newRow("jour, au début") << jour << QTime(8, 0) << true;
+    QTest::newRow("jour, juste avant") << jour << QTime(7, 59, 59) << false;
+    QTest::newRow("jour, la dernière minute") << jour << QTime(22, 29, 59) << true;
+    QTest::newRow("jour, à la fin") << jour << QTime(22, 30) << false;
+    QTest::newRow("jour, à minuit") << jour << QTime(0, 0) << false;
+    QTest::newRow("passe minuit, le soir") << nuit << QTime(23, 0) << true;
+    QTest::newRow("passe minuit, à minuit") << nuit << QTime(0, 0) << true;
+    QTest::newRow("passe minuit, le matin") << nuit << QTime(7, 14) << true;
+    QTest::newRow("passe minuit, à la fin") << nuit << QTime(7, 15) << false;
+    QTest::newRow("passe minuit, le jour") << nuit << QTime(12, 0) << false;
+    QTest::newRow("une minute") << QStringLiteral("23:59-00:00") << QTime(23, 59, 30) << true;
+}
+
+void TstListe::heures()
+{
+    QFETCH(QString, plage);
+    QFETCH(QTime, heure);
+    QFETCH(bool, ouverte);
+    const TLigne ligne = Analyse({QStringLiteral("--hours=") + plage, QStringLiteral("a")});
+    QCOMPARE(int(ligne.mode), int(TLigne::Diaporama));
+    QVERIFY(ligne.Options.Heures);
+    QCOMPARE(ligne.Options.Heures->Ouvert(heure), ouverte);
+    QVERIFY(!Analyse({QStringLiteral("a")}).Options.Heures);
 }
 
 // --fade : des secondes, décimales après un point ou une virgule, en millisecondes ; une

@@ -260,6 +260,15 @@ void TstOrdre::renouvele()
     for (int i = 0; i < 4; ++i)
         vues << tirage.Suivante();
     QCOMPARE(vues, QByteArrayList({"d/e.bmp", "d/a.bmp", "d/b.bmp", "d/d.bmp"}));
+    // Au bout du tour (e rendue), la suite part d'après la dernière rendue : une nouvelle
+    // rangée après elle vient tout de suite, pas au tour d'après.
+    QCOMPARE(tirage.Suivante(), "d/e.bmp");
+    Remplit(catalogue, {"a.bmp", "b.bmp", "d.bmp", "e.bmp", "f.bmp"});
+    tirage.Renouvelle({"d/a.bmp", "d/b.bmp", "d/d.bmp", "d/e.bmp", "d/f.bmp"});
+    vues.clear();
+    for (int i = 0; i < 3; ++i)
+        vues << tirage.Suivante();
+    QCOMPARE(vues, QByteArrayList({"d/f.bmp", "d/a.bmp", "d/b.bmp"}));
 }
 
 // --shuffle : une partie sort du tour en cours ; une nouvelle entre au tour suivant.

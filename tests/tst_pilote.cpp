@@ -27,7 +27,11 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstddef>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using Plateforme::Boite;
 
@@ -175,6 +179,10 @@ private slots:
     void effetsEtLegende();
     void legendeDatee();
     void partieApresSaLecture();
+    void attendLesImages_data();
+    void attendLesImages();
+    void arriveesDAbord_data();
+    void arriveesDAbord();
     void tops_data();
     void tops();
     void attenteRelueAChaqueTop();
@@ -211,6 +219,12 @@ private slots:
     void touchePendantEffet();
     void arretEtTouchePendantEffet();
     void touchesSansOption();
+    void kiosque();
+    void nuit_data();
+    void nuit();
+    void lanceLaNuit();
+    void notification_data();
+    void notification();
     void dureeDemandee_data();
     void dureeDemandee();
     void dureeRendueALaBoite();
@@ -506,6 +520,111 @@ void TstPilote::partieApresSaLecture()
     QCOMPARE(temoin.Vues.last().first, "a.bmp");
     QVERIFY(messages.isEmpty());
     QVERIFY(avertissements.isEmpty());
+}
+
+void TstPilote::attendLesImages_data()
+{
+    QTest::addColumn<bool>("plein");
+    QTest::newRow("plein écran") << true;
+    QTest::newRow("fenêtre") << false;
+}
+
+// --watch --start : rien à montrer n'est pas une fin. L'écran reste noir (la fenêtre cachée
+// hors du plein écran), une ligne le dit, sans boîte ; la première image copiée relance le
+// diaporama. Tout effacé, de nouveau le noir, sans rien montrer de parti.
+void TstPilote::attendLesImages()
+{
+    QFETCH(bool, plein);
+    bac->Fichier("notes.txt", "rien");
+    fenetres = std::make_unique<TFenetres>(
+        bac->Racine(), TOptions{.PleinEcran = plein, .Suivi = true, .Demarre = true});
+    d = fenetres->Diaporama.get();
+    l = fenetres->LibGr.get();
+    d->Pilote.AvertitPar([this](const QString &texte) { avertissements.append(texte); });
+    QSignalSpy fini(&d->Pilote, &TPilote::Fini);
+    const QString attente =
+        QStringLiteral("Aucune image BMP n'a été trouvée ! Le diaporama attend qu'il en arrive "
+                       "dans %1.")
+            .arg(QFile::decodeName(bac->Racine()));
+    const auto noir = [&] {
+        QCOMPARE(d->Pilote.Etat(), TPilote::Vide);
+        QCOMPARE(l->isVisible(), plein);
+        QVERIFY(l->Visu()->Image.isNull());
+        QVERIFY(d->Pilote.Horloge().isActive());
+    };
+    QVERIFY(d->Demarre());
+    VERIFIE(noir());
+    QCOMPARE(avertissements, QStringList({attente}));
+
+    bac->Bitmap("a.bmp", {8, 6});
+    QTRY_COMPARE_WITH_TIMEOUT(d->Pilote.Etat(), TPilote::Affichage, 10000);
+    QVERIFY(d->Pilote.NomFichier().endsWith("/a.bmp"));
+    QVERIFY(l->isVisible());
+    QVERIFY(QFile::remove(QFile::decodeName(bac->Chemin("a.bmp"))));
+    QTRY_COMPARE_WITH_TIMEOUT(d->Pilote.Etat(), TPilote::Vide, 10000);
+    VERIFIE(noir());
+    QCOMPARE(avertissements, QStringList({attente, attente}));
+
+    bac->Bitmap("b.bmp", {12, 4});
+    QTRY_COMPARE_WITH_TIMEOUT(d->Pilote.Etat(), TPilote::Affichage, 10000);
+    QVERIFY(d->Pilote.NomFichier().endsWith("/b.bmp"));
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(fini.size(), 0);
+    QVERIFY(!d->isVisible());
+}
+
+void TstPilote::arriveesDAbord_data()
+{
+    QTest::addColumn<int>("ordre");
+    QTest::addColumn<bool>("melange");
+    QTest::newRow("--order name") << int(TOrdre::Nom) << false;
+    QTest::newRow("--shuffle") << int(TOrdre::Tirage) << true;
+    QTest::newRow("tirage d'origine") << int(TOrdre::Tirage) << false;
+}
+
+// --watch : les neuves passent devant, dans l'ordre de leur arrivée, une fois chacune ; la
+// tirée qu'elles ont devancée vient ensuite, puis elles prennent leur place dans l'ordre (le
+// tour suivant, avec --shuffle).
+void TstPilote::arriveesDAbord()
+{
+    QFETCH(int, ordre);
+    QFETCH(bool, melange);
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}, {"c.bmp", {6, 10}}},
+                  {.Melange = melange, .Ordre = TOrdre(ordre)}));
+    Champ("attente")->setValue(1);
+    VERIFIE(Lance());
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    const QByteArray dossier =
+        d->Catalogue.Premier->Nom.left(d->Catalogue.Premier->Nom.lastIndexOf('/'));
+    for (const QByteArray nom : {"n2.bmp", "n1.bmp"}) {
+        bac->Bitmap(nom, {4, 3});
+        tailles.insert(nom, {4, 3});
+        d->Catalogue.AjoutElement(dossier, nom);
+    }
+    std::vector<QByteArray> chemins;
+    for (const TElement *e = d->Catalogue.Premier; e; e = e->Suivant)
+        chemins.push_back(e->Nom);
+    if (TOrdre(ordre) == TOrdre::Nom)
+        std::sort(chemins.begin(), chemins.end());
+    d->Pilote.Renouvelle(chemins, {dossier + "/n2.bmp", dossier + "/n1.bmp"});
+    Tops(9);
+    QByteArrayList vues;
+    for (const auto &vue : temoin.Vues)
+        vues << vue.first;
+    QCOMPARE(vues.mid(1, 2), QByteArrayList({"n2.bmp", "n1.bmp"}));
+    QVERIFY(d->Pilote.Arrivees().empty());
+    if (TOrdre(ordre) == TOrdre::Nom)
+        QCOMPARE(vues, QByteArrayList({"a.bmp", "n2.bmp", "n1.bmp", "b.bmp", "c.bmp", "n1.bmp",
+                                       "n2.bmp", "a.bmp", "b.bmp", "c.bmp"}));
+    if (melange) {
+        // Le tour commencé finit sans elles ; le suivant les a toutes.
+        QByteArrayList tour{vues[0], vues[3], vues[4]}, suivant = vues.mid(5, 5);
+        std::sort(tour.begin(), tour.end());
+        std::sort(suivant.begin(), suivant.end());
+        QCOMPARE(tour, QByteArrayList({"a.bmp", "b.bmp", "c.bmp"}));
+        QCOMPARE(suivant, QByteArrayList({"a.bmp", "b.bmp", "c.bmp", "n1.bmp", "n2.bmp"}));
+    }
+    QVERIFY(messages.isEmpty());
 }
 
 void TstPilote::tops_data()
@@ -1428,6 +1547,182 @@ void TstPilote::tirageEcartees()
 
 QTEST_MAIN(TstPilote)
 #include "tst_pilote.moc"
+
+// --kiosk : les clics, Espace, les flèches, les autres touches et la fermeture ne font rien,
+// --keys compris, ni Échap répétée en la tenant ; Échap trois fois, l'arrêt au top suivant.
+void TstPilote::kiosque()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.Touches = true, .Kiosque = true}));
+    VERIFIE(Choisit("a.bmp"));
+    VERIFIE(Lance());
+    QTest::mouseClick(l->Visu(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(l, Qt::RightButton, {}, QPoint(1, 1));
+    for (const Qt::Key touche : {Qt::Key_Space, Qt::Key_Right, Qt::Key_Left, Qt::Key_Return,
+                                 Qt::Key_Q, Qt::Key_Escape, Qt::Key_Escape})
+        QTest::keyClick(l, touche);
+    QVERIFY(!l->close());
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent tenue(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(l, &tenue);
+    }
+    QVERIFY(!l->Arret());
+    QVERIFY(!d->Pilote.EnPause());
+    QCOMPARE(temoin.NbDevoilements, 1);
+    Tops(1);
+    QCOMPARE(d->Pilote.Etat(), TPilote::Affichage);
+    QTest::keyClick(l, Qt::Key_Escape);
+    QVERIFY(l->Arret());
+    Tops(1);
+    VERIFIE(VerifieAuRepos());
+    QVERIFY(messages.isEmpty());
+}
+
+void TstPilote::nuit_data()
+{
+    QTest::addColumn<bool>("plein");
+    QTest::addColumn<bool>("effacee");
+    QTest::newRow("plein écran") << true << false;
+    QTest::newRow("fenêtre") << false << false;
+    QTest::newRow("la montrée effacée pendant la nuit") << true << true;
+}
+
+// --hours 08:00-22:00 : à 22:00, l'image montrée passe sous le noir (la fenêtre se cache hors
+// du plein écran), le compte des secondes s'arrête, l'horloge bat toujours, les touches ne
+// commandent rien ; à 08:00, le
+// diaporama reprend où il en était : la même image, ses secondes restantes. Effacée pendant
+// la nuit, elle ne revient pas : la suivante paraît.
+void TstPilote::nuit()
+{
+    QFETCH(bool, plein);
+    QFETCH(bool, effacee);
+    VERIFIE(Monte({{"a.bmp", {8, 6}}, {"b.bmp", {12, 4}}}, {.PleinEcran = plein,
+                                                            .Touches = true,
+                                                            .Ordre = TOrdre::Nom,
+                                                            .Duree = 3,
+                                                            .Effets = {1},
+                                                            .Heures = THoraire{8 * 60, 22 * 60}}));
+    const auto montre = [&](const QByteArray &nom) {
+        QVERIFY(d->Pilote.NomFichier().endsWith('/' + nom));
+        QVERIFY(d->Pilote.Horloge().isActive());
+        QVERIFY2(MontreLaPhoto(l->Visu()->Image, Mire(tailles[nom].width(), tailles[nom].height())),
+                 nom);
+    };
+    Plateforme::FixeHeure(QTime(21, 59, 58));
+    VERIFIE(Lance());
+    Tops(1);
+    QCOMPARE(d->Pilote.Secondes(), quint8(1));
+    Plateforme::FixeHeure(QTime(22, 0));
+    Tops(1);
+    const auto voilee = [&] {
+        QVERIFY(d->Pilote.Nuit());
+        QCOMPARE(l->isVisible(), plein);
+        QVERIFY(!l->Visu()->isVisible());
+        QVERIFY(d->Pilote.Horloge().isActive());
+        QCOMPARE(d->Pilote.Secondes(), quint8(1));
+        QCOMPARE(temoin.NbDevoilements, 1);
+    };
+    VERIFIE(voilee());
+    // La nuit, --keys ne commande rien : Droite n'arrête pas l'horloge qui guette le jour.
+    QTest::keyClick(l, Qt::Key_Right);
+    QTest::keyClick(l, Qt::Key_Space);
+    VERIFIE(voilee());
+    QVERIFY(!d->Pilote.EnPause());
+    Tops(5);
+    if (effacee)
+        d->Pilote.Disparue(bac->Chemin("a.bmp"));
+    Plateforme::FixeHeure(QTime(7, 59, 59));
+    Tops(1);
+    VERIFIE(voilee());
+    Plateforme::FixeHeure(QTime(8, 0));
+    Tops(1);
+    QVERIFY(!d->Pilote.Nuit());
+    QVERIFY(l->isVisible());
+    QVERIFY(l->Visu()->isVisible());
+    if (effacee) {
+        QCOMPARE(temoin.NbDevoilements, 2);
+        VERIFIE(montre("b.bmp"));
+        return;
+    }
+    VERIFIE(montre("a.bmp"));
+    Tops(1);
+    QCOMPARE(temoin.NbDevoilements, 1);
+    Tops(1);
+    QCOMPARE(temoin.NbDevoilements, 2);
+    VERIFIE(montre("b.bmp"));
+    QVERIFY(messages.isEmpty());
+}
+
+// Lancé hors des heures, le diaporama lit sa première image sans la montrer ; elle paraît au
+// début de la plage, qui passe ici minuit.
+void TstPilote::lanceLaNuit()
+{
+    VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.Effets = {1}, .Heures = THoraire{22 * 60, 7 * 60}}));
+    Plateforme::FixeHeure(QTime(12, 0));
+    d->iBbtLancerClick();
+    QTRY_VERIFY(!d->Pilote.LectureEnCours());
+    QCoreApplication::processEvents();
+    QVERIFY(d->Pilote.Nuit());
+    QCOMPARE(d->Pilote.Etat(), TPilote::Attente);
+    QCOMPARE(temoin.NbDevoilements, 0);
+    QVERIFY(!l->isVisible());
+    Plateforme::FixeHeure(QTime(22, 0));
+    Tops(1);
+    QVERIFY(!d->Pilote.Nuit());
+    VERIFIE(VerifieAffiche("a.bmp"));
+}
+
+void TstPilote::notification_data()
+{
+    QTest::addColumn<QByteArray>("pour"); // WATCHDOG_PID ; « moi » : ce processus
+    QTest::addColumn<bool>("battement");
+    QTest::newRow("chien de garde") << QByteArray() << true;
+    QTest::newRow("pour ce processus") << QByteArray("moi") << true;
+    QTest::newRow("pour un autre processus") << QByteArray("1") << false;
+}
+
+// systemd (Type=notify) : READY=1 à la première image montrée, STATUS= qui la nomme (un nom
+// à saut de ligne n'y forge aucune autre ligne), WATCHDOG=1 au premier top puis plus avant la
+// moitié de WATCHDOG_USEC, et seulement pour ce processus ; STOPPING=1 à la fin.
+void TstPilote::notification()
+{
+    QFETCH(QByteArray, pour);
+    QFETCH(bool, battement);
+    const int prise = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    QVERIFY(prise >= 0);
+    const QByteArray nom =
+        "pivorelle-essai-" + QByteArray::number(QCoreApplication::applicationPid());
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    std::memcpy(adresse.sun_path + 1, nom.constData(), size_t(nom.size()));
+    QCOMPARE(bind(prise, reinterpret_cast<const sockaddr *>(&adresse),
+                  socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(nom.size()))),
+             0);
+    qputenv("NOTIFY_SOCKET", "@" + nom);
+    qputenv("WATCHDOG_USEC", "60000000");
+    qputenv("WATCHDOG_PID",
+            pour == "moi" ? QByteArray::number(QCoreApplication::applicationPid()) : pour);
+    const auto rend = qScopeGuard([prise] {
+        for (const char *variable : {"NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID"})
+            qunsetenv(variable);
+        close(prise);
+    });
+    const auto recus = [prise] {
+        QByteArrayList messages;
+        char tampon[4096];
+        for (ssize_t n; (n = recv(prise, tampon, sizeof tampon, 0)) > 0;)
+            messages << QByteArray(tampon, n);
+        return messages;
+    };
+    VERIFIE(Monte({{"x\nWATCHDOG=1.bmp", {8, 6}}}));
+    VERIFIE(Lance());
+    const QByteArray etat =
+        "STATUS=montre " + QByteArray(d->Pilote.NomFichier()).replace("\n", "\\x0a");
+    QCOMPARE(recus(), QByteArrayList({"READY=1\n" + etat}));
+    Tops(3);
+    QCOMPARE(recus(), battement ? QByteArrayList({"WATCHDOG=1", etat}) : QByteArrayList({etat}));
+    fenetres.reset();
+    QCOMPARE(recus(), QByteArrayList({"STOPPING=1"}));
+}
 
 void TstPilote::dureeDemandee_data()
 {

@@ -16,6 +16,10 @@ private slots:
     void suit();
     void ecrituresEnCours();
     void partiesDitesAussitot();
+    void racineAttendue_data();
+    void racineAttendue();
+    void neuvesDansLOrdreDArrivee();
+    void dossierRemplace();
 };
 
 namespace {
@@ -25,6 +29,7 @@ struct TVu
     QMutex verrou;
     QByteArrayList derniere;
     QList<QByteArrayList> toutes;
+    QList<QByteArrayList> neuves; // celles de chaque liste, dans leur ordre
     int fois = 0;
 
     QByteArrayList Liste()
@@ -37,13 +42,19 @@ struct TVu
         QMutexLocker garde(&verrou);
         return toutes;
     }
+    QList<QByteArrayList> Neuves()
+    {
+        QMutexLocker garde(&verrou);
+        return neuves;
+    }
     TSuivi::TChange Change()
     {
-        return [this](std::vector<QByteArray> chemins) {
+        return [this](std::vector<QByteArray> chemins, std::vector<QByteArray> venues) {
             QMutexLocker garde(&verrou);
             derniere = QByteArrayList(chemins.begin(), chemins.end());
             std::sort(derniere.begin(), derniere.end());
             toutes.append(derniere);
+            neuves.append(QByteArrayList(venues.begin(), venues.end()));
             ++fois;
         };
     }
@@ -95,8 +106,8 @@ void TstSuivi::suit()
 }
 
 // Un fichier encore ouvert en écriture reste hors de la liste, quel que soit le temps de sa
-// copie ; refermé, il y entre. Réécrit, il en sort puis y revient : la liste sans lui, puis
-// avec lui. Un lien n'attend rien.
+// copie ; refermé, il y entre, neuf. Réécrit, il est neuf de nouveau dans la même liste. Un
+// lien n'attend rien.
 void TstSuivi::ecrituresEnCours()
 {
     QTemporaryDir tmp;
@@ -117,10 +128,12 @@ void TstSuivi::ecrituresEnCours()
     QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(),
                               QByteArrayList({r + "/a.bmp", r + "/b.bmp", r + "/copie.bmp"}), 5000);
 
+    QCOMPARE(vu.Neuves().last(), QByteArrayList({r + "/copie.bmp"}));
+
     const qsizetype avant = vu.Toutes().size();
     Cree(racine + QStringLiteral("/a.bmp"));
-    QTRY_COMPARE_WITH_TIMEOUT(vu.Toutes().size(), avant + 2, 5000);
-    QCOMPARE(vu.Toutes()[avant], QByteArrayList({r + "/b.bmp", r + "/copie.bmp"}));
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Toutes().size(), avant + 1, 5000);
+    QCOMPARE(vu.Neuves().last(), QByteArrayList({r + "/a.bmp"}));
     QCOMPARE(vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/b.bmp", r + "/copie.bmp"}));
     // Un lien, créé d'un coup, entre tout de suite.
     QVERIFY(QFile::link(racine + QStringLiteral("/b.bmp"), racine + QStringLiteral("/lien.bmp")));
@@ -154,6 +167,79 @@ void TstSuivi::partiesDitesAussitot()
         return parties;
     };
     QTRY_COMPARE_WITH_TIMEOUT(lues(), QByteArrayList({r + "/a.bmp", r + "/b.JPG"}), 5000);
+}
+
+void TstSuivi::racineAttendue_data()
+{
+    suit_data();
+}
+
+// Une racine qui n'existe pas encore, ni son parent : la liste vient quand elle paraît.
+// Effacée, la liste se vide ; refaite, elle revient, ses images neuves.
+void TstSuivi::racineAttendue()
+{
+    QFETCH(bool, guet);
+    QTemporaryDir tmp;
+    const QString racine = QDir(tmp.path()).canonicalPath() + QStringLiteral("/cle/photos");
+    const QByteArray r = QFile::encodeName(racine);
+    TVu vu;
+    TSuivi suivi(r, {}, vu.Change(), {}, guet);
+    const int delai = guet ? 5000 : 15000;
+    QVERIFY(QDir().mkpath(racine));
+    Cree(racine + QStringLiteral("/a.bmp"));
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList({r + "/a.bmp"}), delai);
+    QVERIFY(QDir(tmp.path() + QStringLiteral("/cle")).removeRecursively());
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList(), delai);
+    QVERIFY(QDir().mkpath(racine));
+    Cree(racine + QStringLiteral("/a.bmp"));
+    Cree(racine + QStringLiteral("/b.bmp"));
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList({r + "/a.bmp", r + "/b.bmp"}), delai);
+    QByteArrayList neuves = vu.Neuves().last();
+    std::sort(neuves.begin(), neuves.end());
+    QCOMPARE(neuves, QByteArrayList({r + "/a.bmp", r + "/b.bmp"}));
+}
+
+// Les neuves viennent dans l'ordre de leur arrivée, pas dans celui de la liste ; celles d'avant
+// n'en sont pas, ni rien au premier parcours.
+void TstSuivi::neuvesDansLOrdreDArrivee()
+{
+    QTemporaryDir tmp;
+    const QString racine = QDir(tmp.path()).canonicalPath();
+    const QByteArray r = QFile::encodeName(racine);
+    Cree(racine + QStringLiteral("/m.bmp"));
+    TVu vu;
+    TSuivi suivi(r, {}, vu.Change());
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste(), QByteArrayList({r + "/m.bmp"}), 5000);
+    QCOMPARE(vu.Neuves(), QList<QByteArrayList>({{}}));
+    for (const char *nom : {"/z.bmp", "/a.bmp", "/k.bmp"})
+        Cree(racine + QLatin1String(nom));
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste().size(), 4, 5000);
+    QByteArrayList venues;
+    for (const QByteArrayList &n : vu.Neuves())
+        venues += n;
+    QCOMPARE(venues, QByteArrayList({r + "/z.bmp", r + "/a.bmp", r + "/k.bmp"}));
+}
+
+// Un dossier effacé puis refait aussitôt, sous les mêmes noms : la liste n'a pas changé, mais
+// ses images sont neuves (celles d'avant, parties, avaient pu être écartées).
+void TstSuivi::dossierRemplace()
+{
+    QTemporaryDir tmp;
+    const QString racine = QDir(tmp.path()).canonicalPath() + QStringLiteral("/photos");
+    const QByteArray r = QFile::encodeName(racine);
+    QVERIFY(QDir().mkpath(racine + QStringLiteral("/sous")));
+    Cree(racine + QStringLiteral("/sous/a.bmp"));
+    Cree(racine + QStringLiteral("/b.bmp"));
+    TVu vu;
+    TSuivi suivi(r, {}, vu.Change());
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Liste().size(), 2, 5000);
+    const qsizetype avant = vu.Toutes().size();
+    QVERIFY(QDir(racine + QStringLiteral("/sous")).removeRecursively());
+    QVERIFY(QDir().mkpath(racine + QStringLiteral("/sous")));
+    Cree(racine + QStringLiteral("/sous/a.bmp"));
+    QTRY_VERIFY_WITH_TIMEOUT(vu.Toutes().size() > avant, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(vu.Neuves().last(), QByteArrayList({r + "/sous/a.bmp"}), 5000);
+    QCOMPARE(vu.Liste(), QByteArrayList({r + "/b.bmp", r + "/sous/a.bmp"}));
 }
 
 QTEST_GUILESS_MAIN(TstSuivi)

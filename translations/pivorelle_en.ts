@@ -90,10 +90,6 @@ During the show, Escape or a click brings back the settings dialog.
         <translation>draws each picture&apos;s effect from those of LIST, numbers and ranges separated by commas (for instance: 1-13,21); 27 is a crossfade, played only when a list names it</translation>
     </message>
     <message>
-        <source>lance le diaporama tout de suite, sans la boîte de réglages (avec ses valeurs de départ, ou celles des options) ; Échap, un clic ou Alt+F4 finissent alors le programme</source>
-        <translation>starts the show at once, without the settings dialog (with its default values, or those of the options); Escape, a click or Alt+F4 then end the program</translation>
-    </message>
-    <message>
         <source>SECONDES</source>
         <translation>SECONDS</translation>
     </message>
@@ -122,16 +118,32 @@ During the show, Escape or a click brings back the settings dialog.
         <translation>the order of the pictures: random, the original draw (the default); shuffle, like --shuffle; name, by path, numbers counted as such (“2” before “10”); date, by the date the picture was taken (EXIF, otherwise the file&apos;s date), oldest first; after the last, the first comes again</translation>
     </message>
     <message>
-        <source>suit le dossier pendant le diaporama : les images qui y arrivent s&apos;y joignent en quelques secondes (avec --shuffle, au tour suivant), celles qui s&apos;en vont le quittent sans rien dire</source>
-        <translation>watches the folder during the slideshow: pictures arriving in it join within a few seconds (with --shuffle, at the next round), those leaving it go without a word</translation>
-    </message>
-    <message>
         <source>un seul tour : chaque image une fois, dans l&apos;ordre de --order (sans lui, celui de --shuffle), puis la boîte revient (avec --start, le programme finit)</source>
         <translation>a single round: each picture once, in the order of --order (without it, that of --shuffle), then the dialog comes back (with --start, the program ends)</translation>
     </message>
     <message>
         <source>le fondu enchaîné (effet 27 de --effects) dure SECONDES secondes, de 0.2 à 10 (1 par défaut), quelle que soit la vitesse de la machine</source>
         <translation>the crossfade (effect 27 of --effects) lasts SECONDS seconds, from 0.2 to 10 (1 by default), whatever the speed of the machine</translation>
+    </message>
+    <message>
+        <source>HH:MM-HH:MM</source>
+        <translation>HH:MM-HH:MM</translation>
+    </message>
+    <message>
+        <source>le diaporama ne se montre que pendant ces heures, qui peuvent passer minuit (22:00-07:00) ; hors d&apos;elles, il se met en pause sur l&apos;écran noir, laisse le bureau éteindre l&apos;écran, et reprend seul où il en était</source>
+        <translation>show the slideshow only during these hours, which may span midnight (22:00-07:00); outside them, it pauses on a black screen, lets the desktop turn the screen off, and resumes by itself where it left off</translation>
+    </message>
+    <message>
+        <source>suit le dossier pendant le diaporama : les images qui y arrivent sont montrées d&apos;abord, dans l&apos;ordre de leur arrivée, puis prennent leur place ; celles qui s&apos;en vont le quittent sans rien dire ; avec --start, un dossier vide, absent ou effacé est attendu sur l&apos;écran noir</source>
+        <translation>watches the folder during the slideshow: pictures arriving in it are shown first, in order of arrival, then take their place; those leaving it go without a word; with --start, an empty, missing or deleted folder is awaited on a black screen</translation>
+    </message>
+    <message>
+        <source>pendant le diaporama, ni les clics ni les touches (Espace, les flèches, --keys compris) ne font rien : seule Échap, pressée trois fois en deux secondes, le finit ; SIGTERM et SIGINT finissent proprement le programme (statut 0)</source>
+        <translation>during the slideshow, clicks and keys (Space, the arrows, --keys included) do nothing: only Escape, pressed three times within two seconds, ends it; SIGTERM and SIGINT end the program cleanly (status 0)</translation>
+    </message>
+    <message>
+        <source>lance le diaporama tout de suite, sans la boîte de réglages (avec ses valeurs de départ, ou celles des options) ; Échap, un clic ou Alt+F4 finissent alors le programme ; ce qu&apos;aurait dit une boîte va sur la sortie d&apos;erreur, et le programme finit (statut 1)</source>
+        <translation>starts the show at once, without the settings dialog (with its default values, or those of the options); Escape, a click or Alt+F4 then end the program; what a message box would have said goes to the standard error, and the program ends (status 1)</translation>
     </message>
 </context>
 <context>
@@ -273,6 +285,14 @@ During the show, Escape or a click brings back the settings dialog.
 </source>
         <translation>pivorelle: no BMP picture, but %1 photos (JPEG, PNG…): pivorelle --photos shows them
 </translation>
+    </message>
+    <message>
+        <source>%1 Le diaporama l&apos;attend.</source>
+        <translation>%1 The slideshow waits for it.</translation>
+    </message>
+    <message>
+        <source>%1 Le diaporama attend qu&apos;il en arrive dans %2.</source>
+        <translation>%1 The slideshow waits for some to arrive in %2.</translation>
     </message>
 </context>
 <context>
@@ -459,12 +479,31 @@ Try &apos;pivorelle --help&apos;.
         <source>n&apos;est pas un nombre de secondes de %1 à %2 (ainsi : 1.5)</source>
         <translation>is not a number of seconds from %1 to %2 (for example: 1.5)</translation>
     </message>
+    <message>
+        <source>n&apos;est pas une plage HH:MM-HH:MM de deux heures différentes (ainsi : 08:00-22:30)</source>
+        <translation>is not a range HH:MM-HH:MM of two different times (for example: 08:00-22:30)</translation>
+    </message>
 </context>
 <context>
     <name>ModeDEmploi</name>
     <message>
         <source>LisezMoi.txt</source>
         <translation>ReadMe.txt</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>aucune image : le diaporama attend qu&apos;il en arrive</source>
+        <translation>no picture: the slideshow waits for some to arrive</translation>
+    </message>
+    <message>
+        <source>hors des heures : l&apos;écran noir</source>
+        <translation>outside the hours: the screen black</translation>
+    </message>
+    <message>
+        <source>montre %1</source>
+        <translation>showing %1</translation>
     </message>
 </context>
 <context>

@@ -2,9 +2,11 @@
 # Essai de bout en bout de --start et --once sous un vrai gestionnaire de fenêtres
 # (openbox) : --start montre la première image sans que la boîte paraisse jamais (la liste
 # des clients du gestionnaire, guettée pendant tout le programme, n'a que la fenêtre
-# d'affichage) ; Échap, un clic ou Alt+F4 finissent le programme, statut 0 ; --start sans
-# image, ou sur une image illisible : le message, puis la fin, statut 1 ; --once finit après un tour (le programme
-# avec --start, le diaporama sinon, et la boîte revient).
+# d'affichage) ; Échap, un clic ou Alt+F4 finissent le programme, statut 0. --start n'attend
+# personne : sans image (ou sans rien qu'il sache lire), sur une image illisible, sur un
+# dossier absent, ce qu'aurait dit une boîte est une ligne sur la sortie d'erreur, puis la fin
+# dans la seconde, statut 1, sans qu'aucune fenêtre ait paru. --once finit après un tour (le
+# programme avec --start, le diaporama sinon, et la boîte revient).
 # Utilisation : demarrage.sh PIVORELLE
 set -euo pipefail
 
@@ -14,24 +16,6 @@ source "$(dirname "$0")/outils.sh"
 
 demarre_serveur
 demarre_gestionnaire
-
-# Toute fenêtre qu'un client fait paraître passe par le gestionnaire, qui la met dans sa
-# liste : la guetter du lancement à la fin dit tout ce qui a paru, même un instant.
-guetteur=
-guette_clients() {
-    xprop -root -spy _NET_CLIENT_LIST >"$travail/clients.log" 2>&1 &
-    guetteur=$!
-    attends 5 grep -q _NET_CLIENT_LIST "$travail/clients.log" || echec "xprop ne guette pas"
-}
-
-# Les fenêtres parues pendant le guet, en décimal, une par ligne.
-clients_parus() {
-    kill "$guetteur" 2>/dev/null || true
-    wait "$guetteur" 2>/dev/null || true
-    grep -o '0x[0-9a-f]*' "$travail/clients.log" | sort -u | while read -r id; do
-        echo $((id))
-    done
-}
 
 statut_final() {
     attends "$1" termine || echec "le programme tourne encore $2"
@@ -69,27 +53,42 @@ for fin in Escape clic alt+F4; do
     echo "  la première image sans la boîte ; $fin a fini le programme, statut 0"
 done
 
-echo "--start sans image"
-guette_clients
-lance --start "$travail/vide"
-attends 20 trouve Erreur || echec "le message « Aucune image BMP n'a été trouvée ! » manque"
-erreur=$(fenetre Erreur)
-xdotool windowactivate --sync "$erreur" key Return
-statut_final 10 "après le message"
-((statut == 1)) || echec "le programme a fini avec le statut $statut, pas 1"
-parus=$(clients_parus)
-[[ $parus == "$erreur" ]] || echec "d'autres fenêtres que le message ($erreur) ont paru : $parus"
-echo "  le message, puis la fin, statut 1"
+# --start $1 : la ligne $2 sur la sortie d'erreur, seule, puis la fin dans la seconde,
+# statut 1, sans fenêtre. Le reste : la ligne de commande après --start.
+sans_boite() {
+    local quoi=$1 attendue=$2 debut duree
+    shift 2
+    echo "--start $quoi"
+    guette_clients
+    debut=$(maintenant)
+    lance --start "$@"
+    statut_final 10 "($quoi)"
+    duree=$(($(maintenant) - debut))
+    ((statut == 1)) || echec "le programme a fini avec le statut $statut, pas 1 ($quoi)"
+    ((duree <= 1000)) || echec "le programme n'a fini que $duree ms après son lancement ($quoi)"
+    parus=$(clients_parus)
+    [[ -z $parus ]] || echec "des fenêtres ont paru ($quoi) : $parus"
+    [[ $(<"$travail/programme.log") == "$attendue" ]] ||
+        echec "la sortie d'erreur n'est pas « $attendue » ($quoi)"
+    echo "  « $attendue », statut 1 en $duree ms, aucune fenêtre"
+}
 
-echo "--start sur une image illisible"
-mkdir "$travail/casse"
+mkdir "$travail/casse" "$travail/illisibles" "$travail/photo-cassee"
 echo "ceci n'est pas un bitmap" >"$travail/casse/casse.bmp"
-lance --start "$travail/casse"
-attends 20 trouve Pivorelle || echec "le rapport de l'image illisible manque"
-xdotool windowactivate --sync "$(fenetre Pivorelle)" key Return
-statut_final 10 "après le rapport"
-((statut == 1)) || echec "le programme a fini avec le statut $statut, pas 1"
-echo "  le rapport, puis la fin, statut 1"
+echo "ceci n'est pas un dessin" >"$travail/illisibles/dessin.xcf"
+echo "ceci n'est pas une photo" >"$travail/photo-cassee/cassee.jpg"
+sans_boite "sans image" "pivorelle : Aucune image BMP n'a été trouvée !" "$travail/vide"
+sans_boite "--photos sans image" "pivorelle : Aucune image n'a été trouvée !" \
+    --photos "$travail/vide"
+sans_boite "--photos, rien qu'il sache lire" "pivorelle : Aucune image n'a été trouvée !" \
+    --photos "$travail/illisibles"
+sans_boite "--photos sur une photo illisible" \
+    "pivorelle : Impossible de lire l'image $travail/photo-cassee/cassee.jpg." \
+    --photos "$travail/photo-cassee"
+sans_boite "sur une image illisible" \
+    "pivorelle : Impossible de lire l'image $travail/casse/casse.bmp." "$travail/casse"
+sans_boite "sur un dossier absent" "pivorelle : Le répertoire $travail/absent n'existe pas !" \
+    "$travail/absent"
 
 # Les tailles montrées pendant le diaporama, notées à chaque dixième de seconde.
 note_tailles() {

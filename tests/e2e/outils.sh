@@ -162,6 +162,110 @@ demarre_gestionnaire() {
     echo "openbox tourne"
 }
 
+# Toute fenêtre qu'un client fait paraître passe par le gestionnaire, qui la met dans sa
+# liste : la guetter du lancement à la fin dit tout ce qui a paru, même un instant.
+guet_clients=
+guette_clients() {
+    xprop -root -spy _NET_CLIENT_LIST >"$travail/clients.log" 2>&1 &
+    guet_clients=$!
+    attends 5 grep -q _NET_CLIENT_LIST "$travail/clients.log" || echec "xprop ne guette pas"
+}
+
+# Les fenêtres parues pendant le guet, en décimal, une par ligne.
+clients_parus() {
+    kill "$guet_clients" 2>/dev/null || true
+    wait "$guet_clients" 2>/dev/null || true
+    guet_clients=
+    { grep -o '0x[0-9a-f]*' "$travail/clients.log" || true; } | sort -u | while read -r id; do
+        echo $((id))
+    done
+}
+
+# Le centre de l'écran guetté (tests/e2e/pixel.py) pendant au plus $1 secondes : chaque
+# couleur nouvelle notée « R V B instant » dans $travail/couleurs (l'instant comme maintenant).
+guet_couleurs=
+guette_couleurs() {
+    python3 "$racine/tests/e2e/pixel.py" $((512 * echelle)) $((384 * echelle)) "$1" --instants \
+        >"$travail/couleurs" &
+    guet_couleurs=$!
+    attends 5 test -s "$travail/couleurs" || echec "pixel.py ne guette pas"
+}
+
+# Les couleurs montrées depuis l'instant $1 (celle qu'il y avait alors comprise), sans le
+# noir ni le blanc (le fond qu'un effet efface avant de dévoiler), une fois par suite.
+couleurs_depuis() {
+    awk -v t="$1" '
+        function montre(c) { if (c != "0 0 0" && c != "255 255 255" && c != p) { print c; p = c } }
+        { c = $1 " " $2 " " $3 }
+        $4 < t { avant = c; next }
+        !vu { vu = 1; if (avant != "") montre(avant) }
+        { montre(c) }
+        END { if (!vu && avant != "") montre(avant) }
+    ' "$travail/couleurs"
+}
+
+# L'instant du dernier changement d'image au centre (ni noir ni blanc).
+derniere_vue() {
+    awk '{ c = $1 " " $2 " " $3 } c != "0 0 0" && c != "255 255 255" && c != p { t = $4; p = c }
+         END { printf "%.0f\n", t }' "$travail/couleurs"
+}
+
+vue_apres() {
+    (($(derniere_vue) > $1))
+}
+
+# Attend l'image suivante, au plus $duree + 5 secondes, et rend l'instant où elle a paru ; le
+# reste dit après quoi, pour l'échec.
+image_suivante() {
+    local avant
+    avant=$(derniere_vue)
+    attends $((duree + 5)) vue_apres "$avant" || echec "le diaporama ne change plus d'image (après $*)"
+    derniere_vue
+}
+
+# La couleur du centre de l'écran, « R V B », à cet instant.
+couleur_du_centre() {
+    awk '{ c = $1 " " $2 " " $3 } END { print c }' "$travail/couleurs"
+}
+
+# Les faux services des essais (economiseur.py, portail.py…), lancés sur le bus de session de
+# l'essai (bus.sh), arrêtés avant un autre ou avec l'essai ; le Python du système, celui de
+# python3-dbus et python3-gi.
+python_systeme=/usr/bin/python3
+services=()
+python_dbus_demande() {
+    "$python_systeme" -c 'import dbus, gi' 2>/dev/null || {
+        echo "python3-dbus ou python3-gi manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
+        exit 77
+    }
+}
+
+arrete_services() {
+    local service
+    for service in "${services[@]}"; do
+        kill "$service" 2>/dev/null || true
+        wait "$service" 2>/dev/null || true
+    done
+    services=()
+}
+
+# Un faux service (script, journal, argument), prêt quand il l'a noté.
+lance_service() {
+    : >"$2"
+    "$python_systeme" "$racine/tests/e2e/$1" "$2" "$3" &
+    services+=($!)
+    attends 10 grep -q '^prêt$' "$2" || echec "$1 n'a pas démarré"
+}
+
+# L'inactivité du serveur X, en millisecondes (tests/e2e/inactivite.py).
+inactivite() {
+    "$python_systeme" "$racine/tests/e2e/inactivite.py"
+}
+
+inactif_depuis_plus_de() {
+    (($(inactivite) > $1))
+}
+
 lance() {
     QT_QPA_PLATFORM=xcb "$programme" "$@" >"$travail/programme.log" 2>&1 &
     pid=$!

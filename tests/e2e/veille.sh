@@ -17,45 +17,13 @@ ici=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/outils.sh
 source "$ici/outils.sh"
 
-# Le Python du système, celui de python3-dbus et python3-gi.
-python=/usr/bin/python3
-"$python" -c 'import dbus, gi' 2>/dev/null || {
-    echo "python3-dbus ou python3-gi manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-    exit 77
-}
-
-services=()
-arrete_services() {
-    local service
-    for service in "${services[@]}"; do
-        kill "$service" 2>/dev/null || true
-        wait "$service" 2>/dev/null || true
-    done
-    services=()
-}
-trap 'arrete_services; nettoie' EXIT
-
-# Un faux service (script, journal, argument), prêt quand il l'a noté.
-lance_service() {
-    : >"$2"
-    "$python" "$ici/$1" "$2" "$3" &
-    services+=($!)
-    attends 10 grep -q '^prêt$' "$2" || echec "$1 n'a pas démarré"
-}
+python_dbus_demande
 
 journal=$travail/economiseur.log
 portail=$travail/portail.log
 demarre_service() {
     arrete_services
     lance_service economiseur.py "$journal" "$1"
-}
-
-inactivite() {
-    "$python" "$ici/inactivite.py"
-}
-
-inactif_depuis_plus_de() {
-    (($(inactivite) > $1))
 }
 
 demarre_serveur
