@@ -73,7 +73,7 @@ int FilsEnParallele()
 }
 
 // Sur le réservoir de fils de Qt, celui de QtConcurrent. Qui unira les réservoirs du programme
-// n'aura que cette fonction à changer.
+// n'aura que ce constructeur à changer.
 TTravailConfie::TTravailConfie(int morceaux, int aides, std::function<void(int morceau)> travail)
     : partage(std::make_shared<TPartage>())
 {
