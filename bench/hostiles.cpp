@@ -1,8 +1,9 @@
 // Ce que coûte la lecture de chaque fichier donné en mode photo (--all-formats, et
 // --fit sur un écran de 1920 × 1080 avec --fit) : chacun dans un processus à part, pour
 // mesurer le temps écoulé, le temps de processeur et la pointe de mémoire du seul
-// chargement. --delai MS remplace l'échéance de processeur d'une photo. Un banc, pas un
-// essai : il imprime ce qu'il voit.
+// chargement. --delai MS remplace l'échéance de processeur d'une photo, --ecran LxH l'écran
+// (celui que le lecteur sait aussi sans --fit). Un banc, pas un essai : il imprime ce qu'il
+// voit.
 #include "images/lecture.h"
 #include "platform/erreurs.h"
 
@@ -22,9 +23,10 @@ namespace {
 constexpr int Limite = 300; // secondes : au-delà, le chargement est arrêté et dit « bloqué »
 
 // Dans l'enfant : une lecture, son verdict sur la sortie standard.
-int Lit(const char *chemin, bool ajuste, const char *delai)
+int Lit(const char *chemin, bool ajuste, const char *delai, QSize ecran)
 {
-    TLecture lecture{true, ajuste ? QSize(1920, 1080) : QSize()};
+    TLecture lecture{true, ajuste ? ecran : QSize()};
+    lecture.Ecran = ecran;
     if (*delai)
         lecture.Delai = std::chrono::milliseconds(std::atoi(delai));
     try {
@@ -43,7 +45,8 @@ double Secondes(const timeval &t)
     return double(t.tv_sec) + double(t.tv_usec) / 1e6;
 }
 
-void Mesure(const char *programme, const char *chemin, bool ajuste, const char *delai)
+void Mesure(const char *programme, const char *chemin, bool ajuste, const char *delai,
+            const char *ecran)
 {
     int tube[2];
     if (pipe(tube) != 0)
@@ -55,7 +58,7 @@ void Mesure(const char *programme, const char *chemin, bool ajuste, const char *
         dup2(tube[1], STDOUT_FILENO);
         close(tube[0]);
         alarm(Limite);
-        execl(programme, programme, "--un", chemin, ajuste ? "--fit" : "", delai, nullptr);
+        execl(programme, programme, "--un", chemin, ajuste ? "--fit" : "", delai, ecran, nullptr);
         _exit(127);
     }
     close(tube[1]);
@@ -83,25 +86,32 @@ void Mesure(const char *programme, const char *chemin, bool ajuste, const char *
 
 int main(int argc, char **argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--un") == 0) {
+    if (argc == 6 && std::strcmp(argv[1], "--un") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
-        return Lit(argv[2], std::strcmp(argv[3], "--fit") == 0, argv[4]);
+        int l = 0, h = 0;
+        std::sscanf(argv[5], "%dx%d", &l, &h);
+        return Lit(argv[2], std::strcmp(argv[3], "--fit") == 0, argv[4], QSize(l, h));
     }
     int premier = 1;
     const char *delai = "";
-    if (argc > 2 && std::strcmp(argv[1], "--delai") == 0) {
-        delai = argv[2];
-        premier = 3;
+    const char *ecran = "1920x1080";
+    for (; argc > premier + 1; premier += 2) {
+        if (std::strcmp(argv[premier], "--delai") == 0)
+            delai = argv[premier + 1];
+        else if (std::strcmp(argv[premier], "--ecran") == 0)
+            ecran = argv[premier + 1];
+        else
+            break;
     }
     if (argc <= premier) {
-        std::fputs("Utilisation : bench-hostiles [--delai MS] FICHIER...\n", stderr);
+        std::fputs("Utilisation : bench-hostiles [--delai MS] [--ecran LxH] FICHIER...\n", stderr);
         return 2;
     }
     std::printf("%-26s %-5s %-24s %11s %11s %13s\n", "fichier", "", "verdict", "écoulé",
                 "processeur", "pointe");
     for (int i = premier; i < argc; ++i)
         for (const bool ajuste : {false, true})
-            Mesure(argv[0], argv[i], ajuste, delai);
+            Mesure(argv[0], argv[i], ajuste, delai, ecran);
     return 0;
 }

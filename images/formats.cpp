@@ -6,7 +6,9 @@
 #include "images/heif/heif.h"
 #include "images/ico/ico.h"
 #include "images/jpeg/jpeg.h"
+#include "images/jxl/jxl.h"
 #include "images/png/png.h"
+#include "images/raw/raw.h"
 #include "images/svg/svg.h"
 #include "images/tiff/tiff.h"
 #include "images/webp/webp.h"
@@ -19,10 +21,11 @@ namespace {
 
 using std::string_view_literals::operator""sv;
 
-// Dans l'ordre où l'aide les nomme ; la signature d'un format n'est celle d'aucun autre.
+// Dans l'ordre où l'aide les nomme ; le premier dont la signature va l'emporte : le RAW, dont
+// les uns sont des TIFF et le CR3 un ISO-BMFF, vient avant le TIFF et le HEIF.
 constexpr TFormat Table[] = {
-    FormatBmp,  FormatJpeg, FormatPng, FormatGif, FormatWebp,
-    FormatTiff, FormatHeif, FormatIco, FormatSvg,
+    FormatBmp,  FormatJpeg, FormatPng, FormatGif, FormatWebp, FormatRaw,
+    FormatTiff, FormatHeif, FormatJxl, FormatIco, FormatSvg,
 };
 
 // Une fin est un point puis des minuscules ou des chiffres, et jamais celle du bitmap.

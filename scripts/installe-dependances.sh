@@ -18,6 +18,8 @@ paquets=(
     libwebp-dev                    # les photos WebP, lues par libwebp
     liblcms2-dev                   # le CMJN et les profils de couleurs que Qt ne lit pas
     libtiff-dev                    # les photos TIFF, lues par libtiff
+    libjxl-dev                     # les photos JPEG XL, lues par libjxl
+    libraw-dev                     # les RAW d'appareil photo, lus par LibRaw
     libxcb1-dev                    # joindre le serveur X avant Qt, pour le dire s'il manque
     zlib1g-dev                     # le profil d'un PNG jugé avant libpng ; le grand PNG des essais
     libx11-dev                     # l'écran gardé éveillé : XResetScreenSaver à chaque top
@@ -33,6 +35,8 @@ paquets=(
 
 # Ce que les essais demandent en plus : bash scripts/essais.sh (option --essais).
 essais=(
+    libjxl-tools                   # djxl, auquel les essais comparent notre lecture des JPEG XL
+    libraw-bin                     # dcraw_emu et simple_dcraw, auxquels les essais comparent nos RAW
     qt6-image-formats-plugins      # le lecteur TIFF de Qt, auquel les essais comparent le nôtre
     dpkg-dev file                  # le paquet Debian : dpkg-shlibdeps, et CPack lit « file »
     desktop-file-utils             # la vérification de l'entrée de bureau

@@ -366,8 +366,10 @@ void TstCatalogue::photosPassees_data()
     QTest::newRow("tous formats : retenues, pas passées") << photos << true << 0u;
     QTest::newRow("sans photo") << QByteArrayList{"x.txt", "y/z.bmp"} << false << 0u;
     // Ce que la table des formats connaît, elle le compte aussi.
-    QTest::newRow("icônes, curseurs, SVG")
-        << QByteArrayList{"a.ico", "sous/B.CUR", "c.svg", "d.svgz"} << false << 3u;
+    QTest::newRow("icônes, curseurs, SVG, JPEG XL, RAW")
+        << QByteArrayList{"a.ico",     "sous/B.CUR", "c.svg", "d.svgz", "e.jxl",
+                          "IMG_1.CR2", "sous/g.nef", "h.dng", "i.crw"}
+        << false << 7u;
 }
 
 // Le parcours des bitmaps compte les fichiers au nom de photo qu'il passe, dans tout

@@ -725,9 +725,11 @@ void TstListe::tousFormats()
     const QByteArrayList retenues{"d.jpg",   "E.JPG",  "f.jpeg", "G.JpEg", "S/h.png",
                                   "S/I.PNG", "j.gif",  "k.webp", "L.WEBP", "m.tif",
                                   "n.tiff",  "O.TIFF", "x.y.gif"};
-    // Ce qu'enregistrent les navigateurs (.jpe, .jfif) et les PNG animés ; icônes, curseurs, SVG.
-    const QByteArrayList retenuesAussi{"r.jpe",    "S/T.JFIF", "v.jfif",  "W.APNG",
-                                       "S/x.apng", "s.svg",    "S/i.ico", "C.CUR"};
+    // Ce qu'enregistrent les navigateurs (.jpe, .jfif) et les PNG animés ; icônes, curseurs, SVG,
+    // JPEG XL, RAW.
+    const QByteArrayList retenuesAussi{"r.jpe",    "S/T.JFIF",  "v.jfif",  "W.APNG",
+                                       "S/x.apng", "s.svg",     "S/i.ico", "C.CUR",
+                                       "p.jxl",    "IMG_1.CR2", "S/d.dng", "n.NEF"};
     const QByteArrayList sosies{"a.jpg.txt", "photo.jpgx", "xjpg",   "jpeg",      "p.pngg",
                                 "q.tifff",   "r.jp",       "s.svgz", "t.gif.bak", "S/u.webp~",
                                 "jfif",      "y.apngx",    "z.jfi",  "ico"};

@@ -125,6 +125,9 @@ void TstOrdre::dates_data()
     QTest::newRow("WebP EXIF") << Date("webp.webp") << "2004-05-06T07:08:09Z";
     QTest::newRow("TIFF, IFD d'EXIF") << Date("tiff.tif") << "2005-06-07T08:09:10+09:00";
     QTest::newRow("HEIF, élément Exif") << Date("heif.heic") << "2006-07-08T09:10:11+01:00";
+    // Un RAW fait comme un TIFF : le lecteur de dates du TIFF.
+    QTest::newRow("CR2, IFD d'EXIF")
+        << QByteArrayLiteral(FIXTURES "/photos/canon.cr2") << "2024-05-01T10:20:30";
     QTest::newRow("sans EXIF") << Date("sans-exif.jpg") << QString();
     QTest::newRow("date vide") << Date("date-vide.jpg") << QString();
     QTest::newRow("IFD hors du bloc") << Date("hostile-pointeur.jpg") << QString();

@@ -13,10 +13,13 @@
 #include "platform/erreurs.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -521,6 +524,14 @@ private slots:
     void lecturesSimultanees();
     void svgNeLitRienDAutre();
     void echeanceDuDessinSvg();
+    void jxlCommeDjxl_data();
+    void jxlCommeDjxl();
+    void jxlAjusteParSaPasseBasse();
+    void rawParSonApercu();
+    void rawDematrice_data();
+    void rawDematrice();
+    void signaturesDesRaw_data();
+    void signaturesDesRaw();
 
 private:
     TBacASable bac;
@@ -588,9 +599,11 @@ void TstPhotos::nomsRetenus_data()
     QTest::addColumn<QByteArray>("nom");
     QTest::addColumn<bool>("photo");
     for (const char *nom :
-         {"a.jpg", "B.JPG",  "c.jpeg", "D.JpEg",  "e.png",  "f.PNG",  "g.gif",  "h.webp", "i.WEBP",
-          "j.tif", "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif", "p.avif", "Q.Avif",
-          "r.jpe", "S.JPE",  "t.jfif", "U.JFIF",  "v.apng", "W.APNG", "x.ico",  "Y.CUR",  "z.svg"})
+         {"a.jpg",  "B.JPG",  "c.jpeg", "D.JpEg", "e.png",   "f.PNG",  "g.gif",  "h.webp",
+          "i.WEBP", "j.tif",  "k.tiff", "L.TIFF", "x.y.jpg", "m.heic", "N.HEIC", "o.heif",
+          "p.avif", "Q.Avif", "r.jpe",  "S.JPE",  "t.jfif",  "U.JFIF", "v.apng", "W.APNG",
+          "x.ico",  "Y.CUR",  "z.svg",  "a.jxl",  "B.JXL",   "c.dng",  "D.CR2",  "e.cr3",
+          "f.nef",  "G.ARW",  "h.raf",  "i.orf",  "j.rw2",   "k.pef"})
         QTest::newRow(nom) << QByteArray(nom) << true;
     for (const char *nom :
          {"a.jpg.txt", "photo.jpgx", "jpg", "xjpg", "a.jp", "a.tifff", "a.pn", "a.bmp", "a.svgz",
@@ -623,6 +636,13 @@ void TstPhotos::signatures_data()
     // Quatre octets d'en-tête ne font pas une icône : son répertoire doit mener à une image.
     QTest::newRow("en-tête d'ICO, puis des zéros") << Fixture("zeros-ico.ico") << QByteArray();
     QTest::newRow("SVG") << Fixture("bon.svg") << QByteArray("svg");
+    QTest::newRow("JPEG XL, flux nu") << Fixture("bon.jxl") << QByteArray("jxl");
+    // Un RAW fait comme un TIFF va à LibRaw, un TIFF reste au TIFF.
+    QTest::newRow("CR2") << Fixture("canon.cr2") << QByteArray("raw");
+    QTest::newRow("DNG") << Fixture("petite.dng") << QByteArray("raw");
+    QTest::newRow("TIFF d'une mosaïque de capteur dans une sous-image")
+        << Fixture("mosaique.tif") << QByteArray("raw");
+    QTest::newRow("JPEG XL, conteneur") << Fixture("sans-perte.jxl") << QByteArray("jxl");
     QTest::newRow("XML dont la racine n'est pas <svg>") << Fixture("pas-svg.svg") << QByteArray();
     QTest::newRow("AVIF animé (avis)") << Fixture("anime.avif") << QByteArray("heif");
     QTest::newRow("PNG nommé .jpg") << Fixture("png-deguise.jpg") << QByteArray("png");
@@ -767,6 +787,10 @@ void TstPhotos::hdrVersSdr_data()
         << Fixture("pq-alpha.avif") << pq << QSize();
     QTest::newRow("HEIC PQ") << Fixture("pq-blanc.heic") << pq << QSize();
     QTest::newRow("HEIC HLG, réduit (--fit)") << Fixture("hlg-blanc.heic") << hlg << QSize(40, 40);
+    // Le même signal sur 16 bits : ses couleurs décrites par libjxl, converties de même.
+    QTest::newRow("JPEG XL PQ") << Fixture("pq-blanc.jxl") << pq << QSize();
+    QTest::newRow("JPEG XL HLG, réduit (--fit)")
+        << Fixture("hlg-blanc.jxl") << hlg << QSize(40, 40);
 }
 
 // Le blanc de référence vient près du blanc de l'écran (il montrait un gris de 148, le
@@ -993,6 +1017,10 @@ void TstPhotos::refuseLesPhotosIllisibles_data()
     // libtiff, par le lecteur de Qt, lit au-delà de la fin par bouts : rien ne le distingue.
     QTest::newRow("TIFF tronqué") << Fixture("tronque.tif") << false << abimee;
     QTest::newRow("HEIC tronqué") << Fixture("tronque.heic") << false << tronque;
+    QTest::newRow("JPEG XL tronqué") << Fixture("tronque.jxl") << false << tronque;
+    // libjxl écrirait l'échec de son décodage sur la sortie d'erreur.
+    QTest::newRow("JPEG XL abîmé") << Fixture("abime.jxl") << false << abimee;
+    QTest::newRow("JPEG XL de 40 000 pixels de large") << Hostile("jxl-geant.jxl") << false << cote;
     // libheif refuse lui-même, à sa propre borne.
     QTest::newRow("HEIC annoncé de 40 000 × 30 000 pixels")
         << Fixture("geant.heic") << false << abimee;
@@ -1461,6 +1489,11 @@ void TstPhotos::hostiles_data()
         << QStringLiteral("plus de 32 767 pixels de côté");
     QTest::newRow("ICO coupé dans sa dernière image")
         << Hostile("ico-coupe.ico") << refusee << refusee << tronque;
+    // LibRaw refuse lui-même un capteur de plus de 64 000 photosites de côté.
+    QTest::newRow("CR2 annonçant un capteur de 65 535 × 65 535")
+        << Hostile("cr2-geant.cr2") << refusee << refusee << abimee;
+    QTest::newRow("CR2 coupé dans son capteur")
+        << Hostile("cr2-coupe.cr2") << refusee << refusee << tronque;
     // Refusés avant que Qt SVG les dessine : ce que font leurs <use>, ou leur profondeur.
     const QString long_ = QStringLiteral("lecture trop longue");
     QTest::newRow("SVG, dix <use> de dix <use> sur dix niveaux")
@@ -1539,7 +1572,8 @@ void TstPhotos::echeance_data()
     QTest::addColumn<QByteArray>("chemin");
     for (const char *nom :
          {"bon.jpg", "progressif.jpg", "bon.png", "bon.gif", "bon.webp", "toile.webp", "bon.tif",
-          "bon.heic", "bon.avif", "adobe.bmp", "bon.ico", "masque.ico", "bon.svg"})
+          "bon.heic", "bon.avif", "adobe.bmp", "bon.ico", "masque.ico", "bon.svg", "bon.jxl",
+          "sans-perte.jxl", "canon.cr2", "petite.cr2", "petite.dng"})
         QTest::newRow(nom) << Fixture(nom);
 }
 
@@ -1895,6 +1929,163 @@ void TstPhotos::echeanceDuDessinSvg()
         else
             QCOMPARE(RaisonLevee(chemin, court), QStringLiteral("lecture trop longue"));
     }
+}
+
+// Vrai si l'outil, trouvé dans PATH, a fini sans erreur ; ce qu'il dit est tu.
+bool Execute(const QString &outil, const QStringList &arguments)
+{
+    const QString programme = QStandardPaths::findExecutable(outil);
+    if (programme.isEmpty())
+        return false;
+    QProcess processus;
+    processus.start(programme, arguments);
+    return processus.waitForFinished(60000) && processus.exitStatus() == QProcess::NormalExit &&
+           processus.exitCode() == 0;
+}
+
+// Ce que libjxl décode lui-même (djxl, de libjxl-tools), en sRGB (une image avec perte, XYB, en
+// sort droit ; les autres y sont ramenées par Qt), posé sur le même fond ; vide sans djxl.
+QImage DecodeDjxl(const QByteArray &chemin)
+{
+    QTemporaryDir dossier;
+    const QString sortie = dossier.filePath(QStringLiteral("djxl.png"));
+    if (!Execute(QStringLiteral("djxl"), {QFile::decodeName(chemin), sortie,
+                                          QStringLiteral("--color_space=RGB_D65_SRG_Rel_SRG")}))
+        return {};
+    QImage image(sortie);
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb)
+        image.convertToColorSpace(QColorSpace::SRgb);
+    return Photos::SurFond(image.convertToFormat(QImage::Format_ARGB32), Qt::white);
+}
+
+void TstPhotos::jxlCommeDjxl_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::newRow("avec perte (XYB), sRGB") << Fixture("bon.jxl");
+    QTest::newRow("sans perte, sRGB") << Fixture("sans-perte.jxl");
+    QTest::newRow("avec perte, profil Adobe RGB") << Fixture("adobe.jxl");
+    QTest::newRow("sans perte, profil Adobe RGB") << Fixture("adobe-sans-perte.jxl");
+    QTest::newRow("sans perte, 16 bits ProPhoto") << Fixture("prophoto.jxl");
+    QTest::newRow("transparente") << Fixture("transparente.jxl");
+    QTest::newRow("animée : sa première image") << Fixture("anime.jxl");
+}
+
+// À 45 dB au moins de ce que libjxl décode lui-même.
+void TstPhotos::jxlCommeDjxl()
+{
+    QFETCH(QByteArray, chemin);
+    const QImage djxl = DecodeDjxl(chemin);
+    if (djxl.isNull())
+        QSKIP("djxl (libjxl-tools) manque : scripts/installe-dependances.sh l'installe");
+    const QImage image = LitImage(chemin, TousFormats);
+    QCOMPARE(image.size(), djxl.size());
+    const double psnr = Psnr(image, djxl);
+    QVERIFY2(psnr >= 45, qPrintable(QString::number(psnr)));
+}
+
+// 2400 × 1200 sur un écran de 160 × 90 : la passe basse de libjxl (le huitième de chaque côté)
+// suffit, réduite comme la lecture entière l'aurait été.
+void TstPhotos::jxlAjusteParSaPasseBasse()
+{
+    const QImage djxl = DecodeDjxl(Fixture("grande.jxl"));
+    if (djxl.isNull())
+        QSKIP("djxl (libjxl-tools) manque : scripts/installe-dependances.sh l'installe");
+    const QImage image = LitImage(Fixture("grande.jxl"), TousFormatsAjustes);
+    QCOMPARE(image.size(), QSize(160, 80));
+    const double psnr = Psnr(image, Ajustement::Reduit(djxl, image.size()));
+    QVERIFY2(psnr >= 35, qPrintable(QString::number(psnr)));
+}
+
+// Ce qu'un outil de libraw-bin (dcraw_emu, simple_dcraw) fait de ce RAW, copié seul dans un
+// dossier : le fichier qu'il y écrit, de ce suffixe ; vide sans l'outil.
+QImage ParLibRaw(const char *outil, const QByteArray &chemin, const QStringList &options,
+                 const QString &suffixe)
+{
+    QTemporaryDir dossier;
+    const QString copie = dossier.filePath(QStringLiteral("raw"));
+    if (!QFile::copy(QFile::decodeName(chemin), copie) ||
+        !Execute(QString::fromLatin1(outil), options + QStringList{copie}))
+        return {};
+    return QImage(copie + suffixe).convertToFormat(QImage::Format_RGB32);
+}
+
+// Le CR2 d'un Canon EOS 450D (capteur de 4312 × 2876) : son aperçu de 4272 × 2848, qui couvre
+// l'écran, se montre à la taille de la photo, en 3:2 ; avec --fit, réduit au décodage. Comparé à
+// l'aperçu que dcraw_emu en tire.
+void TstPhotos::rawParSonApercu()
+{
+    const QImage apercu = ParLibRaw("simple_dcraw", Fixture("canon.cr2"), {QStringLiteral("-e")},
+                                    QStringLiteral(".thumb.jpg"));
+    if (apercu.isNull())
+        QSKIP("libraw-bin manque : scripts/installe-dependances.sh l'installe");
+    TLecture surEcran = TousFormats;
+    surEcran.Ecran = QSize(1920, 1080);
+    const QImage image = LitImage(Fixture("canon.cr2"), surEcran);
+    QCOMPARE(image.size(), QSize(4272, 2848));
+    QVERIFY2(Psnr(image, apercu) >= 45, qPrintable(QString::number(Psnr(image, apercu))));
+    const QImage ajustee = LitImage(Fixture("canon.cr2"), TousFormatsAjustes);
+    QCOMPARE(ajustee.size(), QSize(135, 90));
+    const double psnr = Psnr(ajustee, Ajustement::Reduit(apercu, ajustee.size()));
+    QVERIFY2(psnr >= 35, qPrintable(QString::number(psnr)));
+}
+
+void TstPhotos::rawDematrice_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("CR2 de 64 × 44, vignette de 16 × 12") << Fixture("petite.cr2") << QSize(32, 22);
+    QTest::newRow("le même, tourné d'un quart de tour (orientation 6)")
+        << Fixture("petite-tournee.cr2") << QSize(22, 32);
+    QTest::newRow("DNG de 64 × 44, sans aperçu") << Fixture("petite.dng") << QSize(32, 22);
+}
+
+// Sans aperçu qui couvre l'écran, LibRaw dématrice à demi-taille, la balance des blancs de
+// l'appareil, en sRGB, orienté comme l'appareil le dit : comme dcraw_emu avec ces réglages.
+void TstPhotos::rawDematrice()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QSize, taille);
+    const QImage attendue =
+        ParLibRaw("dcraw_emu", chemin,
+                  {QStringLiteral("-h"), QStringLiteral("-w"), QStringLiteral("-g"),
+                   QStringLiteral("2.4"), QStringLiteral("12.92"), QStringLiteral("-T")},
+                  QStringLiteral(".tiff"));
+    if (attendue.isNull())
+        QSKIP("libraw-bin manque : scripts/installe-dependances.sh l'installe");
+    TLecture surEcran = TousFormats;
+    surEcran.Ecran = QSize(1920, 1080);
+    const QImage image = LitImage(chemin, surEcran);
+    QCOMPARE(image.size(), taille);
+    QCOMPARE(attendue.size(), taille);
+    QVERIFY2(Psnr(image, attendue) >= 45, qPrintable(QString::number(Psnr(image, attendue))));
+}
+
+void TstPhotos::signaturesDesRaw_data()
+{
+    // Les premiers octets ; vide : aucun format connu.
+    QTest::addColumn<QByteArray>("tete");
+    QTest::addColumn<QByteArray>("format");
+    const QByteArray suite(64, '\0');
+    QTest::newRow("CR3 (ISO-BMFF, marque crx)") << QByteArray("\0\0\0\x18"
+                                                              "ftypcrx \0\0\0\x01"
+                                                              "crx isom",
+                                                              24) +
+                                                       suite
+                                                << QByteArray("raw");
+    QTest::newRow("RAF") << "FUJIFILMCCD-RAW 0201FF383501" + suite << QByteArray("raw");
+    QTest::newRow("ORF") << "IIRO\x08\0\0\0" + suite << QByteArray("raw");
+    QTest::newRow("RW2") << QByteArray("IIU\0\x18\0\0\0", 8) + suite << QByteArray("raw");
+    // Un en-tête TIFF seul n'en fait pas un RAW : ses répertoires en décident.
+    QTest::newRow("TIFF sans répertoire lisible")
+        << QByteArray("II*\0\x08\0\0\0", 8) + suite << QByteArray("tiff");
+}
+
+void TstPhotos::signaturesDesRaw()
+{
+    QFETCH(QByteArray, tete);
+    QFETCH(QByteArray, format);
+    const Photos::TFormat *lu = FormatDesOctets(tete);
+    QCOMPARE(lu ? QByteArray(lu->Nom) : QByteArray(), format);
 }
 
 QTEST_GUILESS_MAIN(TstPhotos)

@@ -1,9 +1,12 @@
 #include "couleurs.h"
 
 #include "images/commun/cmjn.h"
+#include "images/commun/hdr.h"
 
 #include <QColorTransform>
+#include <QList>
 #include <QPixelFormat>
+#include <cmath>
 
 namespace Photos {
 
@@ -71,6 +74,98 @@ void EnSrgbParLcms(QImage &image, const QByteArray &profil)
         versSrgb.Convertit(reinterpret_cast<const uchar *>(ligne), ligne, image.width());
     }
     image.setColorSpace(QColorSpace::SRgb);
+}
+
+namespace {
+
+// La courbe de BT.709 (celle des vidéos), inversée, en table : Qt ne la connaît pas.
+QList<uint16_t> Courbe709()
+{
+    QList<uint16_t> table(1024);
+    for (int i = 0; i < table.size(); ++i) {
+        const double v = i / 1023.0;
+        const double l = v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
+        table[i] = static_cast<uint16_t>(std::lround(65535 * l));
+    }
+    return table;
+}
+
+QColorSpace EspaceDeQt(const TEspaceDecrit &espace)
+{
+    using TCourbe = TEspaceDecrit::TCourbe;
+    const TEspaceDecrit srgb;
+    // Un gris répété en RVB ne change pas de teinte : seule sa courbe compte.
+    const TEspaceDecrit &primaires = espace.Gris ? srgb : espace;
+    const auto avec = [&](QColorSpace::TransferFunction courbe, float gamma = 0) {
+        return QColorSpace(primaires.Blanc, primaires.Rouge, primaires.Vert, primaires.Bleu, courbe,
+                           gamma);
+    };
+    switch (espace.Courbe) {
+    case TCourbe::Lineaire:
+        return avec(QColorSpace::TransferFunction::Linear);
+    case TCourbe::Gamma:
+        return avec(QColorSpace::TransferFunction::Gamma, float(espace.Gamma));
+    case TCourbe::Dci:
+        return avec(QColorSpace::TransferFunction::Gamma, 2.6f);
+    case TCourbe::Bt709: {
+        const QList<uint16_t> table = Courbe709();
+        return QColorSpace(primaires.Blanc, primaires.Rouge, primaires.Vert, primaires.Bleu, table,
+                           table, table);
+    }
+    case TCourbe::Pq:
+    case TCourbe::Hlg: // convertis par VersSdr, jamais par Qt
+    case TCourbe::Srgb:
+        break;
+    }
+    return avec(QColorSpace::TransferFunction::SRgb);
+}
+
+bool Proche(QPointF a, QPointF b)
+{
+    return qAbs(a.x() - b.x()) < 0.005 && qAbs(a.y() - b.y()) < 0.005;
+}
+
+// PQ et HLG : la conversion des photos HDR vers l'écran SDR (hdr.h), ligne à ligne, depuis les
+// 16 bits par canal (alpha droit) que le décodeur a rendus.
+void VersSdr(QImage &image, const TEspaceDecrit &espace)
+{
+    const TPrimaires primaires = Proche(espace.Rouge, {0.708, 0.292})   ? TPrimaires::Bt2020
+                                 : Proche(espace.Rouge, {0.680, 0.320}) ? TPrimaires::P3
+                                                                        : TPrimaires::Bt709;
+    const TVersSdr conversion(espace.Courbe == TEspaceDecrit::TCourbe::Pq ? TTransfertHdr::Pq
+                                                                          : TTransfertHdr::Hlg,
+                              primaires);
+    const bool alpha = image.hasAlphaChannel();
+    image.convertTo(alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+    QImage sdr(image.size(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (sdr.isNull()) {
+        image = QImage();
+        return;
+    }
+    for (int y = 0; y < image.height(); ++y)
+        conversion.Ligne(reinterpret_cast<const quint16 *>(image.constScanLine(y)), 4, 65535,
+                         reinterpret_cast<QRgb *>(sdr.scanLine(y)), image.width());
+    image = std::move(sdr);
+}
+
+} // namespace
+
+void PoseEspace(QImage &image, const TEspaceDecrit &espace)
+{
+    using TCourbe = TEspaceDecrit::TCourbe;
+    if (espace.Icc.isEmpty() && (espace.Courbe == TCourbe::Pq || espace.Courbe == TCourbe::Hlg)) {
+        VersSdr(image, espace);
+        return;
+    }
+    if (espace.Icc.isEmpty()) {
+        image.setColorSpace(EspaceDeQt(espace));
+        return;
+    }
+    const QColorSpace profil = QColorSpace::fromIccProfile(espace.Icc);
+    if (profil.isValid())
+        image.setColorSpace(profil);
+    else
+        EnSrgbParLcms(image, espace.Icc);
 }
 
 void EnSrgb(QImage &image, const QColorSpace &espace)

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <sched.h>
 
 namespace Photos {
 namespace {
@@ -68,14 +67,6 @@ void PoseFilsParTuile(qint64 tuiles)
 int FilsDUnDecodeur()
 {
     return Echeance ? FilsDeDecodage() : FilsParTuile.load();
-}
-
-int FilsDeDecodage()
-{
-    cpu_set_t permis;
-    CPU_ZERO(&permis);
-    const int n = sched_getaffinity(0, sizeof permis, &permis) == 0 ? CPU_COUNT(&permis) : 1;
-    return n <= 1 ? 0 : qMin(n, 8);
 }
 
 TPourLeFil::TPourLeFil(const TEcheance &echeance) : precedente(Echeance)

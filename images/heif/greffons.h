@@ -1,6 +1,7 @@
 #pragma once
 
 #include "images/commun/echeance.h"
+#include "images/commun/fils.h"
 
 #include <QtGlobal>
 #include <libheif/heif_plugin.h>
@@ -12,10 +13,6 @@
 // fois, qui tenait les coefficients de toute l'image (768 Mio de plus pour 8192² en 4:4:4 de
 // 12 bits), inutiles pour une seule.
 namespace Photos {
-
-// Un fil de travail par processeur permis, huit au plus ; sur un seul, aucun : le décodeur
-// travaille alors sur le fil qui l'appelle.
-int FilsDeDecodage();
 
 // Le greffon ; nul si sa bibliothèque manque (libheif garde alors le sien, s'il l'a).
 const heif_decoder_plugin *GreffonHevc();

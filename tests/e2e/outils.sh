@@ -3,12 +3,18 @@
 # programme lancé dedans, des attentes bornées, les captures d'ImageMagick.
 # Avant de le lire, le script pose « programme » (le chemin du programme).
 
-for outil in Xvfb xdotool xdpyinfo xprop xwininfo import compare convert; do
-    command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-        exit 77
-    }
-done
+# Chaque outil nommé est là, ou l'essai est ignoré (statut 77), qui dit le premier qui manque.
+exige() {
+    local outil
+    for outil in "$@"; do
+        command -v "$outil" >/dev/null || {
+            echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
+            exit 77
+        }
+    done
+}
+
+exige Xvfb xdotool xdpyinfo xprop xwininfo import compare convert
 
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Un bureau mis à l'échelle (QT_SCALE_FACTOR entier) : l'écran a d'autant plus de pixels,
@@ -320,6 +326,22 @@ clique() {
 
 capture() {
     import -window "$1" "$2"
+}
+
+# Le rapport signal sur bruit de crête d'une capture à l'attendue, en dB (« inf » pour deux
+# images égales, 0 s'il y a erreur).
+psnr() {
+    local sortie
+    sortie=$(compare -metric PSNR "$1" "$2" null: 2>&1) || true
+    [[ $sortie =~ ^([0-9.]+|inf)$ ]] && echo "${BASH_REMATCH[1]}" || echo 0
+}
+
+# La fenêtre montre-t-elle l'attendue, de sa taille, à ce seuil en dB au moins ?
+reduite_proche() {
+    capture "$libgr" "$travail/vue.png" 2>/dev/null || return 1
+    [[ $(identify -format '%wx%h' "$travail/vue.png") == "$(identify -format '%wx%h' "$1")" ]] ||
+        return 1
+    awk -v p="$(psnr "$travail/vue.png" "$1")" -v s="$2" 'BEGIN { exit !(p == "inf" || p >= s) }'
 }
 
 # La fenêtre d'affichage montre-t-elle exactement cette image ? La capture reste dans

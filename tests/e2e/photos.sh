@@ -123,22 +123,6 @@ montre_seule "HEIC tourné d'un quart de tour" "$fixtures/tournee.heic" \
 montre_seule "AVIF Adobe RGB : les couleurs de l'original sRGB" "$fixtures/adobe.avif" \
     "$fixtures/couleurs-srgb.png" 0.03
 
-# Le rapport signal sur bruit de crête d'une capture à l'attendue, en dB (« inf » pour deux
-# images égales, 0 s'il y a erreur).
-psnr() {
-    local sortie
-    sortie=$(compare -metric PSNR "$1" "$2" null: 2>&1) || true
-    [[ $sortie =~ ^([0-9.]+|inf)$ ]] && echo "${BASH_REMATCH[1]}" || echo 0
-}
-
-# La fenêtre montre-t-elle l'attendue, de sa taille, à ce seuil en dB au moins ?
-reduite_proche() {
-    capture "$libgr" "$travail/vue.png" 2>/dev/null || return 1
-    [[ $(identify -format '%wx%h' "$travail/vue.png") == "$(identify -format '%wx%h' "$1")" ]] ||
-        return 1
-    awk -v p="$(psnr "$travail/vue.png" "$1")" -v s="$2" 'BEGIN { exit !(p == "inf" || p >= s) }'
-}
-
 # Une photo plus grande que l'écran, seule, avec --all-formats --fit : NOM PHOTO SEUIL, puis ce
 # qu'ImageMagick fait avant de la réduire (le profil du fichier vers sRGB) ; l'attendue est sa
 # réduction par moyenne des surfaces à la taille qui tient dans l'écran (1024 × 768).
