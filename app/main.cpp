@@ -6,6 +6,7 @@
 #include "platform/erreurs.h"
 #include "platform/langue.h"
 #include "platform/noms.h"
+#include "platform/selecteur.h"
 #include "platform/serveur.h"
 #include "platform/signaux.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -70,12 +72,28 @@ void SansBoites(bool &vue)
     });
 }
 
-// Le sélecteur de dossiers du système (le portail sous Wayland, là où Qt en a un) ; faux
-// quand on l'a annulé.
-bool ChoisitDossier(QByteArray &dossier)
+// Le sélecteur de dossiers du bureau, par son portail, sinon celui de Qt. Rend le statut de
+// fin quand il ne donne pas de dossier : 0 s'il est annulé.
+std::optional<int> ChoisitDossier(QByteArray &dossier)
 {
-    QFileDialog choix(nullptr, Plateforme::Traduit("Choix", "Choisir le dossier des images"),
-                      QDir::currentPath());
+    using Plateforme::TChoixDuBureau;
+    const QString titre = Plateforme::Traduit("Choix", "Choisir le dossier des images");
+    // Aucune fenêtre n'existe encore : le sélecteur n'en a pas au-dessous de lui (sous Wayland,
+    // il faudrait de toute façon l'exporter par xdg-foreign, que Qt 6.4 ne donne pas).
+    switch (
+        Plateforme::ChoisitAuPortail({}, titre, QFile::encodeName(QDir::currentPath()), dossier)) {
+    case TChoixDuBureau::Choisi:
+        return std::nullopt;
+    case TChoixDuBureau::Annule:
+        return 0;
+    case TChoixDuBureau::Etranger:
+        Plateforme::DitSurLaSortieDErreur(Plateforme::Traduit(
+            "Choix", "le sélecteur du bureau n'a pas rendu un dossier de cette machine"));
+        return 1;
+    case TChoixDuBureau::SansPortail:
+        break;
+    }
+    QFileDialog choix(nullptr, titre, QDir::currentPath());
     choix.setFileMode(QFileDialog::Directory);
     choix.setOption(QFileDialog::ShowDirsOnly);
     // Au centre de l'écran du diaporama, comme la boîte qui suivra (sans place donnée, Qt
@@ -84,9 +102,9 @@ bool ChoisitDossier(QByteArray &dossier)
     choix.adjustSize();
     Plateforme::CentreSurEcran(choix);
     if (choix.exec() != QDialog::Accepted || choix.selectedFiles().isEmpty())
-        return false;
+        return 0;
     dossier = QFile::encodeName(choix.selectedFiles().front());
-    return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -129,10 +147,11 @@ int main(int argc, char **argv)
     if (ligne.Options.Ecran && !Plateforme::ChoisitEcran(ligne.Options.Ecran))
         return Faute(EcranAbsent(ligne.Options.Ecran));
 
-    // --choose sans dossier : celui du sélecteur du système, ou rien et la fin.
+    // --choose sans dossier : celui du sélecteur du bureau, ou rien et la fin.
     QByteArray dossier = ligne.Dossier;
-    if (ligne.Options.Choisit && dossier.isEmpty() && !ChoisitDossier(dossier))
-        return 0;
+    if (ligne.Options.Choisit && dossier.isEmpty())
+        if (const std::optional<int> fin = ChoisitDossier(dossier))
+            return *fin;
 
     bool boiteVue = false;
     if (ligne.Options.Demarre)

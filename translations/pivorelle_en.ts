@@ -159,6 +159,10 @@ During the show, Escape or a click brings back the settings dialog.
         <source>Choisir le dossier des images</source>
         <translation>Choose the pictures folder</translation>
     </message>
+    <message>
+        <source>le sélecteur du bureau n&apos;a pas rendu un dossier de cette machine</source>
+        <translation>the desktop&apos;s chooser did not give a folder of this machine</translation>
+    </message>
 </context>
 <context>
     <name>Diaporama</name>
@@ -399,6 +403,10 @@ During the show, Escape or a click brings back the settings dialog.
     <message>
         <source>Ferme cette boîte</source>
         <translation>Closes this box</translation>
+    </message>
+    <message>
+        <source>Présentation du programme</source>
+        <translation>About the program</translation>
     </message>
 </context>
 <context>

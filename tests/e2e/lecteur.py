@@ -2,9 +2,10 @@
 
 lecteur.py active         : demande au bus d'accessibilité de servir les applications (ce que
                             fait un lecteur d'écran qui démarre), l'environnement passé au bus.
-lecteur.py boite          : la boîte de réglages, contrôle par contrôle : rôle, nom, description,
-                            et les étiquettes liées aux boîtes numériques.
-lecteur.py apropos        : « A propos... » pressé par son action AT-SPI, la boîte lue de même,
+lecteur.py boite [en]     : la boîte de réglages, contrôle par contrôle : rôle, nom, description,
+                            et les étiquettes liées aux boîtes numériques ; avec « en », les
+                            noms anglais.
+lecteur.py apropos [en]   : « A propos... » pressé par son action AT-SPI, la boîte lue de même,
                             puis fermée par l'action de « Ok ».
 lecteur.py lance          : « Lancer » pressé par son action AT-SPI (sans clavier, sous Wayland).
 lecteur.py image NOM...   : la fenêtre du diaporama paraît sous le nom de l'un de ces fichiers
@@ -15,37 +16,45 @@ import os
 import sys
 import time
 
-# Les rôles et les noms de chaque contrôle, dans l'ordre de l'arbre ; « + » : une description
-# est attendue. Les noms sont les légendes, sans leurs espaces de remplissage ni leur « : ».
+# Les rôles et les noms de chaque contrôle, dans l'ordre de l'arbre, en français puis en
+# anglais (ceux de translations/pivorelle_en.ts) ; « + » : une description est attendue. Les
+# noms sont les légendes, sans leurs espaces de remplissage ni leur « : ».
 BOITE = [
-    (0, "dialog", "Pivorelle V1.0", "+"),
-    (1, "panel", "Paramètres de la présentation", ""),
-    (2, "label", "Durée de l'affichage:", ""),
-    (2, "spin button", "Durée de l'affichage", "+"),
-    (2, "label", "Vitesse de l'effet:", ""),
-    (2, "spin button", "Vitesse de l'effet", "+"),
-    (2, "check box", "Machine rapide", "+"),
-    (1, "push button", "Lancer", "+"),
-    (1, "push button", "Aide", "+"),
-    (1, "push button", "A propos...", "+"),
-    (1, "push button", "Quitter", "+"),
+    (0, "dialog", "Pivorelle V1.0", "Pivorelle V1.0", "+"),
+    (1, "panel", "Paramètres de la présentation", "Presentation settings", ""),
+    (2, "label", "Durée de l'affichage:", "Display time:", ""),
+    (2, "spin button", "Durée de l'affichage", "Display time", "+"),
+    (2, "label", "Vitesse de l'effet:", "Effect speed:", ""),
+    (2, "spin button", "Vitesse de l'effet", "Effect speed", "+"),
+    (2, "check box", "Machine rapide", "Fast machine", "+"),
+    (1, "push button", "Lancer", "Start", "+"),
+    (1, "push button", "Aide", "Help", "+"),
+    (1, "push button", "A propos...", "About...", "+"),
+    (1, "push button", "Quitter", "Quit", "+"),
 ]
 # Chaque boîte numérique est nommée par l'étiquette qui la précède, liée à elle dans les deux
 # sens.
 LIENS = [("Durée de l'affichage:", "Durée de l'affichage"),
          ("Vitesse de l'effet:", "Vitesse de l'effet")]
 APROPOS = [
-    (0, "dialog", "A propos de Pivorelle", "+"),
-    (1, "frame", "", ""),
-    (2, "image", "Icône de Pivorelle", ""),
-    (2, "label", "Pivorelle", ""),
-    (2, "label", "Version 1.0, décembre 2026", ""),
-    (2, "label", "Questions : voir LisezMoi.txt", ""),
-    (1, "filler", "Bannière de Pivorelle", ""),
-    (1, "label", "Les éditions Pivorelle", ""),
-    (1, "label", "Fait avec Qt 6", ""),
-    (1, "push button", "Ok", "+"),
+    (0, "dialog", "A propos de Pivorelle", "About Pivorelle", "+"),
+    (1, "frame", "Présentation du programme", "About the program", ""),
+    (2, "image", "Icône de Pivorelle", "Pivorelle's icon", ""),
+    (2, "label", "Pivorelle", "Pivorelle", ""),
+    (2, "label", "Version 1.0, décembre 2026", "Version 1.0, December 2026", ""),
+    (2, "label", "Questions : voir LisezMoi.txt", "Questions: see ReadMe.txt", ""),
+    (1, "filler", "Bannière de Pivorelle", "Pivorelle's banner", ""),
+    (1, "label", "Les éditions Pivorelle", "Pivorelle Editions", ""),
+    (1, "label", "Fait avec Qt 6", "Made with Qt 6", ""),
+    (1, "push button", "Ok", "OK", "+"),
 ]
+# Les tables dans la langue demandée (« en » en second argument : l'anglais) ; NOMS donne le
+# nom de chaque contrôle dans cette langue, depuis son nom français.
+ANGLAIS = sys.argv[2:3] == ["en"]
+NOMS = {fr: en if ANGLAIS else fr for _, _, fr, en, _ in BOITE + APROPOS}
+BOITE, APROPOS = ([(p, role, NOMS[fr], d) for p, role, fr, _, d in table]
+                  for table in (BOITE, APROPOS))
+LIENS = [(NOMS[etiquette], NOMS[boite]) for etiquette, boite in LIENS]
 
 
 def echec(message):
@@ -150,19 +159,18 @@ def presse(objet):
 
 def apropos():
     objets = lis(attends(lambda: fenetre("Pivorelle V1.0"), 10, "la boîte"), BOITE)
-    presse(objets["A propos..."])
-    print("« A propos... » pressé par AT-SPI")
-    ok = lis(attends(lambda: fenetre("A propos de Pivorelle"), 10, "la boîte « A propos »"),
-             APROPOS)["Ok"]
-    presse(ok)
-    attends(lambda: fenetre("A propos de Pivorelle") is None, 10, "la fermeture par « Ok »")
-    print("« Ok » pressé par AT-SPI : la boîte « A propos » est fermée")
+    a_propos, titre, ok = NOMS["A propos..."], NOMS["A propos de Pivorelle"], NOMS["Ok"]
+    presse(objets[a_propos])
+    print(f"« {a_propos} » pressé par AT-SPI")
+    presse(lis(attends(lambda: fenetre(titre), 10, f"la boîte « {titre} »"), APROPOS)[ok])
+    attends(lambda: fenetre(titre) is None, 10, f"la fermeture par « {ok} »")
+    print(f"« {ok} » pressé par AT-SPI : la boîte « {titre} » est fermée")
 
 
 def lance():
     objets = lis(attends(lambda: fenetre("Pivorelle V1.0"), 10, "la boîte"), BOITE)
-    presse(objets["Lancer"])
-    print("« Lancer » pressé par AT-SPI")
+    presse(objets[NOMS["Lancer"]])
+    print(f"« {NOMS['Lancer']} » pressé par AT-SPI")
 
 
 def fenetre_image(noms, sauf=None):
