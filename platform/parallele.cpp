@@ -1,18 +1,15 @@
 #include "parallele.h"
 
-#include "platform/reservoir.h"
-
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <vector>
 
 namespace Plateforme {
-namespace {
 
-// Ce que partagent l'appelant et ses aides.
-struct TPartage
+// Ce que partagent l'appelant et ses aides ; une aide partie tard ne trouve plus rien à faire.
+struct TTravailConfie::TPartage
 {
     std::function<void(int)> travail;
     int morceaux = 0;
@@ -35,16 +32,46 @@ struct TPartage
     }
 };
 
-} // namespace
-
 int FilsEnParallele()
 {
     return qBound(1, QThread::idealThreadCount(), 8);
 }
 
-// Des aides que le réservoir prendrait tout de suite, autant que de fils voulus : au-delà, ses
-// fils sont pris ailleurs, et d'autres aides ne feraient qu'attendre derrière. Une aide qui
-// n'a pas commencé quand tout est fait est retirée : l'appelant n'attend jamais qu'elle.
+// Des aides que le réservoir prendrait tout de suite : au-delà, ses fils sont pris ailleurs, et
+// d'autres aides ne feraient qu'attendre derrière.
+TTravailConfie::TTravailConfie(int morceaux, int aides, std::function<void(int morceau)> travail)
+    : partage(std::make_shared<TPartage>())
+{
+    partage->travail = std::move(travail);
+    partage->morceaux = std::max(0, morceaux);
+    const int n = std::min({aides, morceaux, Reservoir().Libres()});
+    for (int i = 0; i < n; ++i)
+        this->aides.push_back(
+            Reservoir().Confie([partage = partage](const TAnnulation &) { partage->Prend(); }));
+}
+
+TTravailConfie::~TTravailConfie()
+{
+    Acheve();
+}
+
+// Une aide qui n'a pas commencé quand tout est fait est retirée : l'appelant n'attend jamais
+// qu'elle.
+void TTravailConfie::Acheve()
+{
+    if (!partage)
+        return;
+    partage->Prend();
+    {
+        std::unique_lock garde(partage->verrou);
+        partage->fin.wait(garde, [&] { return partage->faits == partage->morceaux; });
+    }
+    for (const TTache &t : aides)
+        t.Annule();
+    aides.clear();
+    partage.reset();
+}
+
 void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> &travail)
 {
     if (morceaux <= 1) {
@@ -52,21 +79,8 @@ void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> 
             travail(0);
         return;
     }
-    auto partage = std::make_shared<TPartage>();
-    partage->travail = travail;
-    partage->morceaux = morceaux;
-    const int aides = std::min({fils, morceaux, Reservoir().Libres() + 1}) - 1;
-    std::vector<TTache> taches;
-    taches.reserve(std::size_t(std::max(aides, 0)));
-    for (int i = 0; i < aides; ++i)
-        taches.push_back(Reservoir().Confie([partage](const TAnnulation &) { partage->Prend(); }));
-    partage->Prend();
-    {
-        std::unique_lock garde(partage->verrou);
-        partage->fin.wait(garde, [&] { return partage->faits == partage->morceaux; });
-    }
-    for (const TTache &t : taches)
-        t.Annule();
+    // L'appelant est l'un des fils.
+    TTravailConfie(morceaux, std::min(fils, morceaux) - 1, travail).Acheve();
 }
 
 } // namespace Plateforme

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/reservoir.h"
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace Plateforme {
 
@@ -10,6 +14,25 @@ namespace Plateforme {
 // bloquent pas. Pour un travail bref et partagé en morceaux égaux, qui ne touche à aucun widget et
 // ne lève rien.
 void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> &travail);
+
+// Le même travail confié à aides fils du réservoir pendant que l'appelant fait autre chose ;
+// Acheve (ou la destruction) lui fait faire les morceaux qu'aucun n'a encore pris, puis attend
+// les autres. Des fils tous occupés ailleurs le retardent, ne le bloquent pas.
+class TTravailConfie
+{
+public:
+    TTravailConfie(int morceaux, int aides, std::function<void(int morceau)> travail);
+    ~TTravailConfie();
+    TTravailConfie(const TTravailConfie &) = delete;
+    TTravailConfie &operator=(const TTravailConfie &) = delete;
+
+    void Acheve();
+
+private:
+    struct TPartage;
+    std::shared_ptr<TPartage> partage; // nul une fois achevé
+    std::vector<TTache> aides;
+};
 
 // Combien de fils travaillent ensemble au plus : la mémoire ne va pas plus vite au-delà.
 int FilsEnParallele();

@@ -1164,6 +1164,7 @@ void TstPilote::ordreFixe_data()
 
     QTest::newRow("name") << int(TOrdre::Nom) << false;
     // Faites dans l'ordre de leurs noms : à la même seconde, le nom les départage.
+    QTest::newRow("date") << int(TOrdre::Date) << false;
     QTest::newRow("date, les fils du réservoir tous pris") << int(TOrdre::Date) << true;
 }
 

@@ -32,6 +32,8 @@ private slots:
     void oisifsFinissent();
     void enParallele_data();
     void enParallele();
+    void travailConfie_data();
+    void travailConfie();
 };
 
 // Des tâches retenues jusqu'à ce que l'essai les laisse finir : au plus le plafond à la fois,
@@ -247,6 +249,51 @@ void TstReservoir::enParallele()
     QVERIFY(int(ou.size()) <= fils);
     if (tousPris)
         QVERIFY(ou == std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+// Confié, le travail se fait sur un fil du réservoir pendant que l'appelant va son chemin ;
+// Acheve, ou la fin de l'objet, fait ce qu'aucun fil n'a pris (tout, quand tous sont pris),
+// puis l'attend.
+void TstReservoir::travailConfie_data()
+{
+    QTest::addColumn<bool>("tousPris");
+    QTest::addColumn<bool>("acheve"); // sinon, la fin de l'objet
+
+    QTest::newRow("des fils libres") << false << true;
+    QTest::newRow("des fils libres, la fin de l'objet") << false << false;
+    QTest::newRow("fils tous pris") << true << true;
+    QTest::newRow("fils tous pris, la fin de l'objet") << true << false;
+}
+
+void TstReservoir::travailConfie()
+{
+    QFETCH(bool, tousPris);
+    QFETCH(bool, acheve);
+    std::optional<TReservoirPris> pris;
+    if (tousPris) {
+        pris.emplace();
+        QVERIFY(pris->Tous());
+    }
+    QSemaphore commence;
+    std::atomic<int> faits{0};
+    std::thread::id ou;
+    {
+        TTravailConfie confie(1, 1, [&](int) {
+            ou = std::this_thread::get_id();
+            ++faits;
+            commence.release();
+        });
+        // Sans que l'appelant ne l'attende ni ne l'aide.
+        if (!tousPris)
+            QVERIFY(commence.tryAcquire(1, 5000));
+        if (acheve) {
+            confie.Acheve();
+            QCOMPARE(faits.load(), 1);
+            confie.Acheve();
+        }
+    }
+    QCOMPARE(faits.load(), 1);
+    QCOMPARE(ou == std::this_thread::get_id(), tousPris);
 }
 
 QTEST_GUILESS_MAIN(TstReservoir)

@@ -74,6 +74,11 @@ TPourLeFil::TPourLeFil(const TEcheance &echeance) : precedente(Echeance)
     Echeance = &echeance;
 }
 
+TPourLeFil::TPourLeFil(std::nullptr_t) : precedente(Echeance)
+{
+    Echeance = nullptr;
+}
+
 TPourLeFil::~TPourLeFil()
 {
     Echeance = precedente;

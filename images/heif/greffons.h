@@ -4,6 +4,7 @@
 #include "images/commun/fils.h"
 
 #include <QtGlobal>
+#include <cstddef>
 #include <libheif/heif_plugin.h>
 
 // Les décodeurs HEVC et AV1 des HEIF, inscrits auprès de libheif avant les siens. HEVC : le
@@ -43,6 +44,8 @@ class TPourLeFil
 {
 public:
     explicit TPourLeFil(const TEcheance &echeance);
+    // Sans échéance : une tuile décodée sur le fil de la lecture l'est comme sur les autres.
+    explicit TPourLeFil(std::nullptr_t);
     ~TPourLeFil();
     TPourLeFil(const TPourLeFil &) = delete;
     TPourLeFil &operator=(const TPourLeFil &) = delete;

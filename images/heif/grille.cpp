@@ -2,7 +2,7 @@
 
 #include "greffons.h"
 #include "images/commun/ajustement.h"
-#include "platform/reservoir.h"
+#include "platform/parallele.h"
 
 #include <QTransform>
 #include <atomic>
@@ -71,17 +71,14 @@ QImage ReduitTuileATuile(heif_context *contexte, const TGrilleHeif &grille, QSiz
             }
         }
     };
-    // Chaque tuile d'un seul fil, comme libheif les décode : ceux du réservoir, pas celui-ci,
-    // dont les décodeurs prendraient tous les fils de la lecture (sauf si aucun n'est libre :
-    // la tâche attendue se fait alors ici).
-    std::vector<Plateforme::TTache> fils;
+    // Chaque tuile d'un seul fil, comme libheif les décode, celui de la lecture compris : avec
+    // son échéance, ses décodeurs prendraient tous les fils d'une lecture.
     const qsizetype nombre =
         qBound(qsizetype(1), qsizetype(FilsDeDecodage()), grille.Tuiles.size());
-    for (qsizetype n = 0; n < nombre; ++n)
-        fils.push_back(
-            Plateforme::Reservoir().Confie([&](const Plateforme::TAnnulation &) { travaille(); }));
-    for (const Plateforme::TTache &f : fils)
-        f.Attends();
+    Plateforme::EnParallele(int(nombre), int(nombre), [&](int) {
+        const TPourLeFil commeLesAutres(nullptr);
+        travaille();
+    });
     return echec ? QImage() : Tourne(reduction.Image(), grille.Quarts);
 }
 
