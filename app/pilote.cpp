@@ -38,8 +38,8 @@ TLue Lis(const TPilote::TLiseuse &liseuse, const QByteArray &chemin, const TLect
         if (image.isNull())
             throw std::bad_alloc();
         lue.Image = std::move(image);
-        if (const qint64 date = datee ? DatePriseOuFichier(chemin) : 0; date > 0)
-            lue.Date = date;
+        if (datee)
+            lue.Date = DateDeLegende(chemin);
     } catch (const Erreur &e) {
         lue.Erreur = e.Message();
         lue.Raison = e.Raison();

@@ -2,6 +2,7 @@
 
 #include "images/commun/echeance.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -17,7 +18,7 @@ struct TLue
     QImage Image;
     QString Erreur;
     QString Raison; // en mode photo, ce qui l'a fait refuser (pour la sortie d'erreur seule)
-    std::optional<qint64> Date; // --caption en mode photo : la date de prise de vue
+    QDateTime Date; // --caption en mode photo : l'heure écrite de la prise de vue, ou du fichier
 };
 
 // Le fil de lecture du diaporama : une lecture en cours au plus, et une voulue. Une demande

@@ -3,6 +3,7 @@
 #include "bitmap/entete.h"
 #include "bitmap/pixels.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -58,32 +59,45 @@ struct TTampon
 {
     void *Memoire;
     size_t Octets;
+    bool Grandes; // marqué pour les pages de 2 Mio
 };
 
 void Libere(void *info)
 {
     const std::unique_ptr<TTampon> tampon(static_cast<TTampon *>(info));
+    // Le tampon de la première image, rendu, est marqué à son tour : le noyau le passera en
+    // pages de 2 Mio hors de tout décodage (khugepaged).
+    if (!tampon->Grandes)
+        madvise(tampon->Memoire, tampon->Octets, MADV_HUGEPAGE);
     Reserve().Rends(tampon->Memoire, tampon->Octets);
 }
 
 } // namespace
 
 // Une grande image se loge en pages de 2 Mio : le noyau en fournit 512 fois moins que des
-// pages ordinaires, et c'était là l'essentiel du temps d'un chargement.
+// pages ordinaires, et c'était là l'essentiel du temps d'un chargement. Sauf la première du
+// processus, la première photo, que l'on attend devant un écran vide : quand la mémoire est
+// morcelée, le noyau doit en compacter pour fournir ces pages, et elle attendait jusqu'à
+// 200 ms de plus (bench/README.md) ; les suivantes sont lues d'avance pendant qu'une autre se
+// montre.
 QImage ImageVierge(int largeur, int hauteur, QImage::Format format)
 {
+    static std::atomic<bool> premiere{true};
     const size_t octets = static_cast<size_t>(largeur) * static_cast<size_t>(hauteur) * 4;
     if (octets < 4 * Page)
         return QImage(largeur, hauteur, format);
     const size_t arrondi = (octets + Page - 1) / Page * Page;
     void *memoire = Reserve().Prends(arrondi);
+    bool grandes = true;
     if (!memoire) {
         memoire = std::aligned_alloc(Page, arrondi);
         if (!memoire)
             return {};
-        madvise(memoire, arrondi, MADV_HUGEPAGE);
+        grandes = !premiere.exchange(false);
+        if (grandes)
+            madvise(memoire, arrondi, MADV_HUGEPAGE);
     }
-    auto tampon = std::make_unique<TTampon>(TTampon{memoire, arrondi});
+    auto tampon = std::make_unique<TTampon>(TTampon{memoire, arrondi, grandes});
     QImage image(static_cast<uchar *>(memoire), largeur, hauteur,
                  static_cast<qsizetype>(largeur) * 4, format, Libere, tampon.get());
     if (image.isNull()) {

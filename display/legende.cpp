@@ -1,7 +1,10 @@
 #include "legende.h"
 
+#include "platform/langue.h"
+
 #include <QFile>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPainter>
 
 namespace {
@@ -13,19 +16,29 @@ bool Imprimable(char32_t c)
     return QChar::isPrint(c) || c == 0x200C || c == 0x200D;
 }
 
+// L'anglais d'une locale anglaise, le sien ; d'une autre, celui des États-Unis.
+QString TexteDate(const QDateTime &date)
+{
+    if (Plateforme::LangueFrancaise())
+        return date.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QLocale locale = QLocale().language() == QLocale::English
+                               ? QLocale()
+                               : QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toString(date, QLocale::ShortFormat);
+}
+
 } // namespace
 
-QString TexteLegende(const QByteArray &chemin, std::optional<qint64> date)
+QString TexteLegende(const QByteArray &chemin, const QDateTime &date)
 {
     const qsizetype barre = chemin.lastIndexOf('/');
     // Caractère par caractère, pas par moitié : un emoji (deux moitiés) se dessine.
     QString nom;
     for (const char32_t c : QFile::decodeName(chemin.mid(barre + 1)).toUcs4())
         nom += Imprimable(c) ? QString::fromUcs4(&c, 1) : QStringLiteral("?");
-    if (!date)
+    if (!date.isValid())
         return nom;
-    return nom + QStringLiteral("  ·  ") +
-           QDateTime::fromSecsSinceEpoch(*date).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return nom + QStringLiteral("  ·  ") + TexteDate(date);
 }
 
 TLegende::TLegende(QWidget *parent) : QWidget(parent)

@@ -4,11 +4,13 @@
 #include <QDateTime>
 #include <QImage>
 #include <QWidget>
-#include <optional>
 
 // Le texte de la légende d'une photo : son nom sans dossier, ce qui ne s'imprime pas changé
-// en « ? » ; et, quand elle en a une, sa date (secondes depuis 1970), à l'heure locale.
-QString TexteLegende(const QByteArray &chemin, std::optional<qint64> date = std::nullopt);
+// en « ? » ; et, quand elle en a une (valide), sa date telle qu'elle est, sans la convertir
+// (l'heure écrite d'une prise de vue, rangée en Qt::UTC ; celle d'un fichier, à l'heure
+// locale), au format de la langue : « 01/01/2023 05:00 » en français, celui de la locale en
+// anglais.
+QString TexteLegende(const QByteArray &chemin, const QDateTime &date = {});
 
 // La légende posée dans un coin de la fenêtre, par-dessus l'image d'affichage sans jamais y
 // toucher : les effets et leurs traces l'ignorent. Un bandeau sombre à demi transparent sous

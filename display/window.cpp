@@ -329,7 +329,7 @@ void TLibGr::PlaceSurTransparente(const QRect &fenetre, const QRect &ecran)
     update();
 }
 
-void TLibGr::Nomme(const QByteArray &chemin, std::optional<qint64> date)
+void TLibGr::Nomme(const QByteArray &chemin, const QDateTime &date)
 {
     nom = chemin;
     this->date = date;

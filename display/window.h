@@ -6,6 +6,7 @@
 #include "display/legende.h"
 #include "display/visu.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -53,7 +54,7 @@ public:
     void Charge(QImage photo, std::optional<QRect> ecran = std::nullopt);
     // Le fichier de la prochaine image et sa date s'il faut la dire : pour la légende, et son
     // nom seul, sans dossier, pour les lecteurs d'écran.
-    void Nomme(const QByteArray &chemin, std::optional<qint64> date = std::nullopt);
+    void Nomme(const QByteArray &chemin, const QDateTime &date = {});
     void JoueEffet(int n);
     void Prepare();
     // Avant la première image, quand sa lecture se fait attendre : la fenêtre vide.
@@ -146,8 +147,8 @@ private:
     QTimer *immobile;       // plein écran : le pointeur se cache au bout d'une seconde
     QPoint pointeur;        // sa dernière place connue, sur le bureau
     TLegende *legende = nullptr;
-    QByteArray nom;             // le fichier de la photo, pour la légende
-    std::optional<qint64> date; // et sa date, en mode photo
+    QByteArray nom; // le fichier de la photo, pour la légende
+    QDateTime date; // et sa date, en mode photo
     const TModeAffichage mode;
     // Sous Wayland, une surface transparente sur tout l'écran, l'image à sa place.
     const bool transparente;

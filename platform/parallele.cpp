@@ -10,9 +10,7 @@
 #include <mutex>
 
 namespace Plateforme {
-namespace {
 
-// Ce que partagent l'appelant et ses aides.
 struct TPartage
 {
     std::function<void(int)> travail;
@@ -35,6 +33,8 @@ struct TPartage
             fin.notify_all();
     }
 };
+
+namespace {
 
 // Les demandes d'aide, une par tâche confiée au réservoir, passées sous un verrou de la
 // bibliothèque standard plutôt que par la tâche elle-même : ThreadSanitizer voit ce passage, pas
@@ -73,19 +73,14 @@ int FilsEnParallele()
 }
 
 // Sur le réservoir de fils de Qt, celui de QtConcurrent. Qui unira les réservoirs du programme
-// n'aura que cette fonction à changer.
-void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> &travail)
+// n'aura que ce constructeur à changer.
+TTravailConfie::TTravailConfie(int morceaux, int aides, std::function<void(int morceau)> travail)
+    : partage(std::make_shared<TPartage>())
 {
-    if (morceaux <= 1) {
-        if (morceaux == 1)
-            travail(0);
-        return;
-    }
-    auto partage = std::make_shared<TPartage>();
-    partage->travail = travail;
-    partage->morceaux = morceaux;
+    partage->travail = std::move(travail);
+    partage->morceaux = qMax(0, morceaux);
     const int plafond = FilsEnParallele();
-    for (int i = 1; i < qMin(fils, morceaux) && enRoute.load() < plafond; ++i) {
+    for (int i = 0; i < qMin(aides, morceaux) && enRoute.load() < plafond; ++i) {
         {
             const std::lock_guard garde(verrouDemandes);
             demandes.push_back(partage);
@@ -93,12 +88,35 @@ void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> 
         enRoute.fetch_add(1, std::memory_order_relaxed);
         QThreadPool::globalInstance()->start(Aide);
     }
+}
+
+TTravailConfie::~TTravailConfie()
+{
+    Acheve();
+}
+
+void TTravailConfie::Acheve()
+{
+    if (!partage)
+        return;
     partage->Prend();
     {
         std::unique_lock garde(partage->verrou);
         partage->fin.wait(garde, [&] { return partage->faits == partage->morceaux; });
     }
     RetireDemandes(partage); // celles qu'aucune tâche n'a prises
+    partage.reset();
+}
+
+void EnParallele(int morceaux, int fils, const std::function<void(int morceau)> &travail)
+{
+    if (morceaux <= 1) {
+        if (morceaux == 1)
+            travail(0);
+        return;
+    }
+    // L'appelant est l'un des fils.
+    TTravailConfie(morceaux, qMin(fils, morceaux) - 1, travail).Acheve();
 }
 
 } // namespace Plateforme

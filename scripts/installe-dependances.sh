@@ -14,6 +14,7 @@ paquets=(
     pkgconf libheif-dev            # les photos HEIC et AVIF de --all-formats
     libde265-dev libdav1d-dev      # nos greffons HEVC et AV1 de libheif (leurs en-têtes)
     libjpeg62-turbo-dev            # les photos JPEG, lues par libjpeg-turbo
+    libpng-dev                     # les photos PNG, lues par libpng
     libwebp-dev                    # les photos WebP, lues par libwebp
     liblcms2-dev                   # le CMJN et les profils de couleurs que Qt ne lit pas
     libtiff-dev                    # les photos TIFF, lues par libtiff

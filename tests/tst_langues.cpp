@@ -5,6 +5,7 @@
 #include "app/diaporama.h"
 #include "app/ligne.h"
 #include "app/ressources.h"
+#include "display/legende.h"
 #include "platform/erreurs.h"
 #include "platform/langue.h"
 
@@ -35,6 +36,8 @@ private slots:
     void textesDeQt();
     void aide();
     void modeDEmploi();
+    void dateDeLegende_data();
+    void dateDeLegende();
 
 private:
     static std::unique_ptr<QDialog> Boite(const QString &nom);
@@ -198,6 +201,30 @@ void TstLangues::textesDeQt()
         QVERIFY2(commandes.contains(QStringLiteral("Co&uper")), qPrintable(commandes.join(' ')));
         QVERIFY(monter != QStringLiteral("&Step up"));
     }
+}
+
+void TstLangues::dateDeLegende_data()
+{
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("francais");
+    QTest::addColumn<QString>("anglais"); // celui de la locale en_US
+    // L'heure écrite d'une prise de vue, sans fuseau : telle quelle dans les deux langues.
+    QTest::newRow("le matin") << QDateTime(QDate(2023, 1, 1), QTime(5, 0), Qt::UTC)
+                              << "01/01/2023 05:00"
+                              << "1/1/23 5:00 AM";
+    QTest::newRow("l'après-midi") << QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5), Qt::UTC)
+                                  << "14/07/2024 18:42"
+                                  << "7/14/24 6:42 PM";
+}
+
+// La date de la légende suit la langue : le format français, ou celui de la locale anglaise.
+void TstLangues::dateDeLegende()
+{
+    QFETCH(QDateTime, date);
+    QFETCH(QString, francais);
+    QFETCH(QString, anglais);
+    QCOMPARE(TexteLegende("/a/photo.jpg", date),
+             QStringLiteral("photo.jpg  ·  ") + (this->anglais() ? anglais : francais));
 }
 
 // L'aide : la française des sources, ou l'anglaise, sans reste de l'autre langue.

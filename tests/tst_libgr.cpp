@@ -680,37 +680,41 @@ void TstLibGr::legende()
 void TstLibGr::texteLegende_data()
 {
     QTest::addColumn<QByteArray>("chemin");
-    QTest::addColumn<qint64>("date"); // 0 : sans date
+    QTest::addColumn<QDateTime>("date"); // invalide : sans date
     QTest::addColumn<QString>("texte");
-    QTest::newRow("accents") << QByteArray("/a/b/photo d'été.jpg") << qint64(0)
+    QTest::newRow("accents") << QByteArray("/a/b/photo d'été.jpg") << QDateTime()
                              << QStringLiteral("photo d'été.jpg");
-    QTest::newRow("sans dossier") << QByteArray("seule.bmp") << qint64(0)
+    QTest::newRow("sans dossier") << QByteArray("seule.bmp") << QDateTime()
                                   << QStringLiteral("seule.bmp");
-    QTest::newRow("commandes") << QByteArray("/a/mal\x1b[31m\nnommée.bmp") << qint64(0)
+    QTest::newRow("commandes") << QByteArray("/a/mal\x1b[31m\nnommée.bmp") << QDateTime()
                                << QStringLiteral("mal?[31m?nommée.bmp");
-    QTest::newRow("balises") << QByteArray("/a/<b>gras<i>.png") << qint64(0)
+    QTest::newRow("balises") << QByteArray("/a/<b>gras<i>.png") << QDateTime()
                              << QStringLiteral("<b>gras<i>.png");
-    QTest::newRow("datée") << QByteArray("/a/datee.jpg")
-                           << QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5)).toSecsSinceEpoch()
-                           << QStringLiteral("datee.jpg  ·  14/07/2024 18:42");
+    QTest::newRow("datée, à l'heure locale")
+        << QByteArray("/a/datee.jpg") << QDateTime(QDate(2024, 7, 14), QTime(18, 42, 5))
+        << QStringLiteral("datee.jpg  ·  14/07/2024 18:42");
+    // L'heure écrite d'une prise de vue : telle quelle, quel que soit le fuseau de la machine.
+    QTest::newRow("datée, l'heure du lieu de la prise")
+        << QByteArray("/a/tokyo.jpg") << QDateTime(QDate(2023, 1, 1), QTime(5, 0), Qt::UTC)
+        << QStringLiteral("tokyo.jpg  ·  01/01/2023 05:00");
     // Hors du plan de base, un caractère entier à la fois : imprimable, tel quel ; sinon un
     // seul « ? ».
     QTest::newRow("emoji") << QByteArray("/a/\xf0\x9f\x98\x80 plage \xf0\x9f\x93\xb7.jpg")
-                           << qint64(0) << QStringLiteral("\U0001F600 plage \U0001F4F7.jpg");
+                           << QDateTime() << QStringLiteral("\U0001F600 plage \U0001F4F7.jpg");
     QTest::newRow("emoji composé")
-        << QByteArray("/a/\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9.png") << qint64(0)
+        << QByteArray("/a/\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9.png") << QDateTime()
         << QStringLiteral("\U0001F468\u200d\U0001F469.png");
     QTest::newRow("étiquette, usage privé")
-        << QByteArray("/a/x\xf3\xa0\x80\x81y\xf3\xb0\x80\x80.png") << qint64(0)
+        << QByteArray("/a/x\xf3\xa0\x80\x81y\xf3\xb0\x80\x80.png") << QDateTime()
         << QStringLiteral("x?y?.png");
 }
 
-// Le nom sans dossier, ce qui ne s'imprime pas en « ? » ; daté, la date à l'heure locale.
+// Le nom sans dossier, ce qui ne s'imprime pas en « ? » ; daté, la date telle qu'elle est.
 void TstLibGr::texteLegende()
 {
     QFETCH(QByteArray, chemin);
-    QFETCH(qint64, date);
-    QTEST(date ? TexteLegende(chemin, date) : TexteLegende(chemin), "texte");
+    QFETCH(QDateTime, date);
+    QTEST(date.isValid() ? TexteLegende(chemin, date) : TexteLegende(chemin), "texte");
 }
 
 void TstLibGr::emojiDansLaLegende_data()

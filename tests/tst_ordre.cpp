@@ -2,10 +2,12 @@
 #include "app/ordre.h"
 #include "app/tirage.h"
 #include "catalogue/catalogue.h"
+#include "display/legende.h"
 #include "images/dateprise.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
@@ -20,7 +22,10 @@ private slots:
     void ligne();
     void dates_data();
     void dates();
+    void legendes_data();
+    void legendes();
     void heureDuFichier();
+    void parInstant();
     void parNom();
     void parDate();
     void enBoucle();
@@ -137,6 +142,27 @@ void TstOrdre::dates_data()
     QTest::newRow("iloc hors du fichier") << Date("hostile-iloc.heic") << QString();
     QTest::newRow("iloc trop long") << Date("hostile-longueur.heic") << QString();
     QTest::newRow("TIFF, 65 535 entrées annoncées") << Date("hostile-tiff.tif") << QString();
+    // À défaut de DateTimeOriginal, DateTimeDigitized, puis l'XMP : photoshop:DateCreated,
+    // puis xmp:CreateDate, dans chaque conteneur.
+    QTest::newRow("DateTimeOriginal avant CreateDate")
+        << Date("original-et-createdate.jpg") << "2008-01-02T03:04:05";
+    QTest::newRow("CreateDate seule, son décalage")
+        << Date("createdate.jpg") << "2011-02-03T04:05:06-03:00";
+    QTest::newRow("CreateDate avant l'XMP")
+        << Date("createdate-et-xmp.jpg") << "2011-02-03T04:05:06";
+    QTest::newRow("XMP photoshop:DateCreated")
+        << Date("xmp-photoshop.jpg") << "2012-03-04T05:06:07+05:00";
+    QTest::newRow("XMP photoshop:DateCreated avant xmp:CreateDate")
+        << Date("xmp-deux.jpg") << "2014-05-06T07:08:09-02:00"; // à la seconde
+    QTest::newRow("XMP d'un PNG (iTXt), xmp:CreateDate en élément")
+        << Date("xmp-createdate.png") << "2016-07-08T09:10:00Z";
+    QTest::newRow("XMP d'un WebP, sans décalage") << Date("xmp.webp") << "2017-08-09T10:11:12";
+    QTest::newRow("XMP d'un TIFF (étiquette 700)")
+        << Date("xmp.tif") << "2018-09-10T11:12:13-07:00";
+    QTest::newRow("XMP d'un HEIF (élément mime)")
+        << Date("xmp.heic") << "2019-10-11T12:13:14+01:00";
+    QTest::newRow("XMP, le jour sans l'heure") << Date("xmp-jour.jpg") << QString();
+    QTest::newRow("XMP aux entités en cascade") << Date("hostile-xmp-entites.jpg") << QString();
     QTest::newRow("fichier absent") << Date("absent.jpg") << QString();
     QTest::newRow("un dossier") << QByteArrayLiteral(FIXTURES "/dates") << QString();
 }
@@ -155,6 +181,29 @@ void TstOrdre::dates()
              QDateTime::fromString(attendue, Qt::ISODate).toUTC());
 }
 
+void TstOrdre::legendes_data()
+{
+    // La légende dit l'heure écrite, celle du lieu de la prise, quel que soit le fuseau de la
+    // machine (ici Paris) ; le décalage ne sert qu'à ranger.
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("Tokyo, +09:00") << Date("tokyo.jpg") << "01/01/2023 05:00";
+    QTest::newRow("+02:00") << Date("jpeg-decalage.jpg") << "15/06/2010 12:00";
+    QTest::newRow("sans décalage") << Date("jpeg.jpg") << "03/02/2001 04:05";
+    QTest::newRow("CreateDate, -03:00") << Date("createdate.jpg") << "03/02/2011 04:05";
+    QTest::newRow("XMP, +05:00") << Date("xmp-photoshop.jpg") << "04/03/2012 05:06";
+    QTest::newRow("XMP, Z") << Date("xmp-createdate.png") << "08/07/2016 09:10";
+}
+
+void TstOrdre::legendes()
+{
+    QFETCH(QByteArray, fichier);
+    QFETCH(QString, attendue);
+    const QString nom = QFileInfo(QFile::decodeName(fichier)).fileName();
+    QCOMPARE(TexteLegende(fichier, DateDeLegende(fichier)),
+             nom + QStringLiteral("  ·  ") + attendue);
+}
+
 // Sans date de prise de vue, celle du fichier ; avec, l'heure du fichier ne compte pas.
 void TstOrdre::heureDuFichier()
 {
@@ -168,6 +217,22 @@ void TstOrdre::heureDuFichier()
     QCOMPARE(DatePriseOuFichier(avec),
              QDateTime(QDate(2010, 6, 15), QTime(10, 0), Qt::UTC).toSecsSinceEpoch());
     QCOMPARE(DatePriseOuFichier(QFile::encodeName(dossier.filePath("absent.jpg"))), 0);
+    // La légende d'une photo sans date de prise de vue : celle du fichier, à l'heure locale.
+    QCOMPARE(TexteLegende(sans, DateDeLegende(sans)),
+             QStringLiteral("sans.jpg  ·  02/01/2020 04:04"));
+    QVERIFY(!DateDeLegende(QFile::encodeName(dossier.filePath("absent.jpg"))).isValid());
+}
+
+// L'ordre est celui des instants, non des heures écrites : à Tokyo, le 1er janvier à 5 h, c'est
+// encore le 31 décembre à 20 h à Londres, avant 20 h 30.
+void TstOrdre::parInstant()
+{
+    QTemporaryDir dossier;
+    const QDateTime heure(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    Copie(dossier, Date("londres.jpg"), "a.jpg", heure);
+    Copie(dossier, Date("tokyo.jpg"), "b.jpg", heure);
+    QCOMPARE(Range(Chemins(dossier, {"a.jpg", "b.jpg"}), TOrdre::Date),
+             Chemins(dossier, {"b.jpg", "a.jpg"}));
 }
 
 // Les nombres comptés comme tels, dossier par dossier : un dossier et son contenu ensemble.

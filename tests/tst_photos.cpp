@@ -516,6 +516,8 @@ private slots:
     void ajusteEnUneSeulePasse();
     void grilleTuileATuile_data();
     void grilleTuileATuile();
+    void reductionEnBandes_data();
+    void reductionEnBandes();
     void reduitLesPalettes_data();
     void reduitLesPalettes();
     void seizeBitsJusquaLaBorne();
@@ -921,6 +923,11 @@ void TstPhotos::toiles_data()
         << Fixture("alpha.ico") << "attendu-alpha-ico.png" << 1;
     QTest::newRow("SVG, un carré à demi transparent")
         << Fixture("transparente.svg") << "attendu-transparente-svg.png" << 1;
+    // Le lecteur de Qt 6.4 en faisait des rayures de couleurs.
+    QTest::newRow("PNG RVB de 16 bits à couleur transparente (tRNS)")
+        << Fixture("cle-16.png") << "attendu-cle-16-png.png" << 1;
+    QTest::newRow("le même entrelacé (Adam7)")
+        << Fixture("cle-16-entrelacee.png") << "attendu-cle-16-entrelacee-png.png" << 1;
 }
 
 // Chaque pixel est lu : sous valgrind (scripts/fuzz-bitmap.sh), aucun n'est laissé non écrit.
@@ -1131,6 +1138,8 @@ void TstPhotos::sortesDeTiff_data()
     rangee("tuiles-6.tif", 0); // tournée, tuile à tuile
     rangee("bandes-8.tif", 0); // tournée, bandes de 7 lignes
     rangee("plans-5.tif", 1);  // transposée, plans séparés de 16 bits
+    rangee("gris-12.tif", 1);  // 12 bits serrés, lignes finies au milieu d'un octet
+    rangee("couleurs-12.tif", 1);
     for (int n = 2; n <= 8; ++n)
         QTest::newRow(qPrintable(QStringLiteral("orientation %1").arg(n)))
             << Fixture(qPrintable(QStringLiteral("orientation-%1.tif").arg(n)))
@@ -1643,6 +1652,14 @@ void TstPhotos::ajusteALaLecture_data()
         << Fixture("palette.png") << QSize(120, 90) << "attendu-palette-ajustee.png";
     QTest::newRow("page en PNG de 1 bit")
         << Fixture("page-1bit.png") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
+    // Un PNG en couleurs réduit au fil de ses lignes ; entrelacé, décodé entier puis réduit
+    // (Qt 6.4 réduisait un alpha de 16 bits presque en transparence).
+    QTest::newRow("PNG RVB réduit au fil des lignes")
+        << Fixture("grande.png") << QSize(120, 90) << "attendu-grande-png-ajustee.png";
+    QTest::newRow("PNG RVBA de 16 bits réduit au fil des lignes")
+        << Fixture("alpha-16.png") << QSize(120, 90) << "attendu-alpha-16-ajustee.png";
+    QTest::newRow("le même entrelacé, réduit entier")
+        << Fixture("alpha-16-entrelacee.png") << QSize(120, 90) << "attendu-alpha-16-ajustee.png";
     QTest::newRow("page en TIFF de fax G4")
         << Fixture("page-g4.tif") << QSize(120, 90) << "attendu-page-1bit-ajustee.png";
     // Réduite sans que sa toile soit faite : le transparent autour et dedans pris au fond.
@@ -1710,6 +1727,38 @@ void TstPhotos::ajusteEnUneSeulePasse()
     const double impaire = Psnr(image, Reference("attendu-impaire-ajustee.png"));
     QVERIFY2(impaire >= paire - 1,
              qPrintable(QStringLiteral("%1 dB contre %2").arg(impaire).arg(paire)));
+}
+
+void TstPhotos::reductionEnBandes_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("rapport qui ne tombe pas juste") << QSize(301, 203) << QSize(97, 61);
+    QTest::newRow("une ligne de sortie") << QSize(1000, 37) << QSize(10, 1);
+    QTest::newRow("de moitié : aucune ligne partagée") << QSize(64, 400) << QSize(32, 200);
+    QTest::newRow("une ligne de moins") << QSize(50, 129) << QSize(50, 128);
+}
+
+// Réduite au fil de ses lignes, bande après bande sur les fils du réservoir, une image vaut au
+// pixel près la moyenne des surfaces de l'image entière.
+void TstPhotos::reductionEnBandes()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, taille);
+    QImage image(source, QImage::Format_RGB888);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 91) & 255, (x * y) & 255, (x ^ y) & 255));
+    Ajustement::TReductionEnBandes bandes(source, taille,
+                                          Ajustement::TReductionEnBandes::TPixels::Rvb8);
+    QVERIFY(bandes.Valide());
+    for (int y = 0; y < source.height(); ++y) {
+        std::memcpy(bandes.Ligne(), image.constScanLine(y), size_t(source.width()) * 3);
+        bandes.Ecrite();
+    }
+    Ajustement::TReductionEnMorceaux entiere(source, taille);
+    entiere.Ajoute(image.constBits(), image.bytesPerLine(), image.rect());
+    COMPARE_PIXELS(bandes.Image(), entiere.Image());
 }
 
 void TstPhotos::reduitLesPalettes_data()

@@ -489,11 +489,11 @@ void TstPilote::legendeDatee()
     VERIFIE(Monte({{"a.bmp", {8, 6}}}, {.TousFormats = true, .Ordre = TOrdre::Nom, .Legende = true},
                   1));
     const QDateTime fichier = QFileInfo(QFile::decodeName(bac->Chemin("a.bmp"))).lastModified();
-    const QDateTime prise(QDate(2010, 6, 15), QTime(10, 0), Qt::UTC); // 12:00+02:00
     const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
-    const QMap<QByteArray, QString> attendues{
-        {"a.bmp", "a.bmp  ·  " + fichier.toString(format)},
-        {"prise.jpg", "prise.jpg  ·  " + prise.toLocalTime().toString(format)}};
+    // La prise de vue à l'heure écrite (12:00, à +02:00), quel que soit le fuseau de la machine ;
+    // le fichier à l'heure locale.
+    const QMap<QByteArray, QString> attendues{{"a.bmp", "a.bmp  ·  " + fichier.toString(format)},
+                                              {"prise.jpg", "prise.jpg  ·  15/06/2010 12:00"}};
     Champ("attente")->setValue(1);
     VERIFIE(Lance());
     for (const QByteArray nom : {"a.bmp", "prise.jpg", "a.bmp"}) {

@@ -1,7 +1,10 @@
 #include "ajustement.h"
 
+#include "platform/parallele.h"
+
 #include <QColorSpace>
 #include <QtGlobal>
+#include <cstring>
 #include <vector>
 
 namespace Ajustement {
@@ -210,6 +213,171 @@ QImage TReductionEnMorceaux::Image() const
     return image;
 }
 
+TReductionEnBandes::TReductionEnBandes(QSize source, QSize taille, TPixels pixels)
+    : source(source), taille(taille), pixels(pixels),
+      octets(size_t(source.width()) * (pixels == TPixels::Rvb8    ? 3
+                                       : pixels == TPixels::Rvba8 ? 4
+                                       : pixels == TPixels::Rvb16 ? 6
+                                                                  : 8))
+{
+    if (taille.isEmpty() || taille.width() > source.width() || taille.height() > source.height())
+        return;
+    const bool seize = pixels == TPixels::Rvb16 || pixels == TPixels::Rvba16;
+    const bool alpha = pixels == TPixels::Rvba8 || pixels == TPixels::Rvba16;
+    image =
+        QImage(taille, seize   ? alpha ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBX64
+                       : alpha ? QImage::Format_ARGB32_Premultiplied
+                               : QImage::Format_RGB32);
+    if (image.isNull())
+        return;
+    sortie = image.bits();
+    pasSortie = image.bytesPerLine();
+    // Une soixantaine de lignes de la source par bande : assez pour valoir un fil, assez peu
+    // pour qu'elles restent dans le cache de celui qui les réduit.
+    lignesParBande = int(
+        qBound(qint64(1), qint64(64) * taille.height() / source.height(), qint64(taille.height())));
+    bandes = (taille.height() + lignesParBande - 1) / lignesParBande;
+    colonnes.resize(size_t(source.width()) * 3);
+    for (int x = 0; x < source.width(); ++x) {
+        const TPart p = Part(x, taille.width(), source.width());
+        colonnes[size_t(x) * 3] = p.Rang;
+        colonnes[size_t(x) * 3 + 1] = qint32(p.Premiere);
+        colonnes[size_t(x) * 3 + 2] = qint32(p.Seconde);
+    }
+    Prepare(0);
+}
+
+TReductionEnBandes::~TReductionEnBandes()
+{
+    confiee.reset();
+}
+
+void TReductionEnBandes::Prepare(int b)
+{
+    tampons[b % 2].resize(size_t(Derniere(b) - Premiere(b) + 1) * octets);
+}
+
+// Confier une bande attend d'abord la précédente : son tampon sera celui de la bande d'après.
+void TReductionEnBandes::Ecrite()
+{
+    if (y == Derniere(bande)) {
+        confiee.reset();
+        const uchar *lignes = tampons[bande % 2].data();
+        confiee = std::make_unique<Plateforme::TTravailConfie>(
+            1, 1, [this, b = bande, lignes](int) { Reduit(b, lignes, qsizetype(octets)); });
+        if (++bande < bandes) {
+            Prepare(bande);
+            if (Premiere(bande) == y)
+                std::memcpy(tampons[bande % 2].data(),
+                            lignes + size_t(y - Premiere(bande - 1)) * octets, octets);
+        }
+    }
+    ++y;
+}
+
+QImage TReductionEnBandes::Image()
+{
+    confiee.reset();
+    return Valide() && y == source.height() ? image : QImage();
+}
+
+// La ligne n de la source couvre [n·rh, (n + 1)·rh[, la ligne réduite o [o·h, (o + 1)·h[.
+int TReductionEnBandes::Premiere(int bande) const
+{
+    const qint64 o = qint64(bande) * lignesParBande;
+    return int(o * source.height() / taille.height());
+}
+
+int TReductionEnBandes::Derniere(int bande) const
+{
+    const qint64 o = qMin<qint64>(taille.height(), qint64(bande + 1) * lignesParBande);
+    return int(qMin<qint64>(source.height() - 1,
+                            (o * source.height() + taille.height() - 1) / taille.height() - 1));
+}
+
+// De tout fil : rien n'en sort, pas même un manque de mémoire.
+void TReductionEnBandes::Reduit(int bande, const uchar *lignes, qsizetype pas)
+{
+    try {
+        switch (pixels) {
+        case TPixels::Rvb8:
+            return ReduitBande<3, 1>(bande, lignes, pas);
+        case TPixels::Rvba8:
+            return ReduitBande<4, 1>(bande, lignes, pas);
+        case TPixels::Rvb16:
+            return ReduitBande<3, 2>(bande, lignes, pas);
+        case TPixels::Rvba16:
+            return ReduitBande<4, 2>(bande, lignes, pas);
+        }
+    } catch (const std::bad_alloc &) {
+        manque = true;
+    }
+}
+
+// Chaque ligne de la source réduite en largeur (sommes de 32 bits : au plus 65 535 fois la
+// largeur de la source), puis ajoutée aux lignes réduites qu'elle touche dans la bande ; les
+// couleurs d'un pixel transparent prémultipliées d'abord, comme les mêle la réduction de Qt.
+template <int Canaux, int Octets>
+void TReductionEnBandes::ReduitBande(int bande, const uchar *lignes, qsizetype pas)
+{
+    constexpr quint32 Plein = Octets == 1 ? 255 : 65535;
+    const int l = source.width(), h = source.height(), rl = taille.width(), rh = taille.height();
+    const int o0 = bande * lignesParBande, o1 = qMin(rh, o0 + lignesParBande);
+    const size_t largeur = size_t(rl) * Canaux;
+    std::vector<quint32> ligne(largeur);
+    std::vector<quint64> sommes(largeur * size_t(o1 - o0), 0);
+    const int premiere = Premiere(bande), derniere = Derniere(bande);
+    for (int y = premiere; y <= derniere; ++y) {
+        std::fill(ligne.begin(), ligne.end(), 0);
+        const uchar *p = lignes + qsizetype(y - premiere) * pas;
+        const qint32 *c = colonnes.data();
+        for (int x = 0; x < l; ++x, p += Canaux * Octets, c += 3) {
+            quint32 v[Canaux];
+            for (int k = 0; k < Canaux; ++k)
+                v[k] = Octets == 1 ? p[k] : quint32(p[2 * k] << 8 | p[2 * k + 1]);
+            if constexpr (Canaux == 4)
+                for (int k = 0; k < 3; ++k)
+                    v[k] = Octets == 1 ? v[k] * v[3] : (v[k] * v[3] + Plein / 2) / Plein;
+            quint32 *s = &ligne[size_t(c[0]) * Canaux];
+            for (int k = 0; k < Canaux; ++k)
+                s[k] += quint32(c[1]) * v[k];
+            if (c[2] > 0)
+                for (int k = 0; k < Canaux; ++k)
+                    s[Canaux + k] += quint32(c[2]) * v[k];
+        }
+        const TPart r = Part(y, rh, h);
+        for (const auto &[rang, poids] :
+             {std::pair{r.Rang, r.Premiere}, std::pair{r.Rang + 1, r.Seconde}}) {
+            if (poids == 0 || rang < o0 || rang >= o1)
+                continue;
+            quint64 *s = &sommes[size_t(rang - o0) * largeur];
+            for (size_t i = 0; i < largeur; ++i)
+                s[i] += quint64(poids) * ligne[i];
+        }
+    }
+    const quint64 total = quint64(l) * quint64(h);
+    const auto moyenne = [total](quint64 somme) { return (somme + total / 2) / total; };
+    // En 8 bits, les couleurs prémultipliées sans arrondi : 255 fois trop grandes.
+    const quint64 totalCouleurs = total * (Canaux == 4 && Octets == 1 ? 255 : 1);
+    const auto couleur = [totalCouleurs](quint64 somme) {
+        return (somme + totalCouleurs / 2) / totalCouleurs;
+    };
+    for (int o = o0; o < o1; ++o) {
+        const quint64 *s = &sommes[size_t(o - o0) * largeur];
+        uchar *d = sortie + qsizetype(o) * pasSortie;
+        for (int x = 0; x < rl; ++x, s += Canaux) {
+            const quint64 a = Canaux == 4 ? moyenne(s[3]) : Plein;
+            if constexpr (Octets == 1)
+                reinterpret_cast<QRgb *>(d)[x] =
+                    qRgba(int(couleur(s[0])), int(couleur(s[1])), int(couleur(s[2])), int(a));
+            else
+                reinterpret_cast<QRgba64 *>(d)[x] =
+                    QRgba64::fromRgba64(quint16(couleur(s[0])), quint16(couleur(s[1])),
+                                        quint16(couleur(s[2])), quint16(a));
+        }
+    }
+}
+
 QSize TailleAjustee(QSize image, QSize cadre)
 {
     if (image.width() <= cadre.width() && image.height() <= cadre.height())
@@ -240,10 +408,10 @@ QImage Reduit(QImage image, QSize taille)
     if (APalette(image) && reduction && !taille.isEmpty())
         return ReduitSurToile(image, image.size(), QPoint(), taille);
     // La réduction lisse de Qt ferait une copie prémultipliée d'une image transparente :
-    // elle l'est ici sur place.
+    // elle l'est ici sur place. En 32 bits : celle de Qt 6.4 fausse l'alpha d'une image
+    // prémultipliée de 16 bits par canal (il en sort presque transparent).
     if (image.hasAlphaChannel())
-        image.convertTo(image.depth() > 32 ? QImage::Format_RGBA64_Premultiplied
-                                           : QImage::Format_ARGB32_Premultiplied);
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
     else if (APalette(image))
         image.convertTo(QImage::Format_RGB32);
     // En réduction, la transformation lisse de Qt fait la moyenne des pixels couverts.

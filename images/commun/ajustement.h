@@ -3,11 +3,17 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 // L'ajustement à l'écran (--fit) : une image plus grande que le cadre dans un sens au
 // moins est réduite, proportions gardées ; une image qui y tient n'est jamais touchée.
+namespace Plateforme {
+class TTravailConfie;
+}
+
 namespace Ajustement {
 
 // La plus grande taille aux proportions de l'image qui tient dans le cadre, au moins
@@ -54,6 +60,57 @@ private:
     const QSize toile, taille;
     std::vector<qint64> sommes; // trois canaux par pixel de sortie
     std::mutex garde;
+};
+
+// La même moyenne des surfaces, faite au fil des lignes d'une image qu'on décode, sans jamais
+// la tenir entière : les lignes, données dans l'ordre, vont par bandes d'une soixantaine ;
+// chaque bande complète est réduite en ses lignes de sortie sur un fil du réservoir pendant
+// qu'on décode la suivante (une ligne à cheval sur deux bandes sert aux deux). La mémoire : la
+// sortie, deux bandes, et les sommes de celle qu'on réduit.
+class TReductionEnBandes
+{
+public:
+    // Les pixels des lignes de la source, octets dans l'ordre où libpng les rend : RVB ou RVBA
+    // (non prémultiplié) de 8 bits, ou de 16 bits par canal, poids fort en tête.
+    enum class TPixels { Rvb8, Rvba8, Rvb16, Rvba16 };
+
+    TReductionEnBandes(QSize source, QSize taille, TPixels pixels);
+    ~TReductionEnBandes(); // la bande confiée achevée
+    TReductionEnBandes(const TReductionEnBandes &) = delete;
+    TReductionEnBandes &operator=(const TReductionEnBandes &) = delete;
+
+    // Faux si la mémoire a manqué, ou si la taille n'est pas une réduction.
+    bool Valide() const { return !image.isNull() && !manque; }
+    // Où écrire la ligne suivante de la source, de la première à la dernière.
+    uchar *Ligne() { return tampons[bande % 2].data() + size_t(y - Premiere(bande)) * octets; }
+    // Elle y est : la bande qu'elle finit part au réservoir.
+    void Ecrite();
+    // RGB32 ou ARGB32_Premultiplied (RGBX64 ou RGBA64_Premultiplied en 16 bits), une fois
+    // toutes les lignes écrites ; nulle si la mémoire a manqué.
+    QImage Image();
+
+private:
+    // Les lignes de la source qu'il faut à une bande, de la première à la dernière comprise ;
+    // la bande faite d'elles (la ligne Premiere(bande) + i à lignes + i * pas), de tout fil.
+    int Premiere(int bande) const;
+    int Derniere(int bande) const;
+    void Reduit(int bande, const uchar *lignes, qsizetype pas);
+    template <int Canaux, int Octets>
+    void ReduitBande(int bande, const uchar *lignes, qsizetype pas);
+    void Prepare(int bande);
+
+    const QSize source, taille;
+    const TPixels pixels;
+    const size_t octets; // d'une ligne de la source
+    int lignesParBande = 1, bandes = 0;
+    std::vector<qint32> colonnes; // par colonne de la source : rang, première part, seconde part
+    QImage image;
+    uchar *sortie = nullptr; // les lignes de l'image, sans la détacher d'un autre fil
+    qsizetype pasSortie = 0;
+    std::atomic<bool> manque{false}; // la mémoire d'une bande
+    int y = 0, bande = 0;            // la ligne qu'on attend, la bande qu'elle remplit
+    std::vector<uchar> tampons[2];   // la bande qu'on remplit, celle qu'un fil réduit
+    std::unique_ptr<Plateforme::TTravailConfie> confiee;
 };
 
 } // namespace Ajustement

@@ -1,8 +1,6 @@
-// libpng parle de lui-même : le lecteur PNG de Qt lui laisse son gestionnaire d'erreurs, qui
-// écrit « libpng error: … » avant de rendre la main, et passe ses avertissements au journal
-// « qt.gui.imageio ». Le premier se remplace à l'endroit où Qt le pose : png_set_error_fn est
-// pris ici avant libpng (le programme passe avant les bibliothèques), puis cherché chez lui.
-// libjxl écrit ses échecs par vfprintf : voir __vfprintf_chk.
+// Les journaux de Qt que touchent les lecteurs se taisent ; libpng, libtiff et libjpeg ont
+// leurs gestionnaires dans leurs lecteurs. libjxl écrit ses échecs par vfprintf : voir
+// __vfprintf_chk.
 #include "silence.h"
 
 #include <QLoggingCategory>
@@ -15,22 +13,7 @@
 
 namespace {
 
-using TPng = void *;
-using TMessagePng = void (*)(TPng, const char *);
-
-// L'erreur de libpng revient à Qt comme elle y serait revenue (par son point de reprise),
-// sans rien écrire.
-void ErreurPng(TPng png, const char *)
-{
-    using TSaut = void (*)(TPng, int);
-    static const auto saut = reinterpret_cast<TSaut>(dlsym(RTLD_NEXT, "png_longjmp"));
-    if (saut)
-        saut(png, 1);
-}
-
-void AvertissementPng(TPng, const char *) {}
-
-// Sans le mode photo, rien ne change : libpng garde ses messages.
+// Sans le mode photo, rien ne change : libjxl garde ses messages.
 std::atomic<bool> silence{false};
 QLoggingCategory::CategoryFilter filtrePrecedent = nullptr;
 
@@ -48,18 +31,6 @@ void Filtre(QLoggingCategory *categorie)
 }
 
 } // namespace
-
-extern "C" void png_set_error_fn(TPng png, void *donnee, TMessagePng erreur, TMessagePng avertit)
-{
-    using TPose = void (*)(TPng, void *, TMessagePng, TMessagePng);
-    static const auto pose = reinterpret_cast<TPose>(dlsym(RTLD_NEXT, "png_set_error_fn"));
-    if (!pose)
-        return;
-    if (silence)
-        pose(png, donnee, erreur ? erreur : ErreurPng, AvertissementPng);
-    else
-        pose(png, donnee, erreur, avertit);
-}
 
 namespace {
 

@@ -84,6 +84,19 @@ QByteArrayView TCurseur::Prend(quint64 n)
     return v;
 }
 
+QByteArrayView TCurseur::Chaine()
+{
+    const QByteArrayView reste = Suite();
+    const qsizetype zero = reste.indexOf('\0');
+    if (zero < 0) {
+        faute = true;
+        position = quint64(octets.size());
+        return {};
+    }
+    Saute(quint64(zero) + 1);
+    return reste.first(zero);
+}
+
 quint32 TCurseur::Version(quint32 *drapeaux)
 {
     const auto v = quint32(Lit(4));

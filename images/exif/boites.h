@@ -65,6 +65,8 @@ public:
     quint64 Lit(int n);
     // Les n octets suivants ; vides s'il en manque.
     QByteArrayView Prend(quint64 n);
+    // Un texte fini par un octet nul, sans lui ; vide et en faute s'il n'a pas sa fin.
+    QByteArrayView Chaine();
     // La version d'une boîte pleine, et ses drapeaux.
     quint32 Version(quint32 *drapeaux = nullptr);
     void Saute(quint64 n);

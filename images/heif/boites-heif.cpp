@@ -33,8 +33,10 @@ QByteArray Meta(const Exif::TZone &fichier, quint64 *debut = nullptr)
 struct TArticle
 {
     quint64 Numero = 0;
-    QByteArray Nature;     // « hvc1 », « av01 », « grid », « Exif »…
+    QByteArray Nature;     // « hvc1 », « av01 », « grid », « Exif », « mime »…
     const char *Drapeau{}; // le dernier octet de ses drapeaux, dont le bit 0 le cache
+    QByteArray Contenu;    // d'un article « mime » : « application/rdf+xml » pour un XMP
+    bool Code = false;     // d'un article « mime » : compressé (« deflate »…)
 };
 
 QList<TArticle> Articles(QByteArrayView iinf)
@@ -54,6 +56,11 @@ QList<TArticle> Articles(QByteArrayView iinf)
         article.Numero = e.Lit(v == 2 ? 2 : 4);
         e.Lit(2);
         article.Nature = e.Prend(4).toByteArray();
+        if (article.Nature == "mime") {
+            e.Chaine(); // le nom
+            article.Contenu = e.Chaine().toByteArray();
+            article.Code = e.Reste() > 0 && !e.Chaine().isEmpty();
+        }
         if (!e.Faute())
             articles.append(article);
     }
@@ -304,7 +311,8 @@ TStructureHeif StructureHeif(QIODevice &fichier)
     return s;
 }
 
-// L'article « Exif » : quatre octets qui disent où commence son en-tête TIFF, puis le bloc.
+// L'article « Exif » : quatre octets qui disent où commence son en-tête TIFF, puis le bloc ;
+// l'article XMP : un « mime » de RDF, tel quel.
 void DatesHeif(const Exif::TZone &fichier, Exif::TDates &dates)
 {
     const QByteArray m = Meta(fichier);
@@ -316,17 +324,23 @@ void DatesHeif(const Exif::TZone &fichier, Exif::TDates &dates)
     if (!iinf || !iloc)
         return;
     const QList<TArticle> articles = Articles(iinf->Contenu);
-    const auto exif = std::find_if(articles.begin(), articles.end(),
-                                   [](const TArticle &a) { return a.Nature == "Exif"; });
+    const auto premier = [&](auto voulu) {
+        const auto a = std::find_if(articles.begin(), articles.end(), voulu);
+        return a == articles.end() ? nullptr : &*a;
+    };
     quint64 debut = 0, longueur = 0;
-    uchar d[4];
-    if (exif == articles.end() || !Place(iloc->Contenu, exif->Numero, debut, longueur) ||
-        longueur < 4 || !fichier.Lit(debut, d, 4))
-        return;
-    const quint64 saut = Exif::GrosBout(d, 4);
-    if (saut > longueur - 4)
-        return;
-    dates.Exif(fichier.Part(debut + 4, longueur - 4).Part(saut, longueur - 4 - saut));
+    if (const TArticle *exif = premier([](const TArticle &a) { return a.Nature == "Exif"; });
+        exif && Place(iloc->Contenu, exif->Numero, debut, longueur) && longueur >= 4) {
+        uchar d[4];
+        const quint64 saut = fichier.Lit(debut, d, 4) ? Exif::GrosBout(d, 4) : longueur;
+        if (saut <= longueur - 4)
+            dates.Exif(fichier.Part(debut + 4, longueur - 4).Part(saut, longueur - 4 - saut));
+    }
+    if (const TArticle *xmp = premier([](const TArticle &a) {
+            return a.Nature == "mime" && a.Contenu == "application/rdf+xml" && !a.Code;
+        });
+        xmp && Place(iloc->Contenu, xmp->Numero, debut, longueur))
+        dates.Xmp(fichier.Part(debut, longueur));
 }
 
 } // namespace Photos

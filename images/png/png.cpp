@@ -1,13 +1,13 @@
-// Les PNG : leurs morceaux parcourus avant que libpng, par le lecteur de Qt, en croie aucun.
-// libpng alloue la longueur que chaque morceau annonce avant d'en lire les données, et
-// décompresse les textes ; il ne reçoit plus que ce qui sert à montrer l'image (d'un PNG animé
-// dont l'image par défaut n'est pas de l'animation, la première trame).
+// Les PNG : leurs morceaux parcourus avant que libpng en croie aucun. libpng alloue la
+// longueur que chaque morceau annonce avant d'en lire les données, et décompresse les textes ;
+// il ne reçoit que ce qui sert à montrer l'image (d'un PNG animé dont l'image par défaut n'est
+// pas de l'animation, la première trame), décodée par decodeur-png.cpp.
 #include "png.h"
 
+#include "decodeur-png.h"
 #include "images/commun/bornes.h"
 #include "images/commun/couleurs.h"
 #include "images/commun/toile.h"
-#include "lecteur-qt.h"
 #include "morceaux-png.h"
 
 #include <QColorSpace>
@@ -282,13 +282,13 @@ QImage LitPng(QIODevice &fichier, const TDemande &demande)
     QImage image;
     if (png.Trame.isEmpty()) {
         TSource morceaux(fichier, &demande.Echeance, png.Gardees);
-        image = LitParQt(morceaux, "png", demande);
+        image = DecodePng(morceaux, demande, true);
     } else {
         if (!TailleAdmise(png.Toile) ||
             !ToileAdmise(png.TailleTrame, png.Toile, png.Place, demande.Cadre))
             return {};
         TSource trame(fichier, &demande.Echeance, png.Trame);
-        image = SurToile(LitParQt(trame, "png", demande), png.Toile, png.Place);
+        image = SurToile(DecodePng(trame, demande, false), png.Toile, png.Place);
     }
     if (!image.isNull() && !image.colorSpace().isValid() && !png.Profil.isEmpty())
         EnSrgbParLcms(image, png.Profil);

@@ -2,8 +2,8 @@
 
 #include "images/commun/format.h"
 
-// Le PNG et le PNG animé, lus par le lecteur de Qt après le parcours de leurs morceaux
-// (png.cpp).
+// Le PNG et le PNG animé, lus par libpng (decodeur-png.cpp) après le parcours de leurs
+// morceaux (png.cpp).
 namespace Photos {
 
 bool EstPng(QByteArrayView tete);

@@ -255,14 +255,40 @@ void ConvertitBits(const TDisposition &d, const uchar *s, int n, uchar *sortie)
     }
 }
 
-void ConvertitLigne(const TDisposition &d, const uchar *s, int n, uchar *sortie)
+// Des échantillons d'une autre profondeur (10, 12 ou 14 bits, d'appareils et de scanners),
+// serrés octet après octet : dépliés, et ramenés à 16 bits sauf l'index d'une palette.
+void Deplie(const TDisposition &d, const uchar *s, int valeurs, quint16 *deplies)
 {
-    if (d.Bits == 16)
+    const int bits = d.Bits;
+    const quint32 max = (1u << bits) - 1;
+    quint32 reserve = 0;
+    int dans = 0; // les bits de la réserve pas encore pris
+    for (int i = 0; i < valeurs; ++i) {
+        while (dans < bits) {
+            reserve = reserve << 8 | *s++;
+            dans += 8;
+        }
+        dans -= bits;
+        const quint32 v = reserve >> dans & max;
+        deplies[i] = quint16(d.Genre == TGenre::Palette ? v : (v * 65535 + max / 2) / max);
+    }
+}
+
+// deplies : la place d'une ligne d'échantillons de 16 bits, pour les profondeurs dépliées.
+void ConvertitLigne(const TDisposition &d, const uchar *s, int n, uchar *sortie,
+                    std::vector<quint16> &deplies)
+{
+    if (d.Bits == 16) {
         Convertit(d, reinterpret_cast<const quint16 *>(s), n, sortie);
-    else if (d.Bits == 8)
+    } else if (d.Bits == 8) {
         Convertit(d, s, n, sortie);
-    else
+    } else if (d.Echantillons == 1 && 8 % d.Bits == 0) {
         ConvertitBits(d, s, n, sortie);
+    } else {
+        deplies.resize(size_t(n) * size_t(d.Echantillons));
+        Deplie(d, s, n * d.Echantillons, deplies.data());
+        Convertit(d, deplies.data(), n, sortie);
+    }
 }
 
 // Les pixels convertis posés dans l'image de sortie à leur place une fois orientée (1 à 8,
@@ -380,8 +406,7 @@ bool Dispose(TIFF *t, TTiffLu &lu)
     d.Bits = Champ<quint16>(t, TIFFTAG_BITSPERSAMPLE, 1);
     d.Echantillons = Champ<quint16>(t, TIFFTAG_SAMPLESPERPIXEL, 1);
     const auto sorte = Champ<quint16>(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
-    if (sorte != SAMPLEFORMAT_UINT ||
-        (d.Bits != 1 && d.Bits != 2 && d.Bits != 4 && d.Bits != 8 && d.Bits != 16))
+    if (sorte != SAMPLEFORMAT_UINT || d.Bits < 1 || d.Bits > 16)
         return false;
     int couleurs = 1;
     switch (photometrie) {
@@ -418,7 +443,7 @@ bool Dispose(TIFF *t, TTiffLu &lu)
     default:
         return false;
     }
-    if (d.Echantillons < couleurs || (d.Bits < 8 && d.Echantillons != 1))
+    if (d.Echantillons < couleurs)
         return false;
     // L'alpha : le premier échantillon en plus, associé ou non ; d'une nature non dite, tel
     // quel (comme l'a toujours lu le lecteur de Qt).
@@ -495,7 +520,7 @@ private:
     bool LitBlocsJpeg();
     void Ligne(const uchar *echantillons, int x, int y, int n)
     {
-        ConvertitLigne(d, echantillons, n, pose.Tampon(x, y, n));
+        ConvertitLigne(d, echantillons, n, pose.Tampon(x, y, n), deplies);
         pose.Pose(x, y, n);
     }
 
@@ -505,12 +530,14 @@ private:
     const TDemande &demande;
     const qint64 reste;
     TPose pose;
+    std::vector<quint16> deplies;
 };
 
 qint64 TRemplissage::Tampons(TIFF *t, const TTiffLu &lu)
 {
-    // Une ligne convertie, ou un paquet de lignes à tourner.
-    const qint64 ligne = qint64(lu.Stockee.width()) * 4 * (lu.Orientation >= 5 ? Paquet : 1);
+    // Une ligne convertie, ou un paquet de lignes à tourner ; une ligne dépliée en 16 bits.
+    const qint64 ligne = qint64(lu.Stockee.width()) * 4 * (lu.Orientation >= 5 ? Paquet : 1) +
+                         qint64(lu.Stockee.width()) * lu.Disposition.Echantillons * 2;
     if (lu.Compression == COMPRESSION_JPEG)
         return ligne; // et la bande compressée, jugée à sa lecture
     if (ParLignes(t, lu))
@@ -555,7 +582,7 @@ bool TRemplissage::LitBlocs()
     const int n = lu.Plans ? d.Echantillons : 1;
     const tmsize_t taille = lu.Tuiles ? TIFFTileSize(t) : TIFFStripSize(t);
     const tmsize_t parLigne = lu.Tuiles ? TIFFTileRowSize(t) : TIFFScanlineSize(t);
-    if (taille <= 0 || parLigne <= 0 || (lu.Plans && d.Bits < 8))
+    if (taille <= 0 || parLigne <= 0 || (lu.Plans && d.Bits % 8 != 0))
         return false;
     std::vector<std::vector<uchar>> plans(static_cast<size_t>(n),
                                           std::vector<uchar>(static_cast<size_t>(taille)));

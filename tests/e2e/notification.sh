@@ -36,8 +36,10 @@ convert -size 320x240 xc:lime "PNG24:$travail/cadre/b-lente.png"
 lance_service notification.py "$journal" "$travail/notify.sock"
 
 echo "NOTIFY_SOCKET, WATCHDOG_USEC=2000000"
+# Chaque lecture de la photo lente attend 3 s : deux lectures (sa tête, puis ses données, le
+# moins qu'en fasse un lecteur) passent déjà sa durée de 2 s et le silence attendu.
 NOTIFY_SOCKET=$travail/notify.sock WATCHDOG_USEC=2000000 LD_PRELOAD=$lenteur \
-    LECTURE_LENTE=lente LECTURE_LENTE_MS=400 \
+    LECTURE_LENTE=lente LECTURE_LENTE_MS=3000 \
     lance --photos --start --order name --effects 1 --duration 2 "$travail/cadre"
 attends 15 grep -q 'READY=1' "$journal" || echec "READY=1 n'est pas venu : $(cat "$journal")"
 pret=$(grep 'READY=1' "$journal")

@@ -15,9 +15,10 @@ cpack --config "$construction/CPackConfig.cmake" -B "$travail" >/dev/null
 paquet=$(ls "$travail"/pivorelle_1.0_*.deb)
 echo "paquet : $(basename "$paquet")"
 dpkg-deb -f "$paquet" Depends | grep -q 'libqt6widgets6' || { echo "dépendance Qt manquante"; exit 1; }
-# libheif et libde265 se chargent au premier HEIF : nommées par le paquet, non liées ; libjxl
-# et LibRaw, liées, que dpkg-shlibdeps trouve.
-for bibliotheque in libheif1 libde265-0 libjxl0.7 libraw20; do
+# libheif et libde265 se chargent au premier HEIF : nommées par le paquet, non liées ; les
+# lecteurs liés (libpng, libjpeg, libtiff, libwebp, libjxl, LibRaw), que dpkg-shlibdeps trouve.
+for bibliotheque in libheif1 libde265-0 libpng16-16 libjpeg62-turbo libtiff6 libwebp7 libjxl0.7 \
+    libraw20; do
     dpkg-deb -f "$paquet" Depends | grep -q "$bibliotheque" || { echo "$bibliotheque manquante"; exit 1; }
 done
 # La description est le texte de packaging/description.txt tel qu'écrit (guillemets
