@@ -10,10 +10,7 @@ bus_dossier=$travail/bus
 
 # Démarre le bus, ses services dans bus_dossier/services ; DBUS_SESSION_BUS_ADDRESS le nomme.
 demarre_bus() {
-    command -v dbus-daemon >/dev/null || {
-        echo "dbus-daemon manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-        exit 77
-    }
+    exige dbus-daemon
     mkdir -p "$bus_dossier/services"
     # Ni <standard_session_servicedirs/> ni <include> : rien d'autre que nos services.
     cat >"$bus_dossier/session.conf" <<FIN

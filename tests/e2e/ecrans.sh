@@ -11,12 +11,7 @@ programme=$(realpath "$1")
 # shellcheck source=tests/e2e/outils.sh
 source "$(dirname "$0")/outils.sh"
 
-for outil in xrandr openbox; do
-    command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-        exit 77
-    }
-done
+exige xrandr openbox
 ((echelle == 1)) || {
     echo "cet essai parle en pixels du serveur : sans QT_SCALE_FACTOR"
     exit 77

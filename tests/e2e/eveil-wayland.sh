@@ -12,12 +12,7 @@ fabrique_exemples=$(realpath "$2")
 ici=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/outils.sh
 source "$ici/outils.sh"
-for outil in sway swayidle wtype; do
-    command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-        exit 77
-    }
-done
+exige sway swayidle wtype
 
 compositeur=
 veilleur=

@@ -158,10 +158,7 @@ gestionnaire_pret() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 demarre_gestionnaire() {
-    command -v openbox >/dev/null || {
-        echo "openbox manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-        exit 77
-    }
+    exige openbox
     openbox --sm-disable >"$travail/openbox.log" 2>&1 &
     gestionnaire=$!
     attends 10 gestionnaire_pret || echec "openbox n'a pas démarré : $(cat "$travail/openbox.log")"

@@ -14,15 +14,9 @@ ici=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/outils.sh
 source "$ici/outils.sh"
 python=/usr/bin/python3
-for outil in weston weston-screenshooter; do
-    command -v "$outil" >/dev/null || {
-        echo "$outil manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-        exit 77
-    }
-done
-if [[ $variante == --xwayland ]] && ! command -v Xwayland >/dev/null; then
-    echo "Xwayland manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-    exit 77
+exige weston weston-screenshooter
+if [[ $variante == --xwayland ]]; then
+    exige Xwayland
 fi
 bus_accessibilite
 export HOME=$travail/maison

@@ -9,10 +9,7 @@ programme=$(realpath "$1")
 ici=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/outils.sh
 source "$ici/outils.sh"
-command -v weston >/dev/null || {
-    echo "weston manque (bash scripts/installe-dependances.sh --essais) : essai ignoré"
-    exit 77
-}
+exige weston
 
 weston=
 trap '[[ -n $weston ]] && kill "$weston" 2>/dev/null; nettoie' EXIT
