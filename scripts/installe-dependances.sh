@@ -62,6 +62,7 @@ essais=(
     xdg-desktop-portal xdg-desktop-portal-gtk
     valgrind                       # les longues courses de mutants (scripts/fuzz-*.sh)
     clang libclang-rt-14-dev       # l'arbre instrumenté construit aussi par clang, ses assainisseurs
+    libomp-dev                     # l'OpenMP de clang, pour le -fopenmp que demande LibRaw (pkg-config)
 )
 
 # Les locales des essais, française et anglaise (C.UTF-8 existe toujours ; elle parle français).
