@@ -35,8 +35,9 @@ bool Chromaticite(double x, double y)
 class TDecodeurPng
 {
 public:
-    TDecodeurPng(QIODevice &source, const TDemande &demande, bool reduire)
-        : source(source), demande(demande), reduire(reduire), tampon(new char[TamponSource])
+    TDecodeurPng(QIODevice &source, const TDemande &demande, bool reduire, QByteArray &illisible)
+        : source(source), demande(demande), reduire(reduire), illisible(illisible),
+          tampon(new char[TamponSource])
     {
     }
     ~TDecodeurPng() { png_destroy_read_struct(&png, &info, nullptr); }
@@ -66,6 +67,7 @@ private:
     QIODevice &source;
     const TDemande &demande;
     const bool reduire;
+    QByteArray &illisible;
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::unique_ptr<char[]> tampon;
@@ -106,10 +108,12 @@ void TDecodeurPng::LitEspace()
         png_uint_32 longueur = 0;
         int compression = 0;
         png_get_iCCP(png, info, &nom, &compression, &profil, &longueur);
-        espace = QColorSpace::fromIccProfile(
-            QByteArray(reinterpret_cast<const char *>(profil), qsizetype(longueur)));
+        const QByteArray icc(reinterpret_cast<const char *>(profil), qsizetype(longueur));
+        espace = QColorSpace::fromIccProfile(icc);
         if (espace.isValid())
             dit = TEspaceDit::Profil;
+        else
+            illisible = icc;
     }
     int intention = -1;
     if (dit <= TEspaceDit::Srgb && png_get_sRGB(png, info, &intention) && intention >= 0 &&
@@ -324,10 +328,10 @@ QImage TDecodeurPng::Lit()
 
 } // namespace
 
-QImage DecodePng(QIODevice &source, const TDemande &demande, bool reduire)
+QImage DecodePng(QIODevice &source, const TDemande &demande, bool reduire, QByteArray &illisible)
 {
     try {
-        TDecodeurPng decodeur(source, demande, reduire);
+        TDecodeurPng decodeur(source, demande, reduire, illisible);
         return decodeur.Lit();
     } catch (const std::bad_alloc &) {
         return {};

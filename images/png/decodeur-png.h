@@ -11,7 +11,8 @@ namespace Photos {
 // d'avance par MorceauxPng), dans le format le plus proche de ses pixels, son espace de couleurs
 // posé. Avec reduire et un cadre qu'elle dépasse, réduite au fil de ses lignes à la taille qui
 // y tient (sauf une image entrelacée, décodée entière). Nulle si la source ne la donne pas
-// entière.
-QImage DecodePng(QIODevice &source, const TDemande &demande, bool reduire);
+// entière. Son profil ICC, tel que libpng l'a décompressé, va dans illisible quand Qt ne sait
+// pas le lire (pour lcms).
+QImage DecodePng(QIODevice &source, const TDemande &demande, bool reduire, QByteArray &illisible);
 
 } // namespace Photos

@@ -24,7 +24,6 @@ struct TMorceauxPng
     QSize TailleTrame;
     QSize Toile;
     QPoint Place;
-    QByteArray Profil; // décompressé, pour lcms ; vide au-delà de Photos::ProfilMax
 };
 
 // PNG : les morceaux, de la signature à IEND, chacun dans ce qui reste du fichier (sinon,

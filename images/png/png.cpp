@@ -63,28 +63,6 @@ bool ProfilAdmis(const QByteArray &debut)
     return lue && qFromBigEndian<quint32>(taille) <= ProfilMax;
 }
 
-// Le profil entier, décompressé : il annonce sa taille (admise) dans ses premiers octets.
-QByteArray Decompresse(const QByteArray &morceau)
-{
-    const qsizetype zero = morceau.indexOf('\0');
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return {};
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(morceau.constData() + zero + 2));
-    z.avail_in = uInt(morceau.size() - zero - 2);
-    QByteArray profil;
-    char bloc[16384];
-    int etat = Z_OK;
-    while (etat == Z_OK && profil.size() <= ProfilMax) {
-        z.next_out = reinterpret_cast<Bytef *>(bloc);
-        z.avail_out = sizeof bloc;
-        etat = inflate(&z, Z_NO_FLUSH);
-        profil.append(bloc, qsizetype(sizeof bloc - z.avail_out));
-    }
-    inflateEnd(&z);
-    return etat == Z_STREAM_END && profil.size() <= ProfilMax ? profil : QByteArray();
-}
-
 // Une partie de plus ; collée à la précédente, elle l'allonge.
 bool Ajoute(QList<TPlage> &gardees, TPlage plage)
 {
@@ -236,12 +214,8 @@ bool MorceauxPng(TFlux &flux, TMorceauxPng &png)
         if (Nature(nature, "iCCP") || Nature(nature, "IHDR") || Nature(nature, "fcTL")) {
             if (!flux.Ajoute(lu, qMin(longueur, DebutProfil)))
                 return false;
-            if (Nature(nature, "iCCP")) {
+            if (Nature(nature, "iCCP"))
                 garde = ProfilAdmis(lu);
-                // Gardé pour lcms, au cas où Qt ne le lirait pas.
-                if (garde && longueur <= ProfilMax && flux.Ajoute(lu, longueur - lu.size()))
-                    png.Profil = Decompresse(lu);
-            }
         }
         if (Nature(nature, "fdAT") && animation.EnCours()) {
             if (!TrameEnIdat(flux, debut, longueur, animation))
@@ -280,18 +254,19 @@ QImage LitPng(QIODevice &fichier, const TDemande &demande)
             return {};
     }
     QImage image;
+    QByteArray profil; // que Qt ne lit pas : lcms le convertit
     if (png.Trame.isEmpty()) {
         TSource morceaux(fichier, &demande.Echeance, png.Gardees);
-        image = DecodePng(morceaux, demande, true);
+        image = DecodePng(morceaux, demande, true, profil);
     } else {
         if (!TailleAdmise(png.Toile) ||
             !ToileAdmise(png.TailleTrame, png.Toile, png.Place, demande.Cadre))
             return {};
         TSource trame(fichier, &demande.Echeance, png.Trame);
-        image = SurToile(DecodePng(trame, demande, false), png.Toile, png.Place);
+        image = SurToile(DecodePng(trame, demande, false, profil), png.Toile, png.Place);
     }
-    if (!image.isNull() && !image.colorSpace().isValid() && !png.Profil.isEmpty())
-        EnSrgbParLcms(image, png.Profil);
+    if (!image.isNull() && !image.colorSpace().isValid() && !profil.isEmpty())
+        EnSrgbParLcms(image, profil);
     return image;
 }
 
